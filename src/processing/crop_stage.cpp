@@ -23,8 +23,21 @@ void ForWindowPoints(const TCurveSet& set, int c, double start, double stop, Fn 
   }
 }
 
+// Raises a bin's upper edge by whole widths until `time` is no longer above
+// it. Bins run one width at a time; across a gap of many widths (or from a
+// start far before the data) the edge jumps straight to the multiple of w
+// below the point, so the work never depends on where the window starts.
+double RaiseEdge(double edge, double w, double time) {
+  if (time - edge > 4 * w) edge = std::ceil(time / w) * w - w;
+  for (int step = 0; time > edge && step < 8; ++step) edge += w;
+  // A width below the resolution of the times cannot move the edge: the
+  // point then starts a bin of its own.
+  return time > edge ? time : edge;
+}
+
 // Averages the window's points into bins of width w; calls out(time,
-// response, index of the point whose flags the bin takes) per bin.
+// response, index of the point whose flags the bin takes) per bin. The first
+// bin's upper edge is w + floor(start / w)·w.
 template <typename Out>
 void ForBins(const TCurveSet& set, int c, double start, double stop, double w, Out out) {
   const double* t = set.TimeOf(c);
@@ -37,13 +50,31 @@ void ForBins(const TCurveSet& set, int c, double start, double stop, double w, O
       if (k > 0) out(sumT / k, sumR / k, i);  // the point that closes the bin
       sumT = sumR = 0;
       k = 0;
-      while (t[i] > edge) edge += w;
+      edge = RaiseEdge(edge, w, t[i]);
     }
     sumT += t[i];
     sumR += r[i];
     ++k;
   });
   if (k > 0) out(sumT / k, sumR / k, set.PointCount[c] - 1);
+}
+
+// A bin width averages only when it is a finite number above 0 that gives no
+// more bins over the data's time span than the longest curve has points;
+// anything else reads as no averaging, as an empty box does.
+bool UsableBinWidth(const TCurveSet& set, double w) {
+  if (!std::isfinite(w) || w <= 0) return false;
+  int points = 0;
+  double first = 0, last = 0;
+  for (int c = 0; c < set.CurveCount; ++c) {
+    const int n = set.PointCount[c];
+    if (n < 1) continue;
+    const double* t = set.TimeOf(c);
+    first = points ? std::min(first, t[0]) : t[0];
+    last = points ? std::max(last, t[n - 1]) : t[n - 1];
+    points = std::max(points, n);
+  }
+  return (last - first) / w <= points;
 }
 
 }  // namespace
@@ -57,7 +88,7 @@ CropResult CropStage(TExperiment& e, std::string_view startText, std::string_vie
   const double start = ParseNumber(startText, 0);
   const double stop = ParseNumber(stopText, 0);
   const double w = ParseNumber(secondsText, 0);
-  const bool bins = average && w > 0;
+  const bool bins = average && UsableBinWidth(from, w);
 
   int m = 0;
   for (int c = 0; c < from.CurveCount; ++c) {
