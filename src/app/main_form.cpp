@@ -267,14 +267,21 @@ void TMainForm::RunChain(int from) {
   // Changes on either side of a recomputation are separate entries.
   UndoList.CloseCurrent();
   if (!Experiment.DataLoaded || !Experiment.StageExists(stRaw)) return;
+  // A run from the start takes the sample table as it stands, cells typed
+  // since the page was entered included (Despike, Hide, Bold, Exclude Line
+  // and undo all rerun from here without leaving the page).
+  const bool fromStart = from <= stData;
+  if (fromStart) ApplySampleTableEdits();
   ws_.ProcessMessages();
   UpdateAnalyteNumbers();
   // Every stage checks its own switch and finds its own source, so a stage
   // switched off earlier in this run is simply passed over.
   for (int s = std::max(from, 0); s <= stResult; ++s) RunStage(s);
   SaveMethodButton.SetEnabled(true);
-  Experiment.SampleTableEdited = false;
-  Experiment.ScaleFactorEdited = false;
+  // An edit is settled only by a run that went through the stages it feeds;
+  // a later-stage run leaves it for the page change to apply.
+  if (fromStart) Experiment.SampleTableEdited = false;
+  if (from <= stScale) Experiment.ScaleFactorEdited = false;
   Experiment.AnalysisOptionsEdited = false;
   ws_.SetCursor(crDefault);
 }

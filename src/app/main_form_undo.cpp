@@ -36,9 +36,6 @@ void TMainForm::RedoButtonClick() {
 
 void TMainForm::RecomputeAfterUndo(int stage) {
   if (stage < 0) return;
-  // A restored sample cell must reach the concentrations before the run,
-  // which clears the edited flag that would otherwise bring it there.
-  ApplySampleTableEdits();
   RunChain(stage);
   RefreshActivePage();
   // The run covers what the restored value asked for through its handler.

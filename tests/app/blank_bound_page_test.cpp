@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "app/application.h"
@@ -54,6 +55,53 @@ class BlankBoundPageTest : public ::testing::Test {
   HeadlessWindowSystem ws;
   TApplication app{ws, {}, ""};
 };
+
+TEST_F(BlankBoundPageTest, EveryRunFromTheStartTakesTheSampleTableAsItStands) {
+  // Commands that rerun the chain from the start without leaving the page
+  // used to run on the old concentrations and clear the edited flag, so the
+  // bound table kept an injection the sample table calls a blank.
+  const std::pair<const char*, std::function<void(TMainForm&)>> commands[] = {
+      {"Despike", [](TMainForm& f) { f.DespikeAction.Click(); }},
+      {"Hide", [](TMainForm& f) {
+         f.SampleGrid.SetSelected(1, 5, true);
+         f.RunTableCommand(tcHide);
+       }},
+      {"Ctrl+B", [](TMainForm& f) {
+         f.SampleGrid.SetSelected(1, 5, true);
+         int key = 'B';
+         f.SampleGrid.KeyDown(key, ssCtrl);
+       }},
+  };
+  auto boundConcentrations = [this] {
+    std::vector<double> out;
+    const TCurveSet& bound = e().Stage(stBound);
+    for (int l = 0; l < bound.CurveCount; ++l) out.push_back(bound.TimeOf(l)[0]);
+    return out;
+  };
+  SwitchOnBound();
+  ASSERT_EQ(boundConcentrations(), (std::vector<double>{1e-6, 1e-5, 1e-4}));
+  for (const auto& [name, command] : commands) {
+    ASSERT_TRUE(form().Pages.UserSelect(pgScheme));
+    ASSERT_TRUE(test::TypeIntoCell(form().SampleGrid, 1, 2, "0"));
+    command(form());
+    EXPECT_EQ(e().CurveInfo[1].Concentration, 0) << name;
+    EXPECT_EQ(boundConcentrations(), (std::vector<double>{1e-5, 1e-4})) << name;
+    EXPECT_FALSE(e().SampleTableEdited) << name;
+    form().SampleGrid.ClearSelection();
+    ASSERT_TRUE(test::TypeIntoCell(form().SampleGrid, 1, 2, "1uM"));
+    ASSERT_TRUE(form().Pages.UserSelect(pgBound));
+    ASSERT_EQ(boundConcentrations(), (std::vector<double>{1e-6, 1e-5, 1e-4})) << name;
+  }
+  // Undo reruns from the start too: the restored cell reaches the bound table.
+  ASSERT_TRUE(form().Pages.UserSelect(pgScheme));
+  ASSERT_TRUE(test::TypeIntoCell(form().SampleGrid, 1, 2, "0"));
+  ASSERT_TRUE(form().Pages.UserSelect(pgBound));
+  ASSERT_EQ(boundConcentrations(), (std::vector<double>{1e-5, 1e-4}));
+  form().UndoButton.Click();  // shows the Data page
+  form().UndoButton.Click();
+  EXPECT_EQ(form().SampleGrid.Cell(1, 2), "1uM");
+  EXPECT_EQ(boundConcentrations(), (std::vector<double>{1e-6, 1e-5, 1e-4}));
+}
 
 TEST_F(BlankBoundPageTest, TheClosestBlankTakesTheDriftOffAndTheBoundTableFollows) {
   EXPECT_EQ(form().StartBoundBox.Text(), FormatNumber("", 10)) << "a quarter into the data after the load";
