@@ -25,6 +25,7 @@ void TMainForm::CreateReferenceControls() {
     if (Pages.ActivePageIndex() == pgReference) WindowMarkerDrag(stReference, InjEndBox, t);
     if (Pages.ActivePageIndex() == pgDmso) {
       WindowMarkerDrag(stSolvent, InjEndBox, t);
+      Experiment.WindowSet[stReference] = true;  // the one box is the user's now
       // Flow cells that keep their own injection times are left alone.
       for (std::size_t f = 1; f < Experiment.Ligands.size(); ++f)
         if (!Experiment.Ligands[f].TimesSet) Experiment.Ligands[f].InjectionEnd = t;
@@ -58,9 +59,9 @@ void TMainForm::SwitchReferenceOff() {
   }
   Experiment.Switches.Reference = false;
   Pages.SetPageCaption(pgReference, "Ref");
-  // The solvent correction needs a reference.
-  Experiment.Switches.Solvent = false;
-  Pages.SetPageCaption(pgDmso, "Dmso");
+  // The solvent correction needs a reference: it goes off visibly, so that
+  // choosing a mode again switches it back on.
+  SwitchSolventOff();
   EnableReferenceControls();
 }
 
@@ -88,6 +89,8 @@ void TMainForm::SubtractGroupClick() {
 
 void TMainForm::InjEndBoxChange() {
   if (Experiment.Busy || !InjEndBox.Modified()) return;
+  // A typed end is the user's on both pages: no stage replaces it by a default.
+  Experiment.WindowSet[stReference] = true;
   if (Pages.ActivePageIndex() == pgDmso) {
     // On the Dmso page the typed end is the solvent correction's.
     NumericBoxEdited(InjEndBox, pgDmso);
@@ -97,7 +100,6 @@ void TMainForm::InjEndBoxChange() {
   }
   NumericBoxEdited(InjEndBox, pgReference);
   if (Pages.ActivePageIndex() == pgReference) FromPlot.SetEndLineTime(ParseNumber(InjEndBox.Text(), 0));
-  Experiment.WindowSet[stReference] = true;
   if (ReferenceCombo.ItemIndex() > 0 && JumpMode()) ScheduleRecompute(stReference);
 }
 

@@ -73,7 +73,9 @@ class TExperiment {
 
   TStageSwitches Switches;
   int SolventDegree = 0;
-  std::array<bool, kStageCount> WindowSet{};  // the user set the stage's window
+  // The user set the stage's window. The Reference stage's flag stands for
+  // the "Inj end" box, which the Ref and Dmso pages share.
+  std::array<bool, kStageCount> WindowSet{};
   bool DataLoaded = false;
   bool Busy = false;
   bool SampleTableEdited = false;

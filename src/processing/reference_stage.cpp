@@ -146,13 +146,17 @@ ReferenceResult ReferenceStage(TExperiment& e, const ReferenceSettings& s) {
   if (!e.StageExists(src)) return result;
 
   // The injection end: the user's value while it lies within the data,
-  // otherwise the middle of the data, written back into the box.
+  // otherwise the middle of the data. Only a box the user has not set
+  // (typed or dragged, on this page or the Dmso page, which shares it) is
+  // rewritten with the middle.
   const auto [tmin, tmax] = e.TimeRange(src);
   double end = ParseNumber(s.InjectionEndText, 0);
   if (!e.WindowSet[stReference] || !std::isfinite(end) || end < tmin || end > tmax) {
     end = (tmin + tmax) / 2;
-    result.InjectionEndRewritten = true;
-    result.InjectionEndText = FormatInjectionEnd(end);
+    if (!e.WindowSet[stReference]) {
+      result.InjectionEndRewritten = true;
+      result.InjectionEndText = FormatInjectionEnd(end);
+    }
   }
   result.InjectionEnd = end;
 

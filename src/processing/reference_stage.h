@@ -35,9 +35,9 @@ enum class ReferenceOutcome {
 struct ReferenceResult {
   ReferenceOutcome Outcome = ReferenceOutcome::Skipped;
   double InjectionEnd = 0;          // s, the end the stage used
-  // The "Inj end" box falls back to the middle of the source's time range
-  // when the user has not set it or it lies outside the data; the box then
-  // shows InjectionEndText.
+  // The stage falls back to the middle of the source's time range when the
+  // user has not set the "Inj end" box or it lies outside the data; a box
+  // the user has not set then shows InjectionEndText.
   bool InjectionEndRewritten = false;
   std::string InjectionEndText;
   // When the stage stopped: the message box's text and caption (shown with

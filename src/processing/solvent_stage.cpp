@@ -48,7 +48,10 @@ TCurveFlags RawFlags(const TExperiment& e, int raw) {
 SolventWindow SanitizedSolventWindow(const TExperiment& e, int src, const SolventSettings& s) {
   const auto [tmin, tmax] = e.TimeRange(src);
   const std::string_view third = s.InjectionEndText;
-  const StageWindow w = SanitizedWindow(tmin, tmax, e.WindowSet[stSolvent], s.StartText, s.StopText, &third);
+  StageWindow w = SanitizedWindow(tmin, tmax, e.WindowSet[stSolvent], s.StartText, s.StopText, &third);
+  // An injection end the user set stays while the start and stop still
+  // follow the data.
+  if (!e.WindowSet[stSolvent] && e.WindowSet[stReference]) w.third = ParseNumber(third, w.third);
   SolventWindow out;
   SettleBox(s.StartText, w.start, out.StartText, out.StartChanged);
   SettleBox(s.StopText, w.stop, out.StopText, out.StopChanged);

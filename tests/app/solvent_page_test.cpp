@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "app/application.h"
@@ -97,6 +98,72 @@ TEST_F(SolventPageTest, TheStandardsGiveALineThatIsTakenOffTheSamples) {
   form().StandardGraphMouseMove(markers[0].x, markers[0].y);
   form().StandardGraphDblClick();
   EXPECT_FALSE(e().Ligands[2].Standards[0].Rejected) << "a second double click brings it back";
+}
+
+// The response a stage gives curve `raw` at time t.
+double ResponseAt(const TExperiment& e, int stage, int raw, double t) {
+  const TCurveSet& set = e.Stage(stage);
+  for (int c = 0; c < set.CurveCount; ++c) {
+    if (set.SourceCurve[static_cast<std::size_t>(c)] != raw) continue;
+    for (int k = 0; k < set.PointCount[static_cast<std::size_t>(c)]; ++k)
+      if (set.TimeOf(c)[k] == t) return set.ResponseOf(c)[k];
+  }
+  ADD_FAILURE() << "no point at " << t << " s on curve " << raw;
+  return 0;
+}
+
+TEST_F(SolventPageTest, AnInjectionEndTheUserSetIsNeverReplacedByADefault) {
+  // The Ref stage used to rewrite the shared box with the middle of the data
+  // (20 s) on every run and the solvent window with its own default (30 s),
+  // since typing on the Dmso page set neither stage's flag.
+  for (int row = 1; row <= 3; ++row) Type(1, row, "dmso");
+  for (int row = 4; row <= 6; ++row) Type(1, row, "1uM");
+  ASSERT_TRUE(form().Pages.UserSelect(pgReference));
+  form().ReferenceCombo.UserSelect(1);
+  ASSERT_TRUE(form().Pages.UserSelect(pgDmso));
+  form().DMSOGroup.UserSelect(1);  // "Linear fit"
+  ASSERT_TRUE(e().Switches.Solvent);
+  const int injection4Fc2 = 7;
+  const struct {
+    const char* box;
+    std::function<void()> edit;
+  } edits[] = {
+      {"35", [this] { form().InjEndBox.UserSetText("35"); }},
+      {"33.00", [this] { form().FromPlot.OnEndChange(form().FromPlot, 33); }},  // a dragged marker
+  };
+  for (const auto& [end, edit] : edits) {
+    edit();
+    form().DespikeAction.Click();  // a run through every stage
+    form().DespikeAction.Click();
+    EXPECT_EQ(form().InjEndBox.Text(), end);
+    ASSERT_TRUE(e().StageExists(stSolvent)) << end;
+    // Up to the end the correction (0.5 + 0.1 x 4 RU) comes off; after it, not.
+    EXPECT_NEAR(ResponseAt(e(), stSolvent, injection4Fc2, 32) - ResponseAt(e(), stReference, injection4Fc2, 32), -0.9,
+                1e-9)
+        << end;
+    EXPECT_EQ(ResponseAt(e(), stSolvent, injection4Fc2, 36), ResponseAt(e(), stReference, injection4Fc2, 36)) << end;
+  }
+}
+
+TEST_F(SolventPageTest, NoReferenceSwitchesTheCorrectionOffVisibly) {
+  for (int row = 1; row <= 3; ++row) Type(1, row, "dmso");
+  ASSERT_TRUE(form().Pages.UserSelect(pgReference));
+  form().ReferenceCombo.UserSelect(1);
+  ASSERT_TRUE(form().Pages.UserSelect(pgDmso));
+  form().DMSOGroup.UserSelect(1);
+  ASSERT_TRUE(e().StageExists(stSolvent));
+  ASSERT_TRUE(form().Pages.UserSelect(pgReference));
+  form().ReferenceCombo.UserSelect(0);  // "None"
+  EXPECT_FALSE(e().Switches.Solvent);
+  EXPECT_FALSE(e().StageExists(stSolvent));
+  EXPECT_EQ(form().DMSOGroup.ItemIndex(), 0) << "the page shows the mode that is in use";
+  EXPECT_EQ(form().Pages.PageAt(pgDmso).caption, "Dmso");
+  // Choosing the fit again switches it back on.
+  form().ReferenceCombo.UserSelect(1);
+  ASSERT_TRUE(form().Pages.UserSelect(pgDmso));
+  form().DMSOGroup.UserSelect(1);
+  EXPECT_TRUE(e().Switches.Solvent);
+  EXPECT_TRUE(e().StageExists(stSolvent));
 }
 
 TEST_F(SolventPageTest, TheModeNeedsStandardsAndAReference) {

@@ -148,8 +148,10 @@ TEST_F(ReferenceStageTest, TheInjectionEndFallsBackToTheMiddleOfTheData) {
       {false, "60", 45, "45.00"},  // every run while the user has not set it
       {true, "60", 60, nullptr},
       {true, "100", 100, nullptr},
-      {true, "100.5", 45, "45.00"},
-      {true, "-10.5", 45, "45.00"},
+      // Outside the data the middle is used, but the user's value stays in the
+      // box: after cropping or aligning it may lie in the data again.
+      {true, "100.5", 45, nullptr},
+      {true, "-10.5", 45, nullptr},
       {true, "", 0, nullptr},  // an empty box reads as 0, which lies in the data
   };
   for (const Row& row : rows) {
@@ -207,6 +209,27 @@ TEST_F(ReferenceStageTest, SeveralReferenceCurvesOfAnInjectionAreAveraged) {
     }
     EXPECT_EQ(std::vector<double>(data.ResponseOf(0), data.ResponseOf(0) + 51), refA) << "references unchanged";
     EXPECT_EQ(std::vector<double>(data.ResponseOf(2), data.ResponseOf(2) + 26), refB);
+  }
+}
+
+TEST_F(ReferenceStageTest, OfReferenceCurvesAsLongAsEachOtherTheFirstGivesTheTimes) {
+  // Two reference curves of 11 points, one at whole and one at half seconds,
+  // both t^2. Their mean is taken at the chosen curve's times and then read
+  // off at the sample's whole seconds: at whole seconds it is k^2 + 0.125, at
+  // half seconds h^2 + 0.125, which read off between them gives k^2 + 0.375.
+  auto square = [](double t) { return t * t; };
+  auto sample = [](double) { return 100.0; };
+  const RawCurve whole{2, 1, 0, 1, 11, square}, half{2, 1, 0.5, 1, 11, square};
+  const struct {
+    RawCurve first, second;
+    double offset;
+  } cases[] = {{whole, half, 0.125}, {half, whole, 0.375}};
+  for (const auto& c : cases) {
+    Load({c.first, {1, 1, 0, 1, 11, sample}, c.second});
+    e.WindowSet[stReference] = true;
+    ASSERT_EQ(Run(2, ReferenceMode::Curve, "5").Outcome, ReferenceOutcome::Done);
+    ASSERT_EQ(ref().CurveCount, 1);
+    for (double t : {2.0, 5.0, 8.0}) EXPECT_NEAR(At(0, t), 100 - (t * t + c.offset), 1e-9) << c.offset << " t " << t;
   }
 }
 
