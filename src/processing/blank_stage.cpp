@@ -162,12 +162,9 @@ BlankResult BlankStage(TExperiment& e, const BlankSettings& s) {
 
     const Filled filled = BlankCurves(e, src, s.Mode);
     if (filled.blankMissing) {
-      // Keep what was blanked before the sample without a blank; the rest
-      // of stage 7 would be empty or left over from an earlier run.
-      if (filled.curves > 0)
-        e.Stage(stBlank).CurveCount = filled.curves;
-      else
-        e.FreeStages(stBlank);
+      // A stage that blanked only the curves before this sample would pass
+      // the rest on unblanked or not at all: the subtraction goes off.
+      e.FreeStages(stBlank);
       result.Outcome = BlankOutcome::BlankNotFound;
       result.Message = kBlankNotFoundText;
       result.Caption = s.Mode == BlankMode::Compound ? "Blank Error" : "Nasty Error";

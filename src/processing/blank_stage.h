@@ -33,7 +33,7 @@ enum class BlankOutcome {
   Done,           // stage 7 holds the blanked samples and blanks
   NoSamples,      // nothing but blanks (Warning); switch off
   NoBlanks,       // no usable blank (Warning); switch off
-  BlankNotFound,  // a sample has no suitable blank (Message); the stage stays on
+  BlankNotFound,  // a sample has no suitable blank (Message); switch off
   Failed,         // the stage could not be computed (Message); switch off
 };
 
@@ -54,7 +54,8 @@ struct BlankResult {
 
   // The caller checks "None" (caption "Blank"); stage 7 is already freed.
   bool SwitchOff() const {
-    return Outcome == BlankOutcome::NoSamples || Outcome == BlankOutcome::NoBlanks || Outcome == BlankOutcome::Failed;
+    return Outcome == BlankOutcome::NoSamples || Outcome == BlankOutcome::NoBlanks ||
+           Outcome == BlankOutcome::BlankNotFound || Outcome == BlankOutcome::Failed;
   }
 };
 
@@ -62,9 +63,9 @@ struct BlankResult {
 // Blank switch is off or the mode is "None". Analyte numbers are those of
 // the raw curves' descriptions (kept current by the caller).
 //
-// When a sample has no suitable blank the stage keeps the curves written
-// before it (its curve count drops to them; none left frees the stage), so
-// no curve of an earlier run or an empty one passes for a result.
+// When a sample has no suitable blank the stage is freed and the caller
+// switches it off with the message, so no unblanked or missing curve passes
+// for a blanked result.
 BlankResult BlankStage(TExperiment& e, const BlankSettings& s);
 
 // The warning panel's text when the Blank page shows ("" hides it), from the

@@ -165,6 +165,21 @@ TEST_F(BlankBoundPageTest, ASampleTableWithoutBlanksTurnsTheModeBackWithAWarning
   EXPECT_EQ(form().BlankWarningLabel.Caption(), "No blanks found. Check entries on Data page.");
 }
 
+TEST_F(BlankBoundPageTest, AModeWhoseStageFailsIsSwitchedOffWithItsMessage) {
+  // The first sample is of an analyte that has no blank of its own.
+  ASSERT_TRUE(test::TypeIntoCell(form().InjAnalyteGrid, 1, 2, "2"));
+  SwitchOnBound();
+  ASSERT_TRUE(form().Pages.UserSelect(pgBlank));
+  form().BlankGroup.UserSelect(3);  // "Compound"
+  ASSERT_EQ(ws.Messages().size(), 1u);
+  EXPECT_EQ(ws.Messages()[0].text, "Failed to find blank");
+  EXPECT_EQ(ws.Messages()[0].caption, "Blank Error");
+  EXPECT_EQ(form().BlankGroup.ItemIndex(), 0) << "the page shows the mode that is in use";
+  EXPECT_EQ(form().Pages.PageAt(pgBlank).caption, "Blank");
+  EXPECT_FALSE(e().Switches.Blank);
+  EXPECT_FALSE(e().StageExists(stBlank));
+}
+
 TEST_F(BlankBoundPageTest, TheScaleBoxesMultiplyAndDivideByTheMolecularWeight) {
   ASSERT_TRUE(form().Pages.UserSelect(pgCompound));
   ASSERT_TRUE(test::TypeIntoCell(form().CompoundGrid, 2, 1, "250"));

@@ -142,7 +142,7 @@ TEST_F(BlankStageTest, AverageSubtractsTheMeanOfTheFlowCellsBlanksAtEachTime) {
   EXPECT_EQ(blanked().SourceCurve[5], 5);
 }
 
-TEST_F(BlankStageTest, ASampleWithoutABlankStopsTheStageWithTheCurvesWrittenBeforeIt) {
+TEST_F(BlankStageTest, ASampleWithoutABlankSwitchesTheStageOff) {
   // Fc1 has blanks 1 and 3; Fc2's only blank is curve 5.
   std::vector<RunCurve> run = {{1, 1, kSample, 1, Constant(100)},
                                {1, 2, 0, 1, Constant(1)},
@@ -155,30 +155,24 @@ TEST_F(BlankStageTest, ASampleWithoutABlankStopsTheStageWithTheCurvesWrittenBefo
   ASSERT_EQ(Run(BlankMode::Closest).Outcome, BlankOutcome::Done);
   ASSERT_EQ(blanked().CurveCount, 5);
 
-  // Fc2's blank removed, Fc1's second blank back: the same number of
-  // curves, so stage 7 is reused, and the sample on Fc2 finds no blank.
+  // Fc2's blank removed, Fc1's second blank back: the sample on Fc2 finds
+  // no blank. Blanking only the curves before it left Bound with the rest
+  // missing; now nothing of stage 7 is left and the caller switches it off.
   e.CurveInfo[2].BlankRemoved = 0;
   e.CurveInfo[5].BlankRemoved = 1;
   for (BlankMode mode : {BlankMode::Closest, BlankMode::Compound}) {
+    e.CurveInfo[5].BlankRemoved = 0;
+    ASSERT_EQ(Run(mode).Outcome, BlankOutcome::Done);
+    e.CurveInfo[5].BlankRemoved = 1;
     const BlankResult r = Run(mode);
     EXPECT_EQ(r.Outcome, BlankOutcome::BlankNotFound);
-    EXPECT_FALSE(r.SwitchOff()) << "the stage stays on";
+    EXPECT_TRUE(r.SwitchOff());
     EXPECT_EQ(r.Message, "Failed to find blank");
     EXPECT_EQ(r.Caption, mode == BlankMode::Closest ? "Nasty Error" : "Blank Error");
     EXPECT_EQ(r.Icon, MsgIcon::None);
-    // The three curves before the sample; nothing of the earlier run and no
-    // empty curve standing for raw curve 0.
-    ASSERT_EQ(blanked().CurveCount, 3);
-    for (int c = 0; c < 3; ++c) EXPECT_EQ(blanked().SourceCurve[c], c);
-    ExpectFlat(0, 99, "blanked before the failure");
+    EXPECT_FALSE(e.StageExists(stBlank));
+    EXPECT_EQ(e.FindSourceStage(stScale), stData);
   }
-
-  // The failing sample first: nothing is left of stage 7.
-  e.CurveInfo[5].BlankRemoved = 0;
-  e.CurveInfo[1].BlankRemoved = e.CurveInfo[2].BlankRemoved = 1;
-  EXPECT_EQ(Run(BlankMode::Closest).Outcome, BlankOutcome::BlankNotFound);
-  EXPECT_FALSE(e.StageExists(stBlank));
-  EXPECT_EQ(e.FindSourceStage(stScale), stData);
 }
 
 TEST_F(BlankStageTest, MissingSamplesOrBlanksSwitchTheStageOffWithAWarning) {
