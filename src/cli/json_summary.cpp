@@ -5,6 +5,7 @@
 #include "analysis/affinity_entries.h"
 #include "analysis/affinity_texts.h"
 #include "model/stage.h"
+#include "model/text_encoding.h"
 
 namespace kelvaris {
 
@@ -157,6 +158,28 @@ void AddAffinity(const TMainForm& form, ordered_json& j) {
 
 }  // namespace
 
+namespace {
+
+// JSON text must be UTF-8, and names, cells and paths are bytes that are
+// often Latin-1: every string and key is decoded as the window decodes it.
+void DecodeTexts(ordered_json& j) {
+  if (j.is_string()) {
+    std::string& s = j.get_ref<std::string&>();
+    if (!IsValidUtf8(s)) s = TextToUtf8(s);
+  } else if (j.is_array()) {
+    for (auto& item : j) DecodeTexts(item);
+  } else if (j.is_object()) {
+    ordered_json decoded = ordered_json::object();
+    for (auto& item : j.items()) {
+      DecodeTexts(item.value());
+      decoded[TextToUtf8(item.key())] = std::move(item.value());
+    }
+    j = std::move(decoded);
+  }
+}
+
+}  // namespace
+
 ordered_json BuildSummary(const TMainForm& form, const HeadlessWindowSystem& ws,
                           const SummaryOptions& options) {
   const TExperiment& e = form.Experiment;
@@ -234,6 +257,7 @@ ordered_json BuildSummary(const TMainForm& form, const HeadlessWindowSystem& ws,
     j["bound"] = entries;
   }
   AddAffinity(form, j);
+  DecodeTexts(j);
   return j;
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "model/numbers.h"
+#include "model/text_encoding.h"
 
 namespace kelvaris {
 
@@ -18,7 +19,11 @@ bool ContainsNoCase(std::string_view text, char letter) {
   return false;
 }
 
-bool ContainsMicroSign(std::string_view text) { return text.find("\xC2\xB5") != std::string_view::npos; }
+// A micro sign in UTF-8 (C2 B5) or, in Latin-1 text such as a cell typed in
+// the window, the byte B5 alone.
+bool ContainsMicroSign(std::string_view text) {
+  return text.find(IsValidUtf8(text) ? "\xC2\xB5" : "\xB5") != std::string_view::npos;
+}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);

@@ -63,6 +63,21 @@ TEST(Cli, GridCellsAreTypedByLabelOrPositionAndShownWithTheirMarks) {
   }
 }
 
+TEST(Cli, Latin1NamesAndCellsReachTheSummaryAsUtf8) {
+  // Instrument PCs write Latin-1: a file name with "é" and a typed "µ" (the
+  // byte B5) used to abort the summary.
+  test::TempDir dir;
+  const std::string path = dir.Write("r\xe9sum\xe9.txt", "0\t1\t0\t10\n1\t2\t1\t20\n2\t4\t2\t40\n");
+  CliRun r = RunTool({path, "--set", "SampleGrid[A1]=10\xb5M", "--set", "SampleGrid[A2]=5 \xc2\xb5M", "--page", "Zero", "--json"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["caption"], "Kelvaris - r\xc3\xa9sum\xc3\xa9");
+  EXPECT_EQ(j["data_file"], dir.Path() + "/r\xc3\xa9sum\xc3\xa9.txt");
+  EXPECT_EQ(j["grids"]["SampleGrid"][1][1], "10\xc2\xb5M");
+  EXPECT_EQ(j["grids"]["SampleGrid"][2][1], "5 \xc2\xb5M") << "UTF-8 stays as it is";
+  EXPECT_EQ(j["stages"]["0"]["curves"][0]["concentration"], 1e-5) << "the byte is still the micro sign";
+}
+
 TEST(Cli, ExitCodesTellFailedLoadsFromBadArguments) {
   test::TempDir dir;
   CliRun missing = RunTool({dir.Path() + "/none.txt", "--json"});

@@ -49,6 +49,8 @@ TEST(SampleLayout, SampleCellGrammar) {
       {"100 pM", "", "", 1e-10},
       {"10uM", "", "", 1e-5},
       {"10\xC2\xB5M", "", "", 1e-5},
+      {"10\xB5M", "", "", 1e-5},             // Latin-1, as the window gives a typed micro sign
+      {"2.0 \xC3\xB5", "", "", 2.0},         // UTF-8 whose second byte is B5: no unit
       {"3mM", "", "", 3e-3},
       {"2.0", "", "", 2.0},
       {"1e-6", "", "", 1e-6},
