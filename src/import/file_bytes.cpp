@@ -1,5 +1,6 @@
 #include "import/file_bytes.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -35,13 +36,31 @@ FileBytes ReadFileBytes(const std::string& path) {
   return out;
 }
 
+namespace {
+
+// Where a path's folder ends. Here only "/" separates folders: "\" and ":"
+// are ordinary characters of a Linux file name. A path written on Windows
+// (a drive letter or a share, as method files may hold) also splits at them.
+std::size_t LastSeparator(const std::string& path) {
+#ifdef _WIN32
+  const bool windowsPath = true;
+#else
+  const bool windowsPath =
+      path.size() >= 2 && ((std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':') ||
+                           (path[0] == '\\' && path[1] == '\\'));
+#endif
+  return path.find_last_of(windowsPath ? "/\\:" : "/");
+}
+
+}  // namespace
+
 std::string FolderOf(const std::string& path) {
-  const std::size_t k = path.find_last_of("/\\:");
+  const std::size_t k = LastSeparator(path);
   return k == std::string::npos ? std::string() : path.substr(0, k + 1);
 }
 
 std::string FileNameOf(const std::string& path) {
-  const std::size_t k = path.find_last_of("/\\:");
+  const std::size_t k = LastSeparator(path);
   return k == std::string::npos ? path : path.substr(k + 1);
 }
 

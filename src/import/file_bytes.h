@@ -14,8 +14,9 @@ struct FileBytes {
 
 FileBytes ReadFileBytes(const std::string& path);
 
-// The folder of a path: everything up to and including the last "/" (or
-// "\" or ":", for paths written on another system).
+// The folder of a path: everything up to and including the last "/" (or,
+// for a path written on Windows, "C:\..." or "\\share\...", the last "\"
+// or ":").
 std::string FolderOf(const std::string& path);
 // The file name without its folder.
 std::string FileNameOf(const std::string& path);
