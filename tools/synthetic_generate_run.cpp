@@ -1,64 +1,99 @@
-// Writes a synthetic binding run in one of the formats Kelvaris reads:
 // generate_run [--format NAME] [--curves N] [--points M] [--step S]
 // [--seed K] [--spots P] [--flow-cells F] [--solvent-standards S] FILE
-#include <cstdlib>
+#include "synthetic_generate_run.h"
+
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <map>
-#include <string>
+#include <stdexcept>
 
 #include "synthetic_keyed_text.h"
 #include "synthetic_plain_text.h"
 #include "synthetic_run.h"
 #include "synthetic_tagged_text.h"
 
-namespace synth = kelvaris::synth;
+namespace kelvaris::synth {
+namespace {
 
-int main(int argc, char** argv) {
-  synth::RunShape shape;
-  std::string out;
-  std::string format = "headerless";
+struct Writers {
+  RunShape shape;
   int spots = 10;  // spots per cycle of the tagged format
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) {
-        std::cerr << a << " needs a value\n";
-        std::exit(2);
-      }
-      return argv[++i];
-    };
-    if (a == "--curves") shape.curves = std::stoi(value());
-    else if (a == "--points") shape.points = std::stoi(value());
-    else if (a == "--step") shape.step = std::stod(value());
-    else if (a == "--seed") shape.seed = static_cast<unsigned>(std::stoul(value()));
-    else if (a == "--format") format = value();
-    else if (a == "--spots") spots = std::stoi(value());
-    else if (a == "--flow-cells") shape.flowCells = std::stoi(value());
-    else if (a == "--solvent-standards") shape.solventStandards = std::stoi(value());
-    else out = a;
-  }
-  const std::map<std::string, std::function<std::string()>> writers = {
-      {"headerless", [&] { return synth::HeaderlessText(shape); }},
-      {"headed", [&] { return synth::HeadedPairText(shape); }},
-      {"labelled", [&] { return synth::FlowCellLabelledText(shape); }},
-      {"version3", [&] { return synth::Version3Text(shape); }},
-      {"two-channel", [&] { return synth::TwoChannelText(shape); }},
-      {"roi", [&] { return synth::RoiBlockText(shape); }},
-      {"keyed", [&] { return synth::KeyedText(shape, false); }},
-      {"keyed-simulation", [&] { return synth::KeyedText(shape, true); }},
-      {"tagged", [&] { return synth::TaggedText(shape, spots); }},
+  std::map<std::string, std::function<std::string()>> byName = {
+      {"headerless", [this] { return HeaderlessText(shape); }},
+      {"headed", [this] { return HeadedPairText(shape); }},
+      {"labelled", [this] { return FlowCellLabelledText(shape); }},
+      {"version3", [this] { return Version3Text(shape); }},
+      {"two-channel", [this] { return TwoChannelText(shape); }},
+      {"roi", [this] { return RoiBlockText(shape); }},
+      {"keyed", [this] { return KeyedText(shape, false); }},
+      {"keyed-simulation", [this] { return KeyedText(shape, true); }},
+      {"tagged", [this] { return TaggedText(shape, spots); }},
   };
-  auto writer = writers.find(format);
-  if (out.empty() || shape.curves < 1 || shape.points < 1 || writer == writers.end()) {
-    std::cerr << "usage: generate_run [--format NAME] [--curves N] [--points M] [--step S] [--seed K] "
-                 "[--spots P] [--flow-cells F] [--solvent-standards S] FILE\nformats:";
-    for (const auto& [name, w] : writers) std::cerr << " " << name;
-    std::cerr << "\n";
+};
+
+void Usage(const Writers& w, std::ostream& s) {
+  s << "usage: generate_run [--format NAME] [--curves N] [--points M] [--step S] [--seed K] "
+       "[--spots P] [--flow-cells F] [--solvent-standards S] FILE\nformats:";
+  for (const auto& entry : w.byName) s << " " << entry.first;
+  s << "\n";
+}
+
+}  // namespace
+
+int GenerateRunMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  Writers w;
+  std::string path;
+  std::string format = "headerless";
+  try {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      const std::string& a = args[i];
+      auto value = [&]() -> const std::string& {
+        if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
+        return args[++i];
+      };
+      // A number that does not read names its option, not the library call.
+      auto number = [&](auto read) {
+        const std::string& v = value();
+        try {
+          return read(v);
+        } catch (const std::logic_error&) {
+          throw std::invalid_argument(a + " needs a number, not " + v);
+        }
+      };
+      auto whole = [](const std::string& v) { return std::stoi(v); };
+      if (a == "--help" || a == "-h") {
+        Usage(w, out);
+        return 0;
+      }
+      if (a == "--curves") w.shape.curves = number(whole);
+      else if (a == "--points") w.shape.points = number(whole);
+      else if (a == "--step") w.shape.step = number([](const std::string& v) { return std::stod(v); });
+      else if (a == "--seed") w.shape.seed = static_cast<unsigned>(number([](const std::string& v) { return std::stoul(v); }));
+      else if (a == "--format") format = value();
+      else if (a == "--spots") w.spots = number(whole);
+      else if (a == "--flow-cells") w.shape.flowCells = number(whole);
+      else if (a == "--solvent-standards") w.shape.solventStandards = number(whole);
+      else if (a.size() > 1 && a[0] == '-') throw std::invalid_argument("unknown option " + a);
+      else if (!path.empty()) throw std::invalid_argument("one output file only: " + a);
+      else path = a;
+    }
+  } catch (const std::invalid_argument& x) {
+    err << x.what() << "\n";
+    Usage(w, err);
     return 2;
   }
-  std::ofstream f(out, std::ios::binary);
+  const auto writer = w.byName.find(format);
+  if (path.empty() || w.shape.curves < 1 || w.shape.points < 1 || writer == w.byName.end()) {
+    Usage(w, err);
+    return 2;
+  }
+  std::ofstream f(path, std::ios::binary);
   f << writer->second();
-  return f ? 0 : 1;
+  if (!f) {
+    err << "could not write " << path << "\n";
+    return 1;
+  }
+  return 0;
 }
+
+}  // namespace kelvaris::synth

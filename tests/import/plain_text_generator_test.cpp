@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "import/data_readers.h"
+#include "synthetic_generate_run.h"
 #include "synthetic_plain_text.h"
+#include "test_support.h"
 
 namespace kelvaris {
 namespace {
@@ -58,6 +62,38 @@ TEST(SyntheticPlainText, EachFormatLoadsThroughTheLoadersChoice) {
       EXPECT_EQ(run.info[3].Injection, 4) << c.name;
     }
   }
+}
+
+TEST(GenerateRunTool, OptionsAreReadAndOnlyAPlainNameIsTheOutputFile) {
+  test::TempDir dir;
+  const std::string file = dir.Write("run.txt", "");
+  const struct {
+    std::vector<std::string> args;
+    int code;
+    const char* out;  // found in standard output ("" for none)
+    const char* err;  // found in standard error
+  } cases[] = {
+      {{"--help"}, 0, "usage: generate_run", ""},
+      {{"-h", file}, 0, "usage: generate_run", ""},
+      {{"--curves", "2", "--points", "3", file}, 0, "", ""},
+      {{"--cruves", "2", file}, 2, "", "unknown option --cruves"},
+      {{"--points", "many", file}, 2, "", "--points needs a number, not many"},
+      {{"--seed"}, 2, "", "--seed needs a value"},
+      {{"--format", "nothing", file}, 2, "", "formats:"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(file);
+    std::ostringstream out, err;
+    EXPECT_EQ(synth::GenerateRunMain(c.args, out, err), c.code) << c.args[0];
+    if (*c.out) {
+      EXPECT_NE(out.str().find(c.out), std::string::npos) << c.args[0];
+    }
+    if (*c.err) {
+      EXPECT_NE(err.str().find(c.err), std::string::npos) << c.args[0] << ": " << err.str();
+    }
+    EXPECT_EQ(std::filesystem::exists(file), c.code == 0 && !*c.out) << c.args[0];
+  }
+  EXPECT_FALSE(std::filesystem::exists("--help"));
 }
 
 }  // namespace
