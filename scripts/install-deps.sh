@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
   libminizip-dev zlib1g-dev libtinyxml2-dev libexpat1-dev
   googletest libgtest-dev libgmock-dev nlohmann-json3-dev fonts-liberation
+  python3-scipy  # tools/: the independent reference fits behind the fit tests' numbers
 )
 
 missing=()

@@ -1,7 +1,10 @@
 #include "analysis/fit_control.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
+#include <string>
+#include <type_traits>
 
 // Numbers go through std::to_chars / std::from_chars: the C library routines
 // follow setlocale(), and the method file always carries '.'.
@@ -30,36 +33,36 @@ class FieldReader {
   explicit FieldReader(std::string_view text) : text_(text) {}
 
   bool Next(double& into) {
-    char token[64];
-    const std::size_t n = Token(token, sizeof token);
-    for (std::size_t i = 0; i < n; ++i)
-      if (token[i] == ',') token[i] = '.';
-    const char* begin = token + (n > 0 && token[0] == '+' ? 1 : 0);
-    double value = 0;
-    const auto r = std::from_chars(begin, token + n, value, std::chars_format::general);
-    return Accept(r.ec, r.ptr == token + n, value, into);
+    // A copy, since a comma becomes the point; long tokens are read whole.
+    std::string token(Token());
+    std::replace(token.begin(), token.end(), ',', '.');
+    return Convert(token, into);
   }
 
-  bool Next(int& into) {
-    char token[64];
-    const std::size_t n = Token(token, sizeof token);
-    const char* begin = token + (n > 0 && token[0] == '+' ? 1 : 0);
-    int value = 0;
-    const auto r = std::from_chars(begin, token + n, value);
-    return Accept(r.ec, r.ptr == token + n, value, into);
-  }
+  bool Next(int& into) { return Convert(Token(), into); }
 
  private:
-  // Copies the next blank-separated token (at most size - 1 characters).
-  std::size_t Token(char* out, std::size_t size) {
-    if (stopped_) return 0;
+  // The next blank-separated token; empty once reading has stopped.
+  std::string_view Token() {
+    if (stopped_) return {};
     while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
-    std::size_t n = 0;
-    while (pos_ < text_.size() && !IsBlank(text_[pos_])) {
-      if (n + 1 < size) out[n++] = text_[pos_];
-      ++pos_;
-    }
-    return n;
+    const std::size_t begin = pos_;
+    while (pos_ < text_.size() && !IsBlank(text_[pos_])) ++pos_;
+    return text_.substr(begin, pos_ - begin);
+  }
+
+  // The whole token as a number; a leading '+' is allowed as "%lf"/"%d" did.
+  template <typename T>
+  bool Convert(std::string_view token, T& into) {
+    const char* end = token.data() + token.size();
+    const char* begin = token.data() + (!token.empty() && token[0] == '+' ? 1 : 0);
+    T value{};
+    std::from_chars_result r;
+    if constexpr (std::is_floating_point_v<T>)
+      r = std::from_chars(begin, end, value, std::chars_format::general);
+    else
+      r = std::from_chars(begin, end, value);
+    return Accept(r.ec, r.ptr == end, value, into);
   }
 
   template <typename T>

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analysis/affinity_entries.h"
+#include "analysis/affinity_stage.h"
 #include "analysis/affinity_texts.h"
 #include "model/stage.h"
 #include "model/text_encoding.h"
@@ -108,18 +109,30 @@ namespace {
 
 // The fit of every flow cell whose affinity fit is on, and its results per
 // analyte as stage 10 holds them (every entry of an analyte carries them).
+// Where the page shows "---" (no fit, or the fit failed or was refused) the
+// numbers are null: the entries then hold starting values, and the shared
+// Rmax that of an earlier fit.
 void AddAffinity(const TMainForm& form, ordered_json& j) {
   const TExperiment& e = form.Experiment;
   ordered_json cells = ordered_json::array();
   ordered_json results = ordered_json::array();
   const bool staged = e.StageExists(stAffinity) && e.Stage(stAffinity).Capacity >= kAffinitySlots;
+  auto result = [](bool known, double value) { return known ? ordered_json(value) : ordered_json(nullptr); };
   for (std::size_t f = 1; f < e.Ligands.size(); ++f) {
     const TLigand& ligand = e.Ligands[f];
     if (!ligand.FitOn) continue;
+    const int cell = static_cast<int>(f);
+    // Some analyte of the flow cell has a result: its last fit ran.
+    bool fitted = false;
+    for (int c = 0; staged && !fitted && c < e.Stage(stAffinity).CurveCount; ++c) {
+      const int analyte = static_cast<int>(e.Stage(stAffinity).FlagsOf(c)[apAnalyte]);
+      fitted = FindAffinityResult(e, analyte, cell) >= 0;
+    }
+    const bool global = fitted && GlobalRmaxInUse(e, cell);
     const std::vector<std::string>& warnings = form.AffinityWarnings();
     cells.push_back({{"flow_cell", static_cast<int>(f)},
-                     {"global_rmax", ligand.GlobalRmax},
-                     {"global_rmax_error", ligand.GlobalRmaxError},
+                     {"global_rmax", result(global, ligand.GlobalRmax)},
+                     {"global_rmax_error", result(global && ligand.GlobalRmaxFitted, ligand.GlobalRmaxError)},
                      {"warning", f < warnings.size() ? warnings[f] : std::string()}});
     if (!staged) continue;
     const TCurveSet& set = e.Stage(stAffinity);
@@ -129,20 +142,23 @@ void AddAffinity(const TMainForm& form, ordered_json& j) {
       const int analyte = static_cast<int>(flags[apAnalyte]);
       if (flags[apFlowCell] != f || std::find(done.begin(), done.end(), analyte) != done.end()) continue;
       done.push_back(analyte);
-      const double* t = set.TimeOf(c);
-      const double* r = set.ResponseOf(c);
+      const int q = FindAffinityResult(e, analyte, cell);
+      const bool known = q >= 0;
+      const bool two = known && (set.FlagsOf(q)[apTwoSites] & apbOn);
+      const double* t = set.TimeOf(known ? q : c);  // read only when known
+      const double* r = set.ResponseOf(known ? q : c);
       const auto texts = AffinityTexts(e, analyte, static_cast<int>(f), form.AffinityNoUnits);
       const auto rmax = RmaxTexts(e, analyte, static_cast<int>(f));
       results.push_back({{"flow_cell", static_cast<int>(f)},
                          {"analyte", analyte},
-                         {"kd", t[atKd1]},
-                         {"kd_error", t[atKd1Error]},
-                         {"kd2", t[atKd2]},
-                         {"kd2_error", t[atKd2Error]},
-                         {"rmax1", r[arRmax1]},
-                         {"rmax1_error", r[arRmax1Error]},
-                         {"rmax2", r[arRmax2]},
-                         {"rmax2_error", r[arRmax2Error]},
+                         {"kd", result(known, t[atKd1])},
+                         {"kd_error", result(known, t[atKd1Error])},
+                         {"kd2", result(two, t[atKd2])},
+                         {"kd2_error", result(two, t[atKd2Error])},
+                         {"rmax1", result(known, r[arRmax1])},
+                         {"rmax1_error", result(known, r[arRmax1Error])},
+                         {"rmax2", result(two, r[arRmax2])},
+                         {"rmax2_error", result(two, r[arRmax2Error])},
                          {"texts",
                           {{"kd1", texts[0]},
                            {"kd2", texts[1]},

@@ -1,5 +1,6 @@
 #include "graph/graph_props.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <iterator>
@@ -73,6 +74,28 @@ void PutDouble(std::string& out, std::string_view key, double value, std::chars_
   auto r = std::to_chars(buf, buf + sizeof buf, value, format, precision);
   if (r.ec == std::errc()) out.append(buf, r.ptr);
   out += end;
+}
+
+// As PutDouble with at least `precision` decimals, and more where the value
+// needs them to read back exactly: "%.4le" alone turns the largest double
+// into 1.7977e+308, which is out of range when read.
+template <typename Real>
+void PutExact(std::string& out, std::string_view key, Real value, std::chars_format format, int precision, char end) {
+  char buf[400];
+  auto r = std::to_chars(buf, buf + sizeof buf, value, format);  // shortest exact
+  if (r.ec == std::errc()) {
+    const std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
+    const std::size_t point = text.find('.');
+    const std::size_t digitsEnd = std::min(text.find('e'), text.size());
+    const std::size_t decimals = point == std::string_view::npos ? 0 : digitsEnd - point - 1;
+    if (decimals > static_cast<std::size_t>(precision)) {
+      PutKey(out, key);
+      out += text;
+      out += end;
+      return;
+    }
+  }
+  PutDouble(out, key, value, format, precision, end);
 }
 
 // The text with every `forbidden` character written as a blank.
@@ -300,17 +323,17 @@ void TGraphPropData::WriteText(std::string& out) const {
   PutInt(out, "mw", ModelWidth, '\t');
   PutBool(out, "sc", ShowCurve, '\t');
   PutBool(out, "sp", ShowPoints, '\t');
-  PutDouble(out, "ps", PointScale, std::chars_format::fixed, 2, '\t');
+  PutExact(out, "ps", PointScale, std::chars_format::fixed, 2, '\t');
   PutBool(out, "ax", AutoX, '\t');
   PutBool(out, "ay", AutoY, '\t');
   PutBool(out, "lx", LogX, '\t');
   PutBool(out, "sz", ZeroLines, '\t');
   PutBool(out, "af", AutoFont, '\n');
 
-  PutDouble(out, "xn", XMin, std::chars_format::scientific, 4, '\t');
-  PutDouble(out, "xx", XMax, std::chars_format::scientific, 4, '\t');
-  PutDouble(out, "yn", YMin, std::chars_format::scientific, 4, '\t');
-  PutDouble(out, "yx", YMax, std::chars_format::scientific, 4, '\n');
+  PutExact(out, "xn", XMin, std::chars_format::scientific, 4, '\t');
+  PutExact(out, "xx", XMax, std::chars_format::scientific, 4, '\t');
+  PutExact(out, "yn", YMin, std::chars_format::scientific, 4, '\t');
+  PutExact(out, "yx", YMax, std::chars_format::scientific, 4, '\n');
 
   PutInt(out, "fr", GraphFont.charset, '\t');
   PutInt(out, "fc", static_cast<std::int32_t>(GraphFont.colour), '\t');

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 // Numbers are converted with std::to_chars / std::from_chars only: the C
@@ -316,6 +317,37 @@ bool ParsePlainDecimal(std::string_view text, double& value) {
   return true;
 }
 
+// A well-formed decimal beyond the doubles rounds as any other: past the
+// largest to an infinity, below the smallest to zero (as strtod does).
+// Callers that need a finite value check for it. Which side the text lies on
+// follows from the power of ten of its leading digit.
+double OutOfRangeValue(const char* p, const char* end) {
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  long long lead = 0;  // power of ten of the first nonzero digit, before the exponent
+  bool nonzero = false, point = false;
+  for (; p != end && *p != 'e' && *p != 'E'; ++p) {
+    if (*p == '.') {
+      point = true;
+    } else if (nonzero) {
+      if (!point) ++lead;
+    } else if (*p != '0') {
+      nonzero = true;
+      if (point) --lead;
+    } else if (point) {
+      --lead;
+    }
+  }
+  long long exponent = 0;
+  if (p != end) ++p;  // 'e'
+  const bool down = p != end && *p == '-';
+  if (p != end && (*p == '-' || *p == '+')) ++p;
+  for (; p != end; ++p) exponent = std::min(exponent * 10 + (*p - '0'), 1000000000LL);
+  const long long power = lead + (down ? -exponent : exponent);
+  const double magnitude = power > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  return negative ? -magnitude : magnitude;
+}
+
 }  // namespace
 
 double ParseNumber(std::string_view text, double fallback) {
@@ -360,7 +392,9 @@ double ParseNumber(std::string_view text, double fallback) {
   }
   double value = 0;
   auto result = std::from_chars(kept + begin, kept + end, value, std::chars_format::general);
-  if (result.ec != std::errc{} || result.ptr != kept + end) return fallback;
+  if (result.ptr != kept + end) return fallback;
+  if (result.ec == std::errc::result_out_of_range) return OutOfRangeValue(kept + begin, kept + end);
+  if (result.ec != std::errc{}) return fallback;
   return value;
 }
 

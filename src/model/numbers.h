@@ -26,7 +26,9 @@ class ScopedDecimalSeparator {
 
 // Reads a typed number leniently: unit letters, words and a bracketed
 // uncertainty are ignored, either separator is accepted, and a text that
-// cannot be read gives `fallback`. Never allocates for short texts.
+// cannot be read gives `fallback`. A number past the largest double reads as
+// an infinity (with its sign), one below the smallest as zero.
+// Never allocates for short texts.
 double ParseNumber(std::string_view text, double fallback);
 
 // The prefix followed by the value with magnitude-dependent decimals

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,68 @@ TEST(AffinityFit, NoisyDataAgreesWithAnIndependentLeastSquaresSolution) {
   // Every entry of the analyte carries the shared Rmax and its error.
   EXPECT_EQ(run.R(b, arRmax1), run.Ligand(1).GlobalRmax);
   EXPECT_EQ(run.R(b, arRmax1Error), run.Ligand(1).GlobalRmaxError);
+}
+
+// One analyte binding at two sites: 20 nM and 1.5 uM with 30 RU each, six
+// raw points per injection with uniform noise of +-1 RU, rounded to 0.001.
+// The points and the reference values come from tools/affinity_reference_fit.py
+// (scipy's curve_fit on the 60 raw observations, errors from
+// (J'J)^-1 · SSR/(N - M)).
+const std::vector<AffinityInjection> kTwoSiteData = {
+    {1, 1, 2e-09, {1.890, 2.415, 1.910, 2.670, 1.780, 2.896}},
+    {1, 1, 6e-09, {7.484, 7.031, 6.049, 6.436, 7.724, 7.017}},
+    {1, 1, 1.8e-08, {14.952, 14.570, 14.795, 13.914, 14.362, 15.380}},
+    {1, 1, 5.4e-08, {22.928, 23.545, 22.497, 23.489, 23.933, 23.695}},
+    {1, 1, 1.62e-07, {29.755, 30.249, 30.294, 30.307, 29.172, 28.875}},
+    {1, 1, 4.86e-07, {36.416, 36.288, 36.127, 36.402, 37.066, 35.218}},
+    {1, 1, 1.458e-06, {44.479, 44.906, 45.054, 45.238, 43.820, 43.922}},
+    {1, 1, 4.374e-06, {52.252, 52.499, 51.644, 53.096, 52.614, 52.045}},
+    {1, 1, 1.3122e-05, {56.212, 56.124, 57.641, 57.857, 56.547, 57.636}},
+    {1, 1, 3.9366e-05, {58.170, 59.170, 58.351, 59.091, 57.971, 59.799}},
+};
+
+TEST(AffinityFit, NoisyTwoSiteFitsAgreeWithAnIndependentSolver) {
+  struct Row {
+    const char* reason;
+    int flags;
+    double kd1, kd1Error, kd2, kd2Error;
+    double rmax1, rmax1Error, rmax2, rmax2Error;  // RU
+  };
+  const Row rows[] = {
+      {"both sites read the shared Rmax", afTwoSites, 1.9788861048e-08, 4.4560003675e-10, 1.4556260547e-06,
+       5.4792035760e-08, 2.9986801872e+01, 1.1325153183e-01, 2.9986801872e+01, 1.1325153183e-01},
+      {"each site has its own fitted Rmax", afTwoSites | afRmax1Local | afRmax1Fitted | afRmax2Local | afRmax2Fitted,
+       2.0426254803e-08, 8.1742242118e-10, 1.5080684914e-06, 8.0910504102e-08, 3.0417690726e+01,
+       4.6377603989e-01, 2.9582380975e+01, 4.3442197245e-01},
+  };
+  for (const Row& row : rows) {
+    // "Show as % max" puts the Rmax values in % of their sum; their errors,
+    // like the KDs, stay as fitted, and the texts show RU either way.
+    std::array<std::string, 2> texts;
+    for (const bool percent : {false, true}) {
+      const std::string what = std::string(row.reason) + (percent ? ", in % of Rmax: " : ": ");
+      AffinityRun run;
+      run.Load(kTwoSiteData, 1, {1});
+      run.SetFlags(1, row.flags);
+      ASSERT_EQ(run.Run(percent).Warnings.at(1), "") << what;
+      const int q = run.Entry(1);
+      const double scale = percent ? 100 / (row.rmax1 + row.rmax2) : 1;
+      // Stopping at a relative chi-square change of 1e-6 leaves the values
+      // within 4e-6 of the solver's; a rule 1000 times looser, 5e-5 off.
+      ExpectClose(run.T(q, atKd1), row.kd1, 1.5e-5, what + "KD1");
+      ExpectClose(run.T(q, atKd2), row.kd2, 1.5e-5, what + "KD2");
+      ExpectClose(run.R(q, arRmax1), row.rmax1 * scale, 1.5e-5, what + "Rmax1");
+      ExpectClose(run.R(q, arRmax2), row.rmax2 * scale, 1.5e-5, what + "Rmax2");
+      ExpectClose(run.T(q, atKd1Error), row.kd1Error, 1e-3, what + "error of KD1");
+      ExpectClose(run.T(q, atKd2Error), row.kd2Error, 1e-3, what + "error of KD2");
+      ExpectClose(run.R(q, arRmax1Error), row.rmax1Error, 1e-3, what + "error of Rmax1");
+      ExpectClose(run.R(q, arRmax2Error), row.rmax2Error, 1e-3, what + "error of Rmax2");
+      if (percent)
+        EXPECT_EQ(RmaxTexts(run.e, 1, 1), texts) << what;
+      else
+        texts = RmaxTexts(run.e, 1, 1);
+    }
+  }
 }
 
 // Points against free parameters: the fit runs only with more points.
@@ -269,6 +333,33 @@ TEST(AffinityStage, BuildsTheTableOnEveryRunAndFollowsTheFits) {
   EXPECT_TRUE(run.e.Switches.Affinity);
   EXPECT_EQ(r.Warnings.size(), run.e.Ligands.size());
   EXPECT_GE(FindAffinityResult(run.e, 1, 1), 0);
+}
+
+TEST(AffinityStage, StartsFromTheKdEstimateOfTheResponsesStrictlyInsideTheBand) {
+  // The estimate averages (M - R)·c/R over the responses R strictly between
+  // 0.1 M and 0.9 M of the largest M = 100 RU; 50 RU at 30 nM gives 30 nM.
+  struct Row {
+    std::vector<double> concentrations, responses;
+    double kd;
+    const char* reason;
+  } rows[] = {
+      {{1e-7, 2e-8, 3e-8}, {100, 10, 50}, 3e-8, "10 RU, exactly 0.1 M, is outside"},
+      {{1e-7, 5e-8, 3e-8}, {100, 90, 50}, 3e-8, "90 RU, exactly 0.9 M, is outside"},
+      // Mean log10 c of -7.33 has the integer part -7.
+      {{1e-7, 2e-8, 5e-8}, {100, 10, 90}, 1e-7, "nothing inside: the decade of the mean log concentration"},
+  };
+  for (const Row& row : rows) {
+    std::vector<AffinityInjection> data;
+    for (std::size_t i = 0; i < row.responses.size(); ++i)
+      data.push_back({1, 1, row.concentrations[i], std::vector<double>(6, row.responses[i])});
+    AffinityRun run;
+    run.Load(data, 1, {});
+    run.Run();
+    for (int q = 0; q < run.Stage().CurveCount; ++q) {
+      ASSERT_EQ(run.R(q, arBound), row.responses[static_cast<std::size_t>(q)]) << row.reason;
+      EXPECT_DOUBLE_EQ(run.T(q, atKd1), row.kd) << row.reason;
+    }
+  }
 }
 
 TEST(AffinityStage, WithoutTheBoundStageThereIsNothingToFit) {

@@ -68,6 +68,16 @@ TEST(FitControlLines, ReadingStopsAtTheFirstFieldThatIsNotANumber) {
   partial2.maxIterations = 12;
   FitControl comma;
   comma.endChisqChange = 1.5e-4;
+  // Tokens longer than any fixed buffer: a 1 with 70 zeros, a whole number
+  // behind 70 leading zeros.
+  const std::string zeros(70, '0');
+  const std::string longDouble = "FitControl1: 1" + zeros + " 2.000e-20";
+  const std::string longInt = "FitControl2: 2.000e-01 3.000e-03 5.000e+08 " + zeros + "12 3";
+  FitControl long1;
+  long1.endChisqChange = 1e70;
+  long1.lambdaMin = 2e-20;
+  FitControl long2 = partial2;
+  long2.displayInterval = 3;
   const Row rows[] = {
       {"FitControl1: 2.000e-03 x 1.000e+00 1.000e+00", partial1, "the fields after a word keep their values"},
       {"FitControl2: 2.000e-01 3.000e-03 5.000e+08 12", partial2, "a missing last field keeps its value"},
@@ -75,6 +85,8 @@ TEST(FitControlLines, ReadingStopsAtTheFirstFieldThatIsNotANumber) {
        "a whole number read from '12.5' ends the line as the old reader did"},
       {"FitControl1: 1,500e-04", comma, "a comma is read as the decimal point"},
       {"FitControl1:", FitControl{}, "nothing to read"},
+      {longDouble.c_str(), long1, "a long number is read whole, not cut short"},
+      {longInt.c_str(), long2, "so is a long whole number"},
   };
   for (const Row& row : rows) {
     FitControl c;

@@ -51,6 +51,32 @@ TEST(KineticFit, RecoversSharedParametersOfLinkedCurvesToSixDigits) {
   EXPECT_EQ(run.records[2].kaKdCovariance, 0);
 }
 
+TEST(KineticFit, ARejectedStepIsNoConvergenceWhileTheStepsAreStillDamped) {
+  // From these starts early trial steps overshoot: chi-square does not
+  // change while lambda grows past 1e-4. Only a small change at small lambda
+  // ends the fit, so it still reaches the true values.
+  const struct {
+    double ka, kd, rmax;  // multiples of the true values
+  } starts[] = {{0.1, 0.1, 0.1}, {10, 10, 1}};
+  for (const auto& s : starts) {
+    KineticRun run = SharedRun();
+    for (TCurveKinetics& r : run.records) {
+      r.slot[ksKa].value = kKa * s.ka;
+      r.slot[ksKd].value = kKd * s.kd;
+      r.slot[ksRmax].value = kRmax * s.rmax;
+    }
+    bool rejectedWhileDamped = false;
+    ASSERT_EQ(run.Fit({}, [&](int, int b, double lambda, double) {
+      rejectedWhileDamped = rejectedWhileDamped || ((b == -3 || b == -4) && lambda > 1e-3);
+      return 0;
+    }), frOk) << s.ka;
+    EXPECT_TRUE(rejectedWhileDamped) << s.ka << ": the start must make lambda grow";
+    EXPECT_LT(Relative(run.records[0].slot[ksKa].value, kKa), 1e-6) << s.ka;
+    EXPECT_LT(Relative(run.records[0].slot[ksKd].value, kKd), 1e-6) << s.ka;
+    EXPECT_LT(Relative(run.records[0].slot[ksRmax].value, kRmax), 1e-6) << s.ka;
+  }
+}
+
 TEST(KineticFit, NoisyFitLeavesErrorsCovarianceAndResidualsOfItsValues) {
   KineticRun run = SharedRun(0.5);
   ASSERT_EQ(run.Fit(), frOk);

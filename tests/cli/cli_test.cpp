@@ -204,6 +204,7 @@ TEST(Cli, TheAffinityFitIsReportedWithTheTableTexts) {
   EXPECT_NEAR(a["kd"].get<double>(), 1e-5, 1e-11);
   EXPECT_NEAR(a["rmax1"].get<double>(), 100, 1e-4);
   EXPECT_EQ(a["texts"]["kd2"], "---") << "one site";
+  EXPECT_TRUE(a["kd2"].is_null()) << "one site";
   EXPECT_EQ(j["grids"]["KmGrid"][1][2], a["texts"]["kd1"]) << "the table shows the same text";
 
   // A click on the "2" cell gives the analyte a second site: four
@@ -214,6 +215,14 @@ TEST(Cli, TheAffinityFitIsReportedWithTheTableTexts) {
   ASSERT_EQ(r.code, 0) << r.err;
   j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["affinity_flow_cells"][0]["warning"], "More parameters than points in fit for flowcell 2.");
+  // The refused fit has no results: where the page reads "---" the summary
+  // gives no number, neither the starting values nor the first fit's Rmax.
+  const auto& refused = j["affinity"][0];
+  EXPECT_EQ(refused["texts"]["kd1"], "---");
+  for (const char* key : {"kd", "kd_error", "kd2", "kd2_error", "rmax1", "rmax1_error", "rmax2", "rmax2_error"})
+    EXPECT_TRUE(refused[key].is_null()) << key << ": " << refused[key];
+  EXPECT_TRUE(j["affinity_flow_cells"][0]["global_rmax"].is_null()) << j["affinity_flow_cells"][0];
+  EXPECT_TRUE(j["affinity_flow_cells"][0]["global_rmax_error"].is_null()) << j["affinity_flow_cells"][0];
 }
 
 }  // namespace

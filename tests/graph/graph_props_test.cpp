@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -158,6 +159,8 @@ TEST(GraphPropsText, WritesTheExactBlock) {
   p.YMin = -0.5;
   p.YMax = 123456.7;
   p.GraphFont.colour = 0x80000008u;  // colours are written as signed numbers
+  // Ranges keep the four decimals where those are exact, and take as many
+  // more as reading back needs.
   p.InsetLines = {"Rmax 12", ""};
 
   std::string out = "ResultProps: 1\n";
@@ -165,7 +168,7 @@ TEST(GraphPropsText, WritesTheExactBlock) {
   EXPECT_EQ(out,
             "ResultProps: 1\n"
             "cf:2\tgt:1\taw:1\tcw:1\tmw:1\tsc:0\tsp:1\tps:1.20\tax:1\tay:1\tlx:1\tsz:1\taf:1\n"
-            "xn:-9.1235e+00\txx:-4.0000e+00\tyn:-5.0000e-01\tyx:1.2346e+05\n"
+            "xn:-9.123456e+00\txx:-4.0000e+00\tyn:-5.0000e-01\tyx:1.234567e+05\n"
             "fr:1\tfc:-2147483640\tfh:0\tfn:Arial\tfp:0\tfz:12\n"
             "xt:Concentration (M)\tyt:Residual (RU)\tpt:1\n"
             "lt:2\tll:0\ttl:0\tbl:1\tpa:0\tpl:a, y\n"
@@ -226,16 +229,34 @@ TEST(GraphPropsText, RoundTripKeepsEveryField) {
   TTrendPropData back;  // reading replaces the defaults
   EXPECT_EQ(back.ReadText(text), text.size() - 2);  // just after "en:"
 
-  TGraphPropData expected = p;
-  expected.PointScale = 1.23f;  // 2 decimals
-  expected.XMin = -7.1235;      // 5 significant digits
-  expected.XMax = 4.0000e-12;
-  expected.YMin = -1.2346e8;
-  expected.YMax = 0.00012345;
-  EXPECT_EQ(back, expected);
-  EXPECT_EQ(back.InsetLines, expected.InsetLines);
-  EXPECT_EQ(back.YTitle, expected.YTitle);
-  EXPECT_EQ(back.LabelTemplate, expected.LabelTemplate);
+  EXPECT_EQ(back, p);
+  EXPECT_EQ(back.InsetLines, p.InsetLines);
+  EXPECT_EQ(back.YTitle, p.YTitle);
+  EXPECT_EQ(back.LabelTemplate, p.LabelTemplate);
+}
+
+TEST(GraphPropsText, RangesAndScaleReadBackExactlyAtTheEdgesOfTheirTypes) {
+  using Double = std::numeric_limits<double>;
+  using Float = std::numeric_limits<float>;
+  const struct {
+    double range;
+    float scale;
+  } rows[] = {
+      {Double::max(), Float::max()},
+      {-Double::max(), -Float::max()},
+      {Double::denorm_min(), Float::denorm_min()},
+      {Double::min(), Float::min()},
+      {1.0 / 3, 1.0f / 3},
+      {0.1 + 0.2, 1.005f},
+  };
+  for (const auto& row : rows) {
+    TCurvePropData p;
+    p.XMin = p.XMax = p.YMin = p.YMax = row.range;
+    p.PointScale = row.scale;
+    TCurvePropData back;
+    back.ReadText(Written(p));
+    EXPECT_EQ(back, p) << row.range << " / " << row.scale << "\n" << Written(p);
+  }
 }
 
 TEST(GraphPropsText, KeysInAnyOrderAndMissingKeysKeepTheirValues) {

@@ -105,7 +105,15 @@ TEST(ParseNumberTest, ReadsLenientlyUnderEitherSeparator) {
       {"1e", kFallback},
       {"1-2", kFallback},
       {"--5", kFallback},
-      {"1e400", kFallback},
+      // Beyond the doubles: rounded to infinity or zero, not the fallback.
+      {"1e400", kInf},
+      {"-1e400", -kInf},
+      {"1" + std::string(400, '0'), kInf},
+      {"0.001e99999999999999999999", kInf},
+      {"1e-400", 0},
+      {"-0.0001e-320", 0},
+      {"1" + std::string(400, '0') + "e-800", 0},
+      {"1" + std::string(400, '0') + "e-450", 1e-50},
       // Reading stops at an embedded terminating zero.
       {std::string("5\0" "7", 3), 5},
       // Longer than the stack buffer.
