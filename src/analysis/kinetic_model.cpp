@@ -1,6 +1,11 @@
 #include "analysis/kinetic_model.h"
 
+#include <array>
+#include <cmath>
+#include <iterator>
+
 #include "analysis/fit_status.h"
+#include "model/kinetic_models.h"
 
 namespace kelvaris {
 
@@ -43,6 +48,88 @@ int NumericalDerivatives(const EvaluationFunction& evaluate, std::span<FitParame
     e.derivative = 0;
     if (e.slot < 0 || e.slot >= kKineticSlots || !EntryConcernsCurve(e, curve, record)) continue;
     if (const int code = CentralDifference(evaluate, e, record, t)) return code;
+  }
+  return frOk;
+}
+
+
+namespace {
+
+using Partials = std::array<double, kKineticSlots>;  // d(response)/d(slot), by slot
+
+// Model 1: only the dissociation depends on its parameters.
+void KdOnlyPartials(const TCurveKinetics& r, double t, Partials& d) {
+  const double te = r.slot[ksStop].value, kd = r.slot[ksKd].value, r0 = r.slot[ksA0].value;
+  if (!(t > te)) return;
+  const double e = std::exp(-kd * (t - te));
+  d[ksKd] = -(t - te) * r0 * e;
+  d[ksStop] = kd * r0 * e;
+  d[ksA0] = e;
+}
+
+// Model 2: the exact partial derivatives of the 1:1 response. The
+// association phase here includes tb itself.
+void OneToOnePartials(const TCurveKinetics& r, double t, Partials& d) {
+  const double c = r.slot[ksConc].value, ka = r.slot[ksKa].value, kd = r.slot[ksKd].value,
+               rmax = r.slot[ksRmax].value, tb = r.slot[ksStart].value, te = r.slot[ksStop].value;
+  const double kobs = c * ka + kd;
+  if (!(kobs > 0) || t < tb) return;
+  // The association at time tb + s: its partials for ka, kd, Rmax and tb.
+  auto association = [&](double s, double a, double& dka, double& dkd, double& drmax, double& dtb) {
+    dka = c * rmax * (1 - a) / kobs - c * c * ka * rmax * (1 - a) / (kobs * kobs) + c * c * ka * rmax * s * a / kobs;
+    dkd = -c * ka * rmax * (1 - a) / (kobs * kobs) + c * ka * rmax * s * a / kobs;
+    drmax = c * ka * (1 - a) / kobs;
+    dtb = -c * ka * rmax * a;
+  };
+  if (t <= te) {
+    association(t - tb, SafeExp(-kobs * (t - tb)), d[ksKa], d[ksKd], d[ksRmax], d[ksStart]);
+    d[ksJump] = 1;
+    return;
+  }
+  const double b = SafeExp(-kobs * (te - tb)), fall = SafeExp(-kd * (t - te));
+  const double atEnd = c * ka * rmax / kobs * (1 - b);
+  double dka, dkd, drmax, dtb;
+  association(te - tb, b, dka, dkd, drmax, dtb);
+  d[ksKa] = fall * dka;
+  d[ksKd] = fall * dkd - (t - te) * atEnd * fall;
+  d[ksRmax] = fall * drmax;
+  d[ksStart] = fall * dtb;
+  d[ksStop] = c * ka * rmax * b * fall + kd * atEnd * fall;
+}
+
+// Model 3: the bulk jump alone is analytic; the rest by differences.
+void MassTransportPartials(const TCurveKinetics& r, double t, Partials& d) {
+  d[ksJump] = t >= r.slot[ksStart].value && t <= r.slot[ksStop].value ? 1 : 0;
+}
+
+struct ModelDerivativeEntry {
+  void (*analytic)(const TCurveKinetics&, double, Partials&);  // null: none
+  bool differences;  // every slot but the bulk jump by central differences
+};
+
+// By model number.
+constexpr ModelDerivativeEntry kDerivatives[] = {
+    {nullptr, false},
+    {KdOnlyPartials, false},
+    {OneToOnePartials, false},
+    {MassTransportPartials, true},
+};
+
+}  // namespace
+
+int ModelDerivatives(std::span<FitParameterEntry> entries, int curve, TCurveKinetics& record, double t) {
+  for (FitParameterEntry& e : entries) e.derivative = 0;
+  if (record.model <= 0 || record.model >= static_cast<int>(std::size(kDerivatives))) return frOk;
+  const ModelDerivativeEntry& model = kDerivatives[record.model];
+  Partials d{};
+  if (model.analytic) model.analytic(record, t, d);
+  for (FitParameterEntry& e : entries) {
+    if (e.slot < 0 || e.slot >= kKineticSlots || !EntryConcernsCurve(e, curve, record)) continue;
+    if (model.differences && e.slot != ksJump) {
+      if (const int code = CentralDifference(EvaluateModel, e, record, t)) return code;
+    } else {
+      e.derivative = d[static_cast<std::size_t>(e.slot)];
+    }
   }
   return frOk;
 }

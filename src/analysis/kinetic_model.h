@@ -19,10 +19,15 @@ using EvaluationFunction = std::function<int(TCurveKinetics& record, const doubl
 using DerivativeFunction =
     std::function<int(std::span<FitParameterEntry> entries, int curve, TCurveKinetics& record, double t)>;
 
+// The derivatives of the record's model (analytic for models 1 and 2,
+// central differences but for the bulk jump for model 3) for every entry
+// that concerns the curve; the rest get 0. 0 or the evaluation's code.
+int ModelDerivatives(std::span<FitParameterEntry> entries, int curve, TCurveKinetics& record, double t);
+
 struct KineticModel {
   EvaluationFunction evaluate = EvaluateModel;
   // Empty: central differences of `evaluate` with the entries' steps.
-  DerivativeFunction derivatives;
+  DerivativeFunction derivatives = ModelDerivatives;
 };
 
 // Central differences: for each entry concerning the curve, the model at t

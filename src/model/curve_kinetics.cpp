@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+
+#include "model/kinetic_models.h"
 
 namespace kelvaris {
 
@@ -11,12 +14,25 @@ void KineticParameter::SetText(std::string_view shown) {
   text[n] = '\0';
 }
 
+namespace {
+
+int EvaluateNoModel(const TCurveKinetics&, const double*, double* values, int n) {
+  for (int i = 0; i < n; ++i) values[i] = 0;
+  return 0;
+}
+
+using ModelEvaluation = int (*)(const TCurveKinetics&, const double*, double*, int);
+
+// By model number.
+constexpr ModelEvaluation kModels[] = {EvaluateNoModel, EvaluateKdOnly, EvaluateOneToOne, EvaluateMassTransport};
+
+}  // namespace
+
 int EvaluateModel(TCurveKinetics& record, const double* times, double* values, int n) {
   if (n < 1) return 0;
   if (!times || !values) return 10;
-  if (record.model != 0) return 10;  // "Math error": no model to evaluate
-  for (int i = 0; i < n; ++i) values[i] = 0;
-  return 0;
+  if (record.model < 0 || record.model >= static_cast<int>(std::size(kModels))) return 10;  // "Math error"
+  return kModels[record.model](record, times, values, n);
 }
 
 }  // namespace kelvaris

@@ -46,9 +46,9 @@ struct TCurveKinetics {
   int ownFreeParameters = 0;  // free parameters of this curve in the last residual statistics
 };
 
-// The record's model at n times; 0 on success, else a fit result code.
-// Model 0 is 0 everywhere; n < 1 does nothing. The kinetic models replace
-// this default; until then a record with a model cannot be evaluated (10).
+// The record's model at n times (kinetic_models.h); 0 on success, else a fit
+// result code: 6 when a Lambert W term failed, 10 for an arithmetic fault or
+// an unknown model. Model 0 is 0 everywhere; n < 1 does nothing.
 int EvaluateModel(TCurveKinetics& record, const double* times, double* values, int n);
 
 }  // namespace kelvaris
