@@ -17,11 +17,11 @@ constexpr std::string_view kNameEnd = "<TX>";
 
 bool Contains(std::string_view s, std::string_view what) { return s.find(what) != std::string_view::npos; }
 
-bool SameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
+std::string AsciiLowerCase(std::string_view s) {
+  std::string out(s);
+  for (char& ch : out)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  return out;
 }
 
 // A whole number as the files write cycle and spot numbers (blanks around
@@ -102,13 +102,10 @@ void ReadCycleSection(TextCursor& in, TaggedCycles& cycles) {
   ForEachSectionLine(in, [&](std::string_view line) {
     const std::string_view name = TaggedField(line, 3);
     if (name.empty()) return;
-    auto it = std::find_if(cycles.names.begin(), cycles.names.end(),
-                           [&](const std::string& n) { return SameNoCase(n, name); });
-    if (it == cycles.names.end()) {
-      cycles.names.emplace_back(name);
-      it = cycles.names.end() - 1;
-    }
-    cycles.nameOfCycle.push_back(static_cast<int>(it - cycles.names.begin()));
+    const auto [it, added] =
+        cycles.indexOfName.try_emplace(AsciiLowerCase(name), static_cast<int>(cycles.names.size()));
+    if (added) cycles.names.emplace_back(name);
+    cycles.nameOfCycle.push_back(it->second);
   });
 }
 
@@ -117,14 +114,12 @@ bool ReadSpotDataSection(TextCursor& in, int cycleCount, RawRun& run, int& spots
   const std::size_t start = in.Position();
   const std::size_t cycles = cycleCount > 0 ? static_cast<std::size_t>(cycleCount) : 0;
 
-  // First pass. The widest line gives the spots and the longest run of one
-  // cycle's lines the points; a cycle whose lines are split into several
-  // runs gets room for all of them. Lines of cycles the CYCLE section does
-  // not list have no curves and are dropped in the second pass.
+  // First pass. The widest line gives the spots, and the cycle with the
+  // most lines the points (a cycle whose lines are split into several runs
+  // gets room for all of them). Lines of cycles the CYCLE section does not
+  // list have no curves: they are dropped in the second pass and need no
+  // room.
   long long separators = 0;
-  long long longestRun = 0;
-  long long runLength = 0;
-  long long runCycle = 0;
   long long dataLines = 0;
   std::vector<long long> linesOfCycle(cycles, 0);
   ForEachSectionLine(in, [&](std::string_view line) {
@@ -132,19 +127,17 @@ bool ReadSpotDataSection(TextCursor& in, int cycleCount, RawRun& run, int& spots
     const std::string_view cycleText = TaggedField(line, 2);
     if (cycleText.empty()) return;
     const long long h = CycleNumber(cycleText);
-    runLength = dataLines > 0 && h == runCycle ? runLength + 1 : 1;
-    runCycle = h;
-    longestRun = std::max(longestRun, runLength);
     ++dataLines;
     if (h >= 1 && h <= static_cast<long long>(cycles)) ++linesOfCycle[static_cast<std::size_t>(h - 1)];
   });
   const std::size_t end = in.Position();
   if (cycles == 0 || dataLines == 0) return false;
 
-  long long capacity = longestRun;
+  long long capacity = 1;
   for (long long n : linesOfCycle) capacity = std::max(capacity, n);
   const long long s = separators - 4;
-  if (!AllocateRawRun(run, static_cast<long long>(cycles) * s, capacity, message)) return false;
+  if (!AllocateRawRun(run, static_cast<long long>(cycles) * s, capacity, in.Text().size(), message))
+    return false;
   spots = static_cast<int>(s);
 
   // Second pass. Time and values carry over from line to line, so a line
@@ -252,7 +245,8 @@ bool ReadTaggedText(std::string_view bytes, RawRun& run, ReadMessage& message, c
   }
   RowAnalyteLayout layout;
   layout.rows = static_cast<int>(cycles.nameOfCycle.size());
-  layout.columns = spots / 5;
+  // A last group of fewer than five spots has a column of its own.
+  layout.columns = (spots + 4) / 5;
   layout.analytePerRow = cycles.nameOfCycle;
   layout.analyteNames = cycles.names;
   run.rowAnalyteLayout = std::move(layout);

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "import/raw_run.h"
@@ -40,6 +41,10 @@ std::optional<std::string_view> TaggedSectionName(std::string_view line);
 struct TaggedCycles {
   std::vector<std::string> names;
   std::vector<int> nameOfCycle;
+  // Index of each name by its ASCII lower-case form, so that a file of many
+  // names is read in linear time. Other bytes (Latin-1 letters) compare as
+  // they are, whatever the locale.
+  std::unordered_map<std::string, int> indexOfName;
 };
 
 // Each section reader starts at the line after the section's opening line

@@ -58,7 +58,8 @@ TEST(PlainTextReaders, EveryRefusalWithItsMessage) {
     DataFormat format;
     std::string text;
     std::string message;
-    bool allocated;  // refused while reading, after the shape was accepted
+    bool allocated;  // refused while reading, after the shape (and for version 3
+                     // the concentration line) was accepted
     const char* why;
   } cases[] = {
       {DataFormat::HeadedPairText, "Time\tResp", unreadable, false, "header without line feed"},
@@ -78,9 +79,9 @@ TEST(PlainTextReaders, EveryRefusalWithItsMessage) {
       {DataFormat::Version3Text, "Version 3\nrun\nnote\nxTime\tResp", unreadable, false, "line 4 unterminated"},
       {DataFormat::Version3Text, "Version 3\nrun\nnote\nxT\tR\tT\n", unreadable, false, "three separators"},
       {DataFormat::Version3Text, "Version 3\nrun\nnote\nxTime\tResp\nC1\t1e-6\n", poor, false, "only the concentration line"},
-      {DataFormat::Version3Text, "Version 3\nrun\nnote\nxT\tR\tT\tR\nC1\t1e-6\tC2\n1\t2\t1\t3\n", unreadable, true,
+      {DataFormat::Version3Text, "Version 3\nrun\nnote\nxT\tR\tT\tR\nC1\t1e-6\tC2\n1\t2\t1\t3\n", unreadable, false,
        "second concentration missing"},
-      {DataFormat::Version3Text, "Version 3\nrun\nnote\nxT\tR\n\n1\t2\n", unreadable, true, "empty concentration line"},
+      {DataFormat::Version3Text, "Version 3\nrun\nnote\nxT\tR\n\n1\t2\n", unreadable, false, "empty concentration line"},
       {DataFormat::TwoChannelText, "", unreadable, false, "empty file"},
       {DataFormat::TwoChannelText, "_Data\tY1\tX2\n1\t2\n3\t4\n", unreadable, false, "three separators"},
       {DataFormat::TwoChannelText, "_Data\tY1\n1\t2\n", poor, false, "one row"},
@@ -191,7 +192,7 @@ TEST(Version3Text, ConcentrationLineThenTheDataLines) {
     Read r = ReadAs(DataFormat::Version3Text, text);
     ASSERT_TRUE(r.ok) << r.message.text;
     ASSERT_EQ(r.run.curves.CurveCount, 2);
-    EXPECT_EQ(r.run.curves.Capacity, 4) << "the concentration line counts as a row";
+    EXPECT_EQ(r.run.curves.Capacity, 3) << "room for the data lines after the concentration line";
     EXPECT_EQ(Responses(r.run, 0), (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(Times(r.run, 1), (std::vector<double>{0, 1, 2}));
     EXPECT_DOUBLE_EQ(r.run.info[0].Concentration, 1e-6);
@@ -303,6 +304,21 @@ TEST(RoiBlockText, FilesWithoutABlockLoadWithNoCurves) {
     EXPECT_TRUE(r.ok) << text;
     EXPECT_FALSE(r.run.curves.Exists()) << text;
   }
+}
+
+// Empty fields repeat the text of the field before them; a long text
+// repeated over many cells is converted once, not once a cell (which would
+// take minutes here).
+TEST(RoiBlockText, ALongFieldRepeatedOverManyRows) {
+  constexpr int kRows = 100000;
+  std::string text = "Beta 2\n\rTime\tROI\n\r1." + std::string(100000, '0') + "\t\n\r";
+  for (int m = 1; m < kRows; ++m) text += "\t\n\r";
+  text += "\n\r";
+  Read r = ReadAs(DataFormat::RoiBlockText, text);
+  ASSERT_TRUE(r.ok) << r.message.text;
+  ASSERT_EQ(r.run.curves.PointCount[0], kRows);
+  EXPECT_EQ(r.run.curves.ResponseOf(0)[kRows - 1], 1.0);
+  EXPECT_EQ(r.run.curves.TimeOf(0)[kRows - 1], 60.0);
 }
 
 TEST(RoiBlockText, RowsAsTheFieldsGo) {
