@@ -1,7 +1,6 @@
 #include "import/tagged_text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 
 #include "model/numbers.h"
@@ -26,9 +25,13 @@ std::string AsciiLowerCase(std::string_view s) {
 
 // A whole number as the files write cycle and spot numbers (blanks around
 // it allowed), or `fallback` when the text is none or does not fit an int.
+// White space as the C locale knows it, whatever locale the program runs
+// in: a Latin-1 byte such as A0 is not a blank.
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 long long WholeNumberOr(std::string_view text, long long fallback) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   bool negative = false;
   if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
     negative = text.front() == '-';
@@ -37,7 +40,7 @@ long long WholeNumberOr(std::string_view text, long long fallback) {
   if (text.empty() || text.size() > 10) return fallback;
   long long v = 0;
   for (char ch : text) {
-    if (!std::isdigit(static_cast<unsigned char>(ch))) return fallback;
+    if (ch < '0' || ch > '9') return fallback;
     v = v * 10 + (ch - '0');
   }
   if (v > INT_MAX) return fallback;
@@ -92,8 +95,13 @@ char ReadFileTagSection(TextCursor& in) {
     if (!Contains(settings, "ConcUnit")) continue;
     const std::size_t eq = settings.find('=');
     if (eq == std::string_view::npos) continue;
-    // The rest of the section is left to the main loop.
-    return eq + 1 < settings.size() ? settings[eq + 1] : 0;
+    // The rest of the section is left to the main loop. A micro sign,
+    // whether the PC wrote it in Latin-1 or in UTF-8 (or as a Greek mu),
+    // is the prefix u.
+    const std::string_view unit = settings.substr(eq + 1);
+    for (const std::string_view micro : {"\xB5", "\xC2\xB5", "\xCE\xBC"})
+      if (unit.starts_with(micro)) return 'u';
+    return unit.empty() ? 0 : unit.front();
   }
   return 0;
 }

@@ -50,7 +50,8 @@ struct TaggedCycles {
 // Each section reader starts at the line after the section's opening line
 // and leaves the cursor after its closing line (or at the end of the text).
 
-// The unit letter of the concentrations (0 when the section names none).
+// The unit letter of the concentrations (0 when the section names none; a
+// micro sign gives u).
 // Stops right after the "ConcUnit" line; the main loop skips the rest.
 char ReadFileTagSection(TextCursor& in);
 

@@ -232,6 +232,11 @@ TEST(KeyedTextReader, LigandNamesGoToTheFlowCellsOfTheirCurves) {
   ASSERT_TRUE(early.ok);
   ASSERT_EQ(early.run.ligandNames.size(), 2u);
   EXPECT_EQ(early.run.ligandNames[1], "B");
+
+  // Names written on a Latin-1 PC keep their bytes (a byte FF included).
+  Read latin1 = ReadText(TwoCurves("Liga\tA\tAnti-K\xf6rper \xb5\xff\n"));
+  ASSERT_TRUE(latin1.ok);
+  EXPECT_EQ(latin1.run.ligandNames[1], "Anti-K\xf6rper \xb5\xff");
 }
 
 TEST(KeyedRows, NamesOfFlowCellsOutsideTheListAreDropped) {

@@ -248,6 +248,8 @@ TEST(TaggedText, UnitLetters) {
       {"nM", "50", 5e-8},     {"uM", "2.5", 2.5e-6}, {"pM", "100", 1e-10}, {"mM", "3", 3e-3},
       {"M", "0.0005", 0.0005},  // molar itself, not milli
       {"", "5nM", 5e-9},      {"nM", "x", -2},
+      // A micro sign in Latin-1, in UTF-8, and a Greek mu.
+      {"\xb5M", "2.5", 2.5e-6}, {"\xc2\xb5M", "2.5", 2.5e-6}, {"\xce\xbcM", "2.5", 2.5e-6},
   };
   for (const auto& c : cases) {
     Read r = ReadText(File(5, 1, std::string("||1|2|Conc|") + c.value + "\n", c.unit));
