@@ -2,6 +2,8 @@
 // on the command line, and LoadDataFile, which recognises a file and hands
 // it to its reader.
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 
 #include "app/main_form.h"
 #include "import/data_readers.h"
@@ -161,50 +163,54 @@ bool TMainForm::LoadDataFile(const std::string& path, bool showMessages) {
   auto show = [&](const std::string& text, const std::string& caption, MsgIcon icon) {
     if (showMessages) ws_.MessageBox(text, caption, MsgButtons::Ok, icon);
   };
-
-  FileBytes file = ReadFileBytes(path);
-  if (!file.opened) {
-    show(file.error.empty() ? "Unable to open file" : "Unable to open file possibly because\n" + file.error,
-         "File Read Error", MsgIcon::Warning);
-    Merge = false;
-    return false;
-  }
-  if (file.bytes.size() < 20) {
-    show("Unable to read file", "File Read Error", MsgIcon::Warning);
-    Merge = false;
-    return false;
-  }
-  titleForm_.AddRecent(path);
-  progress_.Show(0);
-  ws_.ProcessMessages();
-
-  const RecognisedFormat format = RecogniseFormat(std::string_view(file.bytes).substr(0, 20));
-  const DataReader reader = ReaderFor(format.format);
-  if (!reader) {
-    show(std::string("Kelvaris cannot read ") + FormatDescription(format.format) + " files yet",
-         "File Read Error", MsgIcon::Warning);
-    progress_.Hide();
-    Merge = false;
-    return false;
-  }
-
-  // The reader fills a fresh raw stage; the loaded curves and the analysis
-  // stay as they are until it has succeeded.
-  RawRun run;
-  run.carriesConcentrations = format.carriesConcentrations;
-  ReadMessage message;
-  ReaderOptions options{format.columnMask, path};
-  const ReadProgress progress = [this](int tenths) {
-    progress_.Bar.SetPosition(tenths);
-    ws_.ProcessMessages();
-  };
-  if (!reader(file.bytes, options, run, message, progress)) {
+  auto fail = [&](const ReadMessage& message) {
     if (!message.text.empty()) show(message.text, message.caption, message.icon);
     progress_.Hide();
     Merge = false;
     return false;
+  };
+  auto openFailure = [](const FileBytes& file) {
+    return ReadMessage{file.error.empty() ? "Unable to open file" : "Unable to open file possibly because\n" + file.error,
+                       "File Read Error", MsgIcon::Warning};
+  };
+  const ReadMessage badAllocation{"Bad allocation request", "New Sens", MsgIcon::Warning};
+
+  // The format is known from the first bytes, before the whole file is read.
+  const FileBytes head = ReadFileHead(path, 20);
+  if (!head.opened) return fail(openFailure(head));
+  if (head.bytes.size() < 20) return fail({"Unable to read file", "File Read Error", MsgIcon::Warning});
+  titleForm_.AddRecent(path);
+  progress_.Show(0);
+  ws_.ProcessMessages();
+
+  const RecognisedFormat format = RecogniseFormat(head.bytes);
+  const DataReader reader = ReaderFor(format.format);
+  if (!reader)
+    return fail({std::string("Kelvaris cannot read ") + FormatDescription(format.format) + " files yet",
+                 "File Read Error", MsgIcon::Warning});
+
+  // The reader fills a fresh raw stage; the loaded curves and the analysis
+  // stay as they are until it has succeeded. An allocation that cannot be
+  // had on the way (a file larger than memory, or one that asks for more
+  // than the machine holds) ends the read with a message, not the program.
+  RawRun run;
+  try {
+    FileBytes file = ReadFileBytes(path);
+    if (!file.opened) return fail(openFailure(file));
+    if (file.tooLarge) return fail(badAllocation);
+    run.carriesConcentrations = format.carriesConcentrations;
+    ReadMessage message;
+    ReaderOptions options{format.columnMask, path};
+    const ReadProgress progress = [this](int tenths) {
+      progress_.Bar.SetPosition(tenths);
+      ws_.ProcessMessages();
+    };
+    if (!reader(file.bytes, options, run, message, progress)) return fail(message);
+  } catch (const std::bad_alloc&) {
+    return fail(badAllocation);
+  } catch (const std::length_error&) {
+    return fail(badAllocation);
   }
-  std::string().swap(file.bytes);  // the text is no longer needed
 
   // Merging takes the loaded curves and their cells aside before the reset
   // that "Clear method" asks for, and joins them to the new curves after it.

@@ -5,33 +5,77 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kelvaris {
 
-FileBytes ReadFileBytes(const std::string& path) {
-  FileBytes out;
+namespace {
+
+// Opens the file for binary reading; a folder counts as a failure to open.
+std::FILE* OpenForReading(const std::string& path, FileBytes& out, struct stat& st) {
   errno = 0;
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
     if (errno != 0) out.error = std::strerror(errno);
-    return out;
+    return nullptr;
   }
-  struct stat st {};
   if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
     out.error = std::strerror(EISDIR);
     std::fclose(f);
-    return out;
+    return nullptr;
   }
   out.opened = true;
+  return f;
+}
+
+}  // namespace
+
+std::uint64_t PhysicalMemoryBytes() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return UINT64_MAX;
+  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+}
+
+FileBytes ReadFileHead(const std::string& path, std::size_t count) {
+  FileBytes out;
+  struct stat st {};
+  std::FILE* f = OpenForReading(path, out, st);
+  if (!f) return out;
+  out.bytes.resize(count);
+  out.bytes.resize(std::fread(out.bytes.data(), 1, count, f));
+  std::fclose(f);
+  return out;
+}
+
+FileBytes ReadFileBytes(const std::string& path) { return ReadFileBytes(path, PhysicalMemoryBytes()); }
+
+FileBytes ReadFileBytes(const std::string& path, std::uint64_t limit) {
+  FileBytes out;
+  struct stat st {};
+  std::FILE* f = OpenForReading(path, out, st);
+  if (!f) return out;
+  const std::uint64_t size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  if (size > limit) {
+    out.tooLarge = true;
+    std::fclose(f);
+    return out;
+  }
   // Read straight into a buffer of the file's size; a file that grows while
-  // it is read is taken in further pieces.
-  std::size_t size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
-  out.bytes.resize(size);
-  std::size_t got = size > 0 ? std::fread(out.bytes.data(), 1, size, f) : 0;
-  out.bytes.resize(got);
+  // it is read (or reports no size) is taken in further pieces, up to the
+  // limit.
+  out.bytes.resize(static_cast<std::size_t>(size));
+  out.bytes.resize(size > 0 ? std::fread(out.bytes.data(), 1, out.bytes.size(), f) : 0);
   char chunk[1 << 16];
   std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.bytes.append(chunk, n);
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+    if (out.bytes.size() + n > limit) {
+      out.tooLarge = true;
+      std::string().swap(out.bytes);
+      break;
+    }
+    out.bytes.append(chunk, n);
+  }
   std::fclose(f);
   return out;
 }

@@ -1,18 +1,32 @@
-// Reading a whole file into memory, and the small file-system facts the
-// loader needs.
+// Reading a file into memory, and the small file-system facts the loader
+// needs.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace kelvaris {
 
 struct FileBytes {
   bool opened = false;
+  // The file holds more than the machine's memory: nothing was read.
+  bool tooLarge = false;
   std::string error;  // the system's text when the file could not be opened
   std::string bytes;
 };
 
+// At most the first `count` bytes (fewer when the file is shorter), so that
+// a file can be recognised without reading all of it.
+FileBytes ReadFileHead(const std::string& path, std::size_t count);
+
+// The whole file, unless it holds more than `limit` bytes (by default the
+// machine's memory), which no allocation could take.
 FileBytes ReadFileBytes(const std::string& path);
+FileBytes ReadFileBytes(const std::string& path, std::uint64_t limit);
+
+// The machine's physical memory in bytes.
+std::uint64_t PhysicalMemoryBytes();
 
 // The folder of a path: everything up to and including the last "/" (or,
 // for a path written on Windows, "C:\..." or "\\share\...", the last "\"

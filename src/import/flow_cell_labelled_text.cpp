@@ -75,7 +75,7 @@ bool ReadFlowCellLabelledStream(TextCursor& in, RawRun& run, ReadMessage& messag
   PairShape shape;
   if (!MeasurePairShape(text, headerStart, &CountSeparators, shape, message)) return false;
 
-  if (!AllocateRawRun(run, shape.curves, shape.rows, message)) return false;
+  if (!AllocateRawRun(run, shape.curves, shape.capacity, text.size(), message)) return false;
   if (!ReadLabels(text.substr(headerStart, shape.lineEnd - headerStart), run)) {
     SetUnreadableFormat(message);
     return false;

@@ -35,7 +35,7 @@ bool ReadHeadedPairText(std::string_view bytes, const ReaderOptions&, RawRun& ru
   PairShape shape;
   if (!MeasurePairShape(text, 0, &CountNamedCells, shape, message)) return false;
 
-  if (!AllocateRawRun(run, shape.curves, shape.rows, message)) return false;
+  if (!AllocateRawRun(run, shape.curves, shape.capacity, text.size(), message)) return false;
   for (int c = 0; c < run.curves.CurveCount; ++c) run.info[c].Injection = c + 1;
   run.highestFlowCell = 1;
   run.naming = FlowCellNaming::Default;

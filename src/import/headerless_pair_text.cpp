@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "import/pair_rows.h"
+#include "import/pair_text_shape.h"
 #include "import/text_input.h"
 
 namespace kelvaris {
@@ -24,13 +25,14 @@ bool ReadHeaderlessPairText(std::string_view bytes, RawRun& run, ReadMessage& me
     return false;
   }
   const long long curves = separators / 2;
-  const long long rows = static_cast<long long>(CountLineFeeds(text));
+  const RowExtent extent = MeasureRows(text, 0);
+  const long long rows = extent.rows;
   if (curves < 1 || rows < 2) {
     message = {"Poorly formated file", "Load Error", MsgIcon::None};
     return false;
   }
 
-  if (!AllocateRawRun(run, curves, rows, message)) return false;
+  if (!AllocateRawRun(run, curves, extent.capacity, text.size(), message)) return false;
   for (int c = 0; c < run.curves.CurveCount; ++c) run.info[c].Injection = c + 1;
   run.highestFlowCell = 1;
   run.naming = FlowCellNaming::Default;

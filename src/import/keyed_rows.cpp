@@ -39,7 +39,8 @@ std::string_view ReadToken(TextCursor& in, Ends ends) {
 
 }  // namespace
 
-bool ReadKeyedValues(TextCursor& in, int count, std::span<double> destination) {
+bool ReadKeyedValues(TextCursor& in, int count, std::vector<double>& values) {
+  values.clear();
   const Skip first = SkipPastTab(in);
   if (first == Skip::LineEnd) return true;
   if (first == Skip::TextEnd) return false;
@@ -47,17 +48,15 @@ bool ReadKeyedValues(TextCursor& in, int count, std::span<double> destination) {
     if (in.AtEnd()) return false;
     const std::string_view token = ReadToken(in, EndsValueToken);
     if (token.empty()) return true;  // a blank cell ends the values
-    if (static_cast<std::size_t>(i) < destination.size()) {
-      const double v = ParseNumber(token, 0);
-      if (v != 0) destination[static_cast<std::size_t>(i)] = v;
-    }
+    values.push_back(ParseNumber(token, 0));
     if (SkipPastTab(in) != Skip::Tab) return true;
   }
   return true;
 }
 
-bool ReadKeyedWholeNumbers(TextCursor& in, int count, std::span<int> destination, int lowest,
+bool ReadKeyedWholeNumbers(TextCursor& in, int count, std::vector<int>& values, int lowest,
                            int highest) {
+  values.clear();
   const Skip first = SkipPastTab(in);
   if (first == Skip::LineEnd) return true;
   if (first == Skip::TextEnd) return false;
@@ -80,8 +79,7 @@ bool ReadKeyedWholeNumbers(TextCursor& in, int count, std::span<int> destination
     }
     if (negative) value = -value;
     if (value < lowest || value > highest) return false;
-    if (static_cast<std::size_t>(i) < destination.size())
-      destination[static_cast<std::size_t>(i)] = static_cast<int>(value);
+    values.push_back(static_cast<int>(value));
     if (SkipPastTab(in) != Skip::Tab) return true;
   }
   return true;

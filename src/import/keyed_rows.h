@@ -15,17 +15,19 @@
 
 namespace kelvaris {
 
-// Up to `count` numbers (ParseNumber); value i goes to destination[i] when
-// it is not zero and destination has that entry. An empty destination
-// checks the values and drops them. False when the text ends where a value
-// should start.
-bool ReadKeyedValues(TextCursor& in, int count, std::span<double> destination);
+// The readers below hand back only the cells the row holds, in order, so
+// that a file of many key rows costs what its rows hold and not rows times
+// curves. `values` is emptied first; the values read before a failure stay.
+
+// Up to `count` numbers (ParseNumber). False when the text ends where a
+// value should start.
+bool ReadKeyedValues(TextCursor& in, int count, std::vector<double>& values);
 
 // Up to `count` whole numbers (sign and digits; anything after the digits
-// up to the next TAB is ignored), each stored even when it is zero. False
-// when the text ends where a value should start, when a cell does not start
-// with a number, or when a number lies outside lowest..highest.
-bool ReadKeyedWholeNumbers(TextCursor& in, int count, std::span<int> destination, int lowest,
+// up to the next TAB is ignored). False when the text ends where a value
+// should start, when a cell does not start with a number, or when a number
+// lies outside lowest..highest.
+bool ReadKeyedWholeNumbers(TextCursor& in, int count, std::vector<int>& values, int lowest,
                            int highest);
 
 // Up to one name per curve, running to the next TAB or line feed (names may

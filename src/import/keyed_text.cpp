@@ -5,6 +5,7 @@
 
 #include "import/keyed_data_rows.h"
 #include "import/keyed_rows.h"
+#include "import/pair_text_shape.h"
 #include "import/text_input.h"
 
 namespace kelvaris {
@@ -21,6 +22,7 @@ bool Refuse(ReadMessage& message, const char* text, const char* caption = kReadE
 struct Shape {
   long long curves = 0;
   long long rows = 0;
+  long long capacity = 0;
   std::size_t keyRows = 0;  // where line 2 begins
 };
 
@@ -60,7 +62,9 @@ bool ReadShape(std::string_view text, bool severalColumns, Shape& shape, ReadMes
     if (tabs % 2 == 0) return Refuse(message, "Unreadable format");
     shape.curves = (tabs + 1) / 2;
   }
-  shape.rows = static_cast<long long>(CountLineFeeds(text.substr(headerEnd + 1)));
+  const RowExtent extent = MeasureRows(text, headerEnd + 1);
+  shape.rows = extent.rows;
+  shape.capacity = extent.capacity;
   if (shape.curves < 1 || shape.rows < 2)
     return Refuse(message, "Poorly formated file", "Load Error");
   return true;
@@ -71,29 +75,29 @@ bool ReadShape(std::string_view text, bool severalColumns, Shape& shape, ReadMes
 
 int LigandEntries(const RawRun& run) { return std::max(1, run.highestFlowCell) + 1; }
 
+// A zero (or blank) concentration leaves the curve's value as it was.
 bool ReadConcentrations(TextCursor& in, RawRun& run) {
-  std::vector<double> values(run.info.size());
-  for (std::size_t c = 0; c < values.size(); ++c) values[c] = run.info[c].Concentration;
+  std::vector<double> values;
   const bool ok = ReadKeyedValues(in, run.curves.CurveCount, values);
-  for (std::size_t c = 0; c < values.size(); ++c) run.info[c].Concentration = values[c];
+  for (std::size_t c = 0; c < values.size(); ++c)
+    if (values[c] != 0) run.info[c].Concentration = values[c];
   return ok;
 }
 
 bool CheckValues(TextCursor& in, RawRun& run) {
-  return ReadKeyedValues(in, run.curves.CurveCount, {});
+  std::vector<double> values;
+  return ReadKeyedValues(in, run.curves.CurveCount, values);
 }
 
 bool ReadCycles(TextCursor& in, RawRun& run) {
-  std::vector<int> values(run.info.size());
-  for (std::size_t c = 0; c < values.size(); ++c) values[c] = run.info[c].Injection;
+  std::vector<int> values;
   const bool ok = ReadKeyedWholeNumbers(in, run.curves.CurveCount, values, 0, kMaxKeyedInjection);
   for (std::size_t c = 0; c < values.size(); ++c) run.info[c].Injection = values[c];
   return ok;
 }
 
 bool ReadChannels(TextCursor& in, RawRun& run) {
-  std::vector<int> values(run.info.size());
-  for (std::size_t c = 0; c < values.size(); ++c) values[c] = run.info[c].FlowCell;
+  std::vector<int> values;
   const bool ok = ReadKeyedWholeNumbers(in, run.curves.CurveCount, values, 0, kMaxKeyedFlowCell);
   for (std::size_t c = 0; c < values.size(); ++c) {
     run.info[c].FlowCell = values[c];
@@ -109,9 +113,9 @@ bool ReadLigandNames(TextCursor& in, RawRun& run) {
 // One value; zero (or none) leaves the flow rate as it was. The row must
 // end with a line feed.
 bool ReadFlowRate(TextCursor& in, RawRun& run) {
-  double rate = 0;
-  ReadKeyedValues(in, 1, std::span<double>(&rate, 1));
-  if (rate != 0) run.flowRate = rate;
+  std::vector<double> rate;
+  ReadKeyedValues(in, 1, rate);
+  if (!rate.empty() && rate[0] != 0) run.flowRate = rate[0];
   for (;;) {
     const int ch = in.Peek();
     if (ch == TextCursor::kEnd) return false;
@@ -171,7 +175,7 @@ bool ReadKeyed(std::string_view bytes, bool severalColumns, int columnMask, RawR
   const std::string_view text = TextPart(bytes);
   Shape shape;
   if (!ReadShape(text, severalColumns, shape, message)) return false;
-  if (!AllocateRawRun(run, shape.curves, shape.rows, message)) return false;
+  if (!AllocateRawRun(run, shape.curves, shape.capacity, text.size(), message)) return false;
   for (int c = 0; c < run.curves.CurveCount; ++c) run.info[c].Injection = c + 1;
   run.highestFlowCell = 1;
   run.naming = FlowCellNaming::Default;

@@ -1,10 +1,12 @@
 #include "import/raw_run.h"
 
+#include <algorithm>
 #include <new>
 
 namespace kelvaris {
 
-bool AllocateRawRun(RawRun& run, long long curves, long long capacity, ReadMessage& message) {
+bool AllocateRawRun(RawRun& run, long long curves, long long capacity, std::size_t fileBytes,
+                    ReadMessage& message) {
   auto refuse = [&] {
     message = {"Bad allocation request", "New Sens", MsgIcon::Warning};
     return false;
@@ -12,6 +14,11 @@ bool AllocateRawRun(RawRun& run, long long curves, long long capacity, ReadMessa
   if (curves < 1 || capacity < 1) return refuse();
   if (curves > kMaxRawPoints || capacity > kMaxRawPoints || curves * capacity > kMaxRawPoints)
     return refuse();
+  // Both factors are below 2^28 here, so the cost cannot overflow.
+  const long long cost = curves * (capacity + kPointsPerCurve);
+  const long long budget = static_cast<long long>(std::min<std::size_t>(fileBytes, kMaxRawPoints)) *
+                           kRawPointsPerFileByte;
+  if (cost > budget) return refuse();
   try {
     run.curves.Allocate(static_cast<int>(curves), static_cast<int>(capacity));
     for (int c = 0; c < run.curves.CurveCount; ++c) run.curves.SourceCurve[c] = c;

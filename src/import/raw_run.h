@@ -68,10 +68,22 @@ using ReadProgress = std::function<void(int tenths)>;
 // beyond it the allocation is refused like any impossible one.
 constexpr long long kMaxRawPoints = 256LL * 1024 * 1024;
 
+// What a file of n bytes may make a reader allocate: kRawPointsPerFileByte
+// x n points, where every curve also counts kPointsPerCurve points for its
+// description and counters. A well-formed file needs far less (a point takes
+// several bytes of its row); only the flat layout, where every curve has the
+// room of the longest, asks for more, and a few short curves beside a long
+// one stay well within it. A small file that describes millions of curves or
+// rows it does not hold is refused instead of taking gigabytes.
+constexpr long long kRawPointsPerFileByte = 64;
+constexpr long long kPointsPerCurve = 16;
+
 // Sizes the raw curve set for n curves of m points, with the initial curve
-// descriptions. Fails with "Bad allocation request" for n < 1, m < 1, or a
-// size that cannot be had.
-bool AllocateRawRun(RawRun& run, long long curves, long long capacity, ReadMessage& message);
+// descriptions. Fails with "Bad allocation request" for n < 1, m < 1, more
+// than the `fileBytes` of the text read can justify, or a size that cannot
+// be had.
+bool AllocateRawRun(RawRun& run, long long curves, long long capacity, std::size_t fileBytes,
+                    ReadMessage& message);
 
 // Sends a progress value only when it differs from the last one sent.
 class ProgressSteps {

@@ -33,7 +33,9 @@ double FieldValue(std::string_view s) {
 
 // The rows of a block, field by field. A field runs up to the next TAB, CR
 // or LF and is followed by exactly one character that is skipped; an empty
-// field repeats the text of the field before it (in the whole file).
+// field repeats the text of the field before it (in the whole file). The
+// text is converted once, when a field gives a new one, so a long field
+// repeated over many empty cells costs its length only once.
 class RowWalker {
  public:
   explicit RowWalker(std::string_view bytes) : bytes_(bytes) {}
@@ -47,13 +49,22 @@ class RowWalker {
     while (at_ < bytes_.size() && bytes_[at_] != '\t' && bytes_[at_] != '\r' &&
            bytes_[at_] != '\n')
       ++at_;
-    if (at_ > start) text_ = bytes_.substr(start, at_ - start);
+    if (at_ > start) {
+      text_ = bytes_.substr(start, at_ - start);
+      converted_ = false;
+    }
     Skip();
   }
   void Skip() {
     if (at_ < bytes_.size()) ++at_;
   }
-  double Value() const { return FieldValue(text_); }
+  double Value() {
+    if (!converted_) {
+      value_ = FieldValue(text_);
+      converted_ = true;
+    }
+    return value_;
+  }
 
   // A row: the time, a response per column, and one more character.
   void SkipRow(long long columns) {
@@ -65,6 +76,8 @@ class RowWalker {
   std::string_view bytes_;
   std::size_t at_ = 0;
   std::string_view text_;
+  double value_ = 0;
+  bool converted_ = true;  // the empty text reads as 0
 };
 
 // The lines of the file as CR ends them, and for each the number of lines
@@ -141,7 +154,7 @@ bool ReadRoiBlockText(std::string_view bytes, const ReaderOptions&, RawRun& run,
   }
   if (curves == 0) return true;  // no block with an ROI column: no curves
   curves = std::max(curves, 2 * blocks.front().columns);
-  if (!AllocateRawRun(run, curves, capacity, message)) return false;
+  if (!AllocateRawRun(run, curves, capacity, bytes.size(), message)) return false;
 
   TCurveSet& set = run.curves;
   RowWalker walker(bytes);

@@ -1,7 +1,6 @@
 #include "import/tagged_text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 
 #include "model/numbers.h"
@@ -17,18 +16,22 @@ constexpr std::string_view kNameEnd = "<TX>";
 
 bool Contains(std::string_view s, std::string_view what) { return s.find(what) != std::string_view::npos; }
 
-bool SameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
+std::string AsciiLowerCase(std::string_view s) {
+  std::string out(s);
+  for (char& ch : out)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  return out;
 }
 
 // A whole number as the files write cycle and spot numbers (blanks around
 // it allowed), or `fallback` when the text is none or does not fit an int.
+// White space as the C locale knows it, whatever locale the program runs
+// in: a Latin-1 byte such as A0 is not a blank.
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 long long WholeNumberOr(std::string_view text, long long fallback) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   bool negative = false;
   if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
     negative = text.front() == '-';
@@ -37,7 +40,7 @@ long long WholeNumberOr(std::string_view text, long long fallback) {
   if (text.empty() || text.size() > 10) return fallback;
   long long v = 0;
   for (char ch : text) {
-    if (!std::isdigit(static_cast<unsigned char>(ch))) return fallback;
+    if (ch < '0' || ch > '9') return fallback;
     v = v * 10 + (ch - '0');
   }
   if (v > INT_MAX) return fallback;
@@ -92,8 +95,13 @@ char ReadFileTagSection(TextCursor& in) {
     if (!Contains(settings, "ConcUnit")) continue;
     const std::size_t eq = settings.find('=');
     if (eq == std::string_view::npos) continue;
-    // The rest of the section is left to the main loop.
-    return eq + 1 < settings.size() ? settings[eq + 1] : 0;
+    // The rest of the section is left to the main loop. A micro sign,
+    // whether the PC wrote it in Latin-1 or in UTF-8 (or as a Greek mu),
+    // is the prefix u.
+    const std::string_view unit = settings.substr(eq + 1);
+    for (const std::string_view micro : {"\xB5", "\xC2\xB5", "\xCE\xBC"})
+      if (unit.starts_with(micro)) return 'u';
+    return unit.empty() ? 0 : unit.front();
   }
   return 0;
 }
@@ -102,13 +110,10 @@ void ReadCycleSection(TextCursor& in, TaggedCycles& cycles) {
   ForEachSectionLine(in, [&](std::string_view line) {
     const std::string_view name = TaggedField(line, 3);
     if (name.empty()) return;
-    auto it = std::find_if(cycles.names.begin(), cycles.names.end(),
-                           [&](const std::string& n) { return SameNoCase(n, name); });
-    if (it == cycles.names.end()) {
-      cycles.names.emplace_back(name);
-      it = cycles.names.end() - 1;
-    }
-    cycles.nameOfCycle.push_back(static_cast<int>(it - cycles.names.begin()));
+    const auto [it, added] =
+        cycles.indexOfName.try_emplace(AsciiLowerCase(name), static_cast<int>(cycles.names.size()));
+    if (added) cycles.names.emplace_back(name);
+    cycles.nameOfCycle.push_back(it->second);
   });
 }
 
@@ -117,14 +122,12 @@ bool ReadSpotDataSection(TextCursor& in, int cycleCount, RawRun& run, int& spots
   const std::size_t start = in.Position();
   const std::size_t cycles = cycleCount > 0 ? static_cast<std::size_t>(cycleCount) : 0;
 
-  // First pass. The widest line gives the spots and the longest run of one
-  // cycle's lines the points; a cycle whose lines are split into several
-  // runs gets room for all of them. Lines of cycles the CYCLE section does
-  // not list have no curves and are dropped in the second pass.
+  // First pass. The widest line gives the spots, and the cycle with the
+  // most lines the points (a cycle whose lines are split into several runs
+  // gets room for all of them). Lines of cycles the CYCLE section does not
+  // list have no curves: they are dropped in the second pass and need no
+  // room.
   long long separators = 0;
-  long long longestRun = 0;
-  long long runLength = 0;
-  long long runCycle = 0;
   long long dataLines = 0;
   std::vector<long long> linesOfCycle(cycles, 0);
   ForEachSectionLine(in, [&](std::string_view line) {
@@ -132,19 +135,17 @@ bool ReadSpotDataSection(TextCursor& in, int cycleCount, RawRun& run, int& spots
     const std::string_view cycleText = TaggedField(line, 2);
     if (cycleText.empty()) return;
     const long long h = CycleNumber(cycleText);
-    runLength = dataLines > 0 && h == runCycle ? runLength + 1 : 1;
-    runCycle = h;
-    longestRun = std::max(longestRun, runLength);
     ++dataLines;
     if (h >= 1 && h <= static_cast<long long>(cycles)) ++linesOfCycle[static_cast<std::size_t>(h - 1)];
   });
   const std::size_t end = in.Position();
   if (cycles == 0 || dataLines == 0) return false;
 
-  long long capacity = longestRun;
+  long long capacity = 1;
   for (long long n : linesOfCycle) capacity = std::max(capacity, n);
   const long long s = separators - 4;
-  if (!AllocateRawRun(run, static_cast<long long>(cycles) * s, capacity, message)) return false;
+  if (!AllocateRawRun(run, static_cast<long long>(cycles) * s, capacity, in.Text().size(), message))
+    return false;
   spots = static_cast<int>(s);
 
   // Second pass. Time and values carry over from line to line, so a line
@@ -252,7 +253,8 @@ bool ReadTaggedText(std::string_view bytes, RawRun& run, ReadMessage& message, c
   }
   RowAnalyteLayout layout;
   layout.rows = static_cast<int>(cycles.nameOfCycle.size());
-  layout.columns = spots / 5;
+  // A last group of fewer than five spots has a column of its own.
+  layout.columns = (spots + 4) / 5;
   layout.analytePerRow = cycles.nameOfCycle;
   layout.analyteNames = cycles.names;
   run.rowAnalyteLayout = std::move(layout);

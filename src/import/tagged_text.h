@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "import/raw_run.h"
@@ -40,12 +41,17 @@ std::optional<std::string_view> TaggedSectionName(std::string_view line);
 struct TaggedCycles {
   std::vector<std::string> names;
   std::vector<int> nameOfCycle;
+  // Index of each name by its ASCII lower-case form, so that a file of many
+  // names is read in linear time. Other bytes (Latin-1 letters) compare as
+  // they are, whatever the locale.
+  std::unordered_map<std::string, int> indexOfName;
 };
 
 // Each section reader starts at the line after the section's opening line
 // and leaves the cursor after its closing line (or at the end of the text).
 
-// The unit letter of the concentrations (0 when the section names none).
+// The unit letter of the concentrations (0 when the section names none; a
+// micro sign gives u).
 // Stops right after the "ConcUnit" line; the main loop skips the rest.
 char ReadFileTagSection(TextCursor& in);
 

@@ -1,6 +1,5 @@
 #include "import/text_input.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace kelvaris {
@@ -9,10 +8,6 @@ std::string_view TextPart(std::string_view bytes) {
   const void* eof = std::memchr(bytes.data(), 0x1a, bytes.size());
   if (!eof) return bytes;
   return bytes.substr(0, static_cast<const char*>(eof) - bytes.data());
-}
-
-std::size_t CountLineFeeds(std::string_view text) {
-  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 std::string_view TextCursor::ReadLine() {

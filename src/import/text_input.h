@@ -11,9 +11,6 @@ namespace kelvaris {
 // The bytes of the text: everything before the first 1A byte.
 std::string_view TextPart(std::string_view bytes);
 
-// Counts line feeds (the number of complete lines).
-std::size_t CountLineFeeds(std::string_view text);
-
 class TextCursor {
  public:
   static constexpr int kEnd = -1;

@@ -1,5 +1,7 @@
 #include "import/version3_text.h"
 
+#include <vector>
+
 #include "import/pair_rows.h"
 #include "import/pair_text_shape.h"
 #include "import/text_input.h"
@@ -18,6 +20,19 @@ std::string_view NextToken(std::string_view line, std::size_t& at) {
   const std::size_t start = at;
   while (at < line.size() && !EndsToken(line[at])) ++at;
   return line.substr(start, at - start);
+}
+
+// The label and value pairs of the concentration line for `curves` curves,
+// the values stored into `info` when given. False when a pair is missing.
+bool ReadConcentrations(std::string_view line, long long curves, std::vector<TCurveInfo>* info) {
+  std::size_t at = 0;
+  for (long long c = 0; c < curves; ++c) {
+    const std::string_view label = NextToken(line, at);
+    const std::string_view value = NextToken(line, at);
+    if (label.empty() || value.empty()) return false;
+    if (info) (*info)[static_cast<std::size_t>(c)].Concentration = ParseNumber(value, 0);
+  }
+  return true;
 }
 
 }  // namespace
@@ -46,27 +61,25 @@ bool ReadVersion3Text(std::string_view bytes, const ReaderOptions&, RawRun& run,
   PairShape shape;
   if (!MeasurePairShape(text, in.Position(), &CountSeparators, shape, message)) return false;
 
-  if (!AllocateRawRun(run, shape.curves, shape.rows, message)) return false;
+  // The concentration line: a label and a value for every curve. With two
+  // rows at least, its line feed is there. It is checked before the curves
+  // are allocated, so a file that lacks them costs nothing.
+  in.Seek(shape.lineEnd + 1);
+  const std::size_t concentrationEnd = text.find('\n', in.Position());
+  const std::string_view line = in.ReadLine();
+  if (!ReadConcentrations(line, shape.curves, nullptr)) {
+    SetUnreadableFormat(message);
+    return false;
+  }
+
+  // Only the lines after the concentration line hold points.
+  const long long capacity = MeasureRows(text, concentrationEnd + 1).capacity;
+  if (!AllocateRawRun(run, shape.curves, capacity, text.size(), message)) return false;
   for (int c = 0; c < run.curves.CurveCount; ++c) run.info[c].Injection = c + 1;
   run.highestFlowCell = 1;
   run.naming = FlowCellNaming::Default;
   run.carriesConcentrations = true;
-
-  // The concentration line: a label and a value for every curve. With two
-  // rows at least, its line feed is there.
-  in.Seek(shape.lineEnd + 1);
-  const std::size_t concentrationEnd = text.find('\n', in.Position());
-  const std::string_view line = in.ReadLine();
-  std::size_t at = 0;
-  for (int c = 0; c < run.curves.CurveCount; ++c) {
-    const std::string_view label = NextToken(line, at);
-    const std::string_view value = NextToken(line, at);
-    if (label.empty() || value.empty()) {
-      SetUnreadableFormat(message);
-      return false;
-    }
-    run.info[c].Concentration = ParseNumber(value, 0);
-  }
+  ReadConcentrations(line, shape.curves, &run.info);
 
   // The rows start at the concentration line's line feed: that first row is
   // empty and gives no point.

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
 
 #include "app/application.h"
+#include "import/file_bytes.h"
 #include "platform/headless_window_system.h"
 #include "test_support.h"
 
@@ -136,6 +141,32 @@ TEST_F(LoadTest, FailedLoadsKeepThePreviousCurvesExactly) {
     EXPECT_EQ(after.PointCount, before.PointCount) << c.name;
     EXPECT_TRUE(e().DataLoaded) << c.name;
     EXPECT_EQ(form().Form.Caption(), caption) << c.name;
+    EXPECT_FALSE(app.ProgForm->Form.Visible()) << c.name;
+  }
+}
+
+// Files larger than the machine's memory (sparse, so they cost no disk):
+// one the program can read is refused with the allocation message, one it
+// cannot read is known from its first bytes alone. Neither is read whole,
+// and the loaded curves stay.
+TEST_F(LoadTest, FilesLargerThanMemoryAreNeverReadWhole) {
+  ASSERT_TRUE(form().LoadDataFile(dir.Write("good.txt", kTwoCurves), true));
+  const TCurveSet before = e().Stage(stRaw);
+  const off_t size = static_cast<off_t>(std::min<std::uint64_t>(2 * PhysicalMemoryBytes(), 1ULL << 42));
+  struct Case {
+    std::string name, head, message;
+  } cases[] = {
+      {"huge.txt", kTwoCurves, "New Sens: Bad allocation request"},
+      {"huge.zip", std::string("PK\x03\x04\x14", 5) + std::string(20, 'x'),
+       "File Read Error: Kelvaris cannot read zip export files yet"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir.Write(c.name, c.head);
+    if (truncate(path.c_str(), size) != 0) GTEST_SKIP() << "no sparse files here";
+    ws.ClearMessages();
+    EXPECT_FALSE(form().LoadDataFile(path, true)) << c.name;
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{c.message})) << c.name;
+    EXPECT_EQ(e().Stage(stRaw).Response, before.Response) << c.name;
     EXPECT_FALSE(app.ProgForm->Form.Visible()) << c.name;
   }
 }

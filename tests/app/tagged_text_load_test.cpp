@@ -55,7 +55,8 @@ TEST_F(TaggedTextLoad, AFileWithoutDataKeepsTheLoadedCurves) {
 }
 
 // Seven spots: the two spots of the incomplete group are flow cells 1 and
-// 2 of injections in a second column.
+// 2 of injections in a second column, with the concentrations and analytes
+// of their cycles.
 TEST_F(TaggedTextLoad, AnIncompleteGroupOfSpots) {
   ASSERT_TRUE(Load(2, 4, 7));
   EXPECT_TRUE(ws.Messages().empty());
@@ -65,6 +66,15 @@ TEST_F(TaggedTextLoad, AnIncompleteGroupOfSpots) {
   EXPECT_EQ(form.Experiment.Ligands.size(), 6u);
   EXPECT_EQ(form.SampleGrid.Cell(1, 1), "1.00e-6");
   EXPECT_EQ(form.InjAnalyteGrid.Cell(1, 2), "2");
+  ASSERT_EQ(form.SampleGrid.ColCount(), 3);
+  EXPECT_EQ(form.SampleGrid.Cell(2, 1), form.SampleGrid.Cell(1, 1)) << "cycle 1, spots 6 and 7";
+  EXPECT_EQ(form.SampleGrid.Cell(2, 2), form.SampleGrid.Cell(1, 2)) << "cycle 2, spots 6 and 7";
+  EXPECT_EQ(form.InjAnalyteGrid.Cell(2, 1), "1");
+  EXPECT_EQ(form.InjAnalyteGrid.Cell(2, 2), "2");
+  EXPECT_FALSE(form.SampleGrid.GetBlocked(2, 1));
+  form.RunChain(stRaw);
+  EXPECT_EQ(form.Experiment.CurveInfo[6].Concentration, form.Experiment.CurveInfo[0].Concentration);
+  EXPECT_EQ(form.Experiment.CurveInfo[13].Analyte, 2);
 }
 
 }  // namespace

@@ -17,13 +17,16 @@ std::string Mutate(const std::string& text, std::mt19937& rng) {
   const int edits = 1 + static_cast<int>(rng() % 4);
   for (int k = 0; k < edits && !s.empty(); ++k) {
     const std::size_t at = rng() % s.size();
-    switch (rng() % 6) {
+    switch (rng() % 7) {
       case 0: s[at] = static_cast<char>(rng() % 256); break;
       case 1: s[at] = kInteresting[rng() % (sizeof kInteresting - 1)]; break;
       case 2: s.erase(at, 1 + rng() % 8); break;
       case 3: s.insert(at, 1, kInteresting[rng() % (sizeof kInteresting - 1)]); break;
       case 4: s.insert(at, s.substr(at, 1 + rng() % 40)); break;  // repeat a piece
       case 5: s.resize(at); break;
+      case 6:  // a long run of one steering character: wide lines, many rows
+        s.insert(at, 100 + rng() % 3000, kInteresting[rng() % (sizeof kInteresting - 1)]);
+        break;
     }
   }
   return s;
@@ -49,7 +52,12 @@ void FuzzReader(DataReader reader, const std::string& fixture, const FuzzOptions
   auto feed = [&](const std::string& text, const std::string& what) {
     RawRun run;
     ReadMessage message;
-    if (reader(text, options.reader, run, message, nullptr)) ExpectConsistent(run, what);
+    if (!reader(text, options.reader, run, message, nullptr)) return;
+    ExpectConsistent(run, what);
+    // Whatever the file says, it cannot make the reader take more than its
+    // size allows.
+    const long long cost = static_cast<long long>(run.curves.CurveCount) * (run.curves.Capacity + kPointsPerCurve);
+    EXPECT_LE(cost, kRawPointsPerFileByte * static_cast<long long>(text.size())) << what;
   };
   // Every prefix of a small file; evenly spread prefixes of a larger one.
   const std::size_t step = fixture.size() <= 2000 ? 1 : fixture.size() / 2000;

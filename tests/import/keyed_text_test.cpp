@@ -232,6 +232,11 @@ TEST(KeyedTextReader, LigandNamesGoToTheFlowCellsOfTheirCurves) {
   ASSERT_TRUE(early.ok);
   ASSERT_EQ(early.run.ligandNames.size(), 2u);
   EXPECT_EQ(early.run.ligandNames[1], "B");
+
+  // Names written on a Latin-1 PC keep their bytes (a byte FF included).
+  Read latin1 = ReadText(TwoCurves("Liga\tA\tAnti-K\xf6rper \xb5\xff\n"));
+  ASSERT_TRUE(latin1.ok);
+  EXPECT_EQ(latin1.run.ligandNames[1], "Anti-K\xf6rper \xb5\xff");
 }
 
 TEST(KeyedRows, NamesOfFlowCellsOutsideTheListAreDropped) {
@@ -246,8 +251,8 @@ TEST(KeyedRows, NamesOfFlowCellsOutsideTheListAreDropped) {
 }
 
 TEST(KeyedRows, TheTextEndingWhereACellShouldStartFails) {
-  double values[2] = {};
-  int numbers[2] = {};
+  std::vector<double> values;
+  std::vector<int> numbers;
   std::vector<TCurveInfo> curves(2);
   std::vector<std::string> names;
   for (const char* text : {"", "1", "\t1\t"}) {
@@ -259,7 +264,26 @@ TEST(KeyedRows, TheTextEndingWhereACellShouldStartFails) {
   // The values of a last line without a line feed are read.
   TextCursor last("\t1\t2");
   EXPECT_TRUE(ReadKeyedValues(last, 2, values));
-  EXPECT_EQ(values[1], 2);
+  EXPECT_EQ(values, (std::vector<double>{1, 2}));
+}
+
+// Key rows cost what they hold: many short rows over many curves read in
+// linear time (copying every curve's description per row would take
+// minutes here).
+TEST(KeyedTextReader, ManyShortKeyRowsOverManyCurves) {
+  constexpr int kCurves = 100000;
+  std::string text = "Vers 3.41 Data\n";
+  for (int i = 0; i < kCurves / 3; ++i) text += "Conc\t5\nCycl\t3\nChan\t2\n";
+  text += "Time" + std::string(2 * kCurves - 1, '\t') + "\n0\t1\n1\t2\n";
+  Read r = ReadText(text);
+  ASSERT_TRUE(r.ok) << r.message.text;
+  ASSERT_EQ(r.run.curves.CurveCount, kCurves);
+  EXPECT_EQ(r.run.info[0].Concentration, 5);
+  EXPECT_EQ(r.run.info[0].Injection, 3);
+  EXPECT_EQ(r.run.info[0].FlowCell, 2);
+  EXPECT_EQ(r.run.info[1].Injection, 2) << "cells the rows do not hold keep their values";
+  EXPECT_EQ(r.run.info[1].FlowCell, 1);
+  EXPECT_EQ(Responses(r.run, 0), (std::vector<double>{1, 2}));
 }
 
 TEST(KeyedTextReader, FlowRateComesFromTheFirstNonZeroValue) {

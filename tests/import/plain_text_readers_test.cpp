@@ -1,5 +1,6 @@
 // The headed, flow-cell-labelled, version-3, two-channel and ROI block
-// readers, reached through the reader table as the loader reaches them.
+// readers, reached through the reader table as the loader reaches them; at
+// the end, the shape bounds every fixed-shape reader shares.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -58,7 +59,8 @@ TEST(PlainTextReaders, EveryRefusalWithItsMessage) {
     DataFormat format;
     std::string text;
     std::string message;
-    bool allocated;  // refused while reading, after the shape was accepted
+    bool allocated;  // refused while reading, after the shape (and for version 3
+                     // the concentration line) was accepted
     const char* why;
   } cases[] = {
       {DataFormat::HeadedPairText, "Time\tResp", unreadable, false, "header without line feed"},
@@ -78,9 +80,9 @@ TEST(PlainTextReaders, EveryRefusalWithItsMessage) {
       {DataFormat::Version3Text, "Version 3\nrun\nnote\nxTime\tResp", unreadable, false, "line 4 unterminated"},
       {DataFormat::Version3Text, "Version 3\nrun\nnote\nxT\tR\tT\n", unreadable, false, "three separators"},
       {DataFormat::Version3Text, "Version 3\nrun\nnote\nxTime\tResp\nC1\t1e-6\n", poor, false, "only the concentration line"},
-      {DataFormat::Version3Text, "Version 3\nrun\nnote\nxT\tR\tT\tR\nC1\t1e-6\tC2\n1\t2\t1\t3\n", unreadable, true,
+      {DataFormat::Version3Text, "Version 3\nrun\nnote\nxT\tR\tT\tR\nC1\t1e-6\tC2\n1\t2\t1\t3\n", unreadable, false,
        "second concentration missing"},
-      {DataFormat::Version3Text, "Version 3\nrun\nnote\nxT\tR\n\n1\t2\n", unreadable, true, "empty concentration line"},
+      {DataFormat::Version3Text, "Version 3\nrun\nnote\nxT\tR\n\n1\t2\n", unreadable, false, "empty concentration line"},
       {DataFormat::TwoChannelText, "", unreadable, false, "empty file"},
       {DataFormat::TwoChannelText, "_Data\tY1\tX2\n1\t2\n3\t4\n", unreadable, false, "three separators"},
       {DataFormat::TwoChannelText, "_Data\tY1\n1\t2\n", poor, false, "one row"},
@@ -191,7 +193,7 @@ TEST(Version3Text, ConcentrationLineThenTheDataLines) {
     Read r = ReadAs(DataFormat::Version3Text, text);
     ASSERT_TRUE(r.ok) << r.message.text;
     ASSERT_EQ(r.run.curves.CurveCount, 2);
-    EXPECT_EQ(r.run.curves.Capacity, 4) << "the concentration line counts as a row";
+    EXPECT_EQ(r.run.curves.Capacity, 3) << "room for the data lines after the concentration line";
     EXPECT_EQ(Responses(r.run, 0), (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(Times(r.run, 1), (std::vector<double>{0, 1, 2}));
     EXPECT_DOUBLE_EQ(r.run.info[0].Concentration, 1e-6);
@@ -305,6 +307,21 @@ TEST(RoiBlockText, FilesWithoutABlockLoadWithNoCurves) {
   }
 }
 
+// Empty fields repeat the text of the field before them; a long text
+// repeated over many cells is converted once, not once a cell (which would
+// take minutes here).
+TEST(RoiBlockText, ALongFieldRepeatedOverManyRows) {
+  constexpr int kRows = 100000;
+  std::string text = "Beta 2\n\rTime\tROI\n\r1." + std::string(100000, '0') + "\t\n\r";
+  for (int m = 1; m < kRows; ++m) text += "\t\n\r";
+  text += "\n\r";
+  Read r = ReadAs(DataFormat::RoiBlockText, text);
+  ASSERT_TRUE(r.ok) << r.message.text;
+  ASSERT_EQ(r.run.curves.PointCount[0], kRows);
+  EXPECT_EQ(r.run.curves.ResponseOf(0)[kRows - 1], 1.0);
+  EXPECT_EQ(r.run.curves.TimeOf(0)[kRows - 1], 60.0);
+}
+
 TEST(RoiBlockText, RowsAsTheFieldsGo) {
   struct Case {
     std::string text;
@@ -324,6 +341,117 @@ TEST(RoiBlockText, RowsAsTheFieldsGo) {
       EXPECT_EQ(Responses(r.run, static_cast<int>(k)), c.responses[k]) << c.why << " curve " << k;
     EXPECT_EQ(Times(r.run, static_cast<int>(c.responses.size()) - 1), c.times) << c.why;
   }
+}
+
+// --- Files that describe more than they hold -------------------------------
+//
+// Small files whose first line or row count describes far more than they
+// hold. Every fixed-shape reader (the headerless and keyed ones too) must
+// refuse them with the allocation message or size the raw stage by what the
+// file holds, never by the product of columns and line feeds.
+
+std::string Repeat(const std::string& piece, int n) {
+  std::string s;
+  s.reserve(piece.size() * static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) s += piece;
+  return s;
+}
+
+// The column line of each fixed-shape format with `tabs` TABs (an odd
+// number gives tabs + 1 columns, half as many curves), and the lines that
+// come before it.
+struct Shape {
+  DataFormat format;
+  std::string before;  // lines before the column line
+  std::string columns; // the column line without its line feed
+};
+
+std::vector<Shape> Shapes(int tabs) {
+  const std::string t(static_cast<std::size_t>(tabs), '\t');
+  return {
+      {DataFormat::HeaderlessPairText, "", "0" + t},
+      {DataFormat::HeadedPairText, "", Repeat("a\t", tabs) + "a"},
+      {DataFormat::FlowCellText, "", "F" + t},
+      {DataFormat::TwoChannelText, "", "_Data" + t},
+      {DataFormat::Version3Text, "Version 3\nrun\nnote\n", "x" + t},
+      {DataFormat::KeyedText, "Vers 3.41 Data\n", "Time" + t},
+  };
+}
+
+// What the reader delivered fits the budget of the file's size, or the
+// reader refused the allocation.
+void ExpectBounded(const Read& r, std::size_t fileBytes, const std::string& what) {
+  if (!r.ok) {
+    EXPECT_EQ(r.message.text, "Bad allocation request") << what;
+    EXPECT_FALSE(r.run.curves.Exists()) << what;
+    return;
+  }
+  const long long curves = r.run.curves.CurveCount;
+  const long long cost = curves * (r.run.curves.Capacity + kPointsPerCurve);
+  EXPECT_LE(cost, kRawPointsPerFileByte * static_cast<long long>(fileBytes)) << what;
+}
+
+// Lines that hold nothing give no curve any room: thousands of curves by
+// thousands of empty lines load as empty curves of one point's room.
+TEST(HostileShapes, EmptyRowsTakeNoRoom) {
+  for (const Shape& s : Shapes(3999)) {
+    // Version 3 needs its concentration line to get as far as allocating.
+    const std::string concentrations = s.format == DataFormat::Version3Text ? Repeat("c 1 ", 2001) + "\n" : "";
+    const std::string text = s.before + s.columns + "\n" + concentrations + std::string(4000, '\n');
+    const std::string what = FormatDescription(s.format);
+    Read r = ReadAs(s.format, text);
+    ASSERT_TRUE(r.ok) << what << ": " << r.message.text;
+    EXPECT_GE(r.run.curves.CurveCount, 2000) << what;
+    EXPECT_EQ(r.run.curves.Capacity, 1) << what;
+    ExpectBounded(r, text.size(), what);
+  }
+}
+
+// Rows that do hold a point each, under a line of thousands of columns: the
+// flat layout would need columns x rows; the file holds far less, and the
+// read is refused.
+TEST(HostileShapes, ManyColumnsOverManyShortRowsAreRefused) {
+  for (const Shape& s : Shapes(3999)) {
+    const std::string concentrations = s.format == DataFormat::Version3Text ? Repeat("c 1 ", 2001) + "\n" : "";
+    const std::string text = s.before + s.columns + "\n" + concentrations + Repeat("0\t1\n", 4000);
+    const std::string what = FormatDescription(s.format);
+    Read r = ReadAs(s.format, text);
+    EXPECT_FALSE(r.ok) << what;
+    ExpectBounded(r, text.size(), what);
+  }
+
+  // ROI blocks fill every cell of every row, empty fields repeating the one
+  // before: thousands of columns over thousands of one-byte rows.
+  const std::string roi = "Beta 2\n\rTime\tROI" + std::string(4000, '\t') + "\r" + Repeat("x\r", 4000) + "\n\r";
+  Read r = ReadAs(DataFormat::RoiBlockText, roi);
+  EXPECT_FALSE(r.ok);
+  ExpectBounded(r, roi.size(), "ROI");
+}
+
+// A version-3 file without its concentration line is refused before any
+// curve is allocated, however many it describes.
+TEST(HostileShapes, Version3ChecksItsConcentrationLineFirst) {
+  const std::string text = "Version 3\nrun\nnote\nx" + std::string(4000, '\t') + "\n" + std::string(4000, '\n');
+  Read r = ReadAs(DataFormat::Version3Text, text);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message.text, "Unreadable format");
+  EXPECT_FALSE(r.run.curves.Exists());
+}
+
+// Well-formed files of every fixed-shape format keep the room of their
+// longest curve: one row of data each, and a pair that spills over its
+// line into the next row read.
+TEST(HostileShapes, RoomFollowsTheRowsThatHoldPoints) {
+  Read r = ReadAs(DataFormat::HeaderlessPairText, "0\t1\n\n1\t2\t2\t3\n\n\n");
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.run.curves.Capacity, 3) << "the third point comes from the second pair of a line";
+  EXPECT_EQ(r.run.curves.PointCount[0], 3);
+  EXPECT_EQ(r.run.curves.ResponseOf(0)[2], 3);
+
+  r = ReadAs(DataFormat::HeadedPairText, "Time\tResp\n\n0\t1\n\n1\t2\n");
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.run.curves.Capacity, 2);
+  EXPECT_EQ(r.run.curves.PointCount[0], 2);
 }
 
 }  // namespace

@@ -73,6 +73,58 @@ TEST(TaggedText, CyclesSpotsAndCurves) {
   EXPECT_EQ(r.run.highestFlowCell, 5) << "flow cells 1 to 5 even with fewer spots";
 }
 
+// A last group of fewer than five spots is a table column of its own, so
+// its injections have cells.
+TEST(TaggedText, AnIncompleteGroupOfSpotsHasItsOwnColumn) {
+  for (const auto& [spots, columns] : {std::pair{5, 1}, {7, 2}, {11, 3}}) {
+    Read r = ReadText(File(spots, 2));
+    ASSERT_TRUE(r.ok) << spots;
+    EXPECT_EQ(r.run.rowAnalyteLayout->columns, columns) << spots;
+  }
+}
+
+// Cycles are matched by their names without regard to ASCII case; every
+// other byte (a Latin-1 letter from an instrument PC) is kept as it is and
+// compared exactly.
+TEST(TaggedText, SampleNamesKeepTheirBytes) {
+  Read r = ReadText(Rs("<FILEVERSION>\n<T_>CYCLE<TX>\n|||L\xf6sung\n|||L\xd6SUNG\n|||l\xf6SUNG\n|||\xb5M\n</T_>\n"
+                       "<T_>XYMULTISPOTDATA<TX>\n||1|0|1|2|3|4|5|\n</T_>\n"));
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.run.rowAnalyteLayout->analyteNames,
+            (std::vector<std::string>{"L\xf6sung", "L\xd6SUNG", "\xb5M"}));
+  EXPECT_EQ(r.run.rowAnalyteLayout->analytePerRow, (std::vector<int>{0, 1, 0, 2}));
+}
+
+// Many distinct sample names are found in one look each; a list walked for
+// every name would take minutes here.
+TEST(TaggedText, ManySampleNames) {
+  constexpr int kNames = 100000;
+  std::string cycles = "<FILEVERSION>\n<T_>CYCLE<TX>\n";
+  for (int i = 0; i < kNames; ++i) cycles += Rs("|||N" + std::to_string(i) + "\n");
+  cycles += Rs("|||n99999\n</T_>\n");
+  TaggedCycles found;
+  TextCursor in(cycles);
+  in.ReadLine();
+  in.ReadLine();
+  ReadCycleSection(in, found);
+  ASSERT_EQ(found.names.size(), static_cast<std::size_t>(kNames));
+  ASSERT_EQ(found.nameOfCycle.size(), static_cast<std::size_t>(kNames) + 1);
+  EXPECT_EQ(found.nameOfCycle.back(), kNames - 1);
+  EXPECT_EQ(found.names[12345], "N12345");
+}
+
+// The curves are cycles x spots; a few lines can list thousands of each.
+// What the file does not hold is refused rather than allocated.
+TEST(TaggedText, CyclesTimesSpotsAreBoundedByTheFile) {
+  std::string s = "<FILEVERSION>\n<T_>CYCLE<TX>\n";
+  for (int h = 0; h < 500; ++h) s += Rs("|||A\n");
+  s += Rs("</T_>\n<T_>XYMULTISPOTDATA<TX>\n||1|0|") + std::string(500, kTaggedFieldSeparator) + "\n</T_>\n";
+  Read r = ReadText(s);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message.text, "Bad allocation request");
+  EXPECT_FALSE(r.run.curves.Exists());
+}
+
 TEST(TaggedText, ConcentrationKeywordsGiveInjectionAndFlowCell) {
   const std::string keywords = "||2|7|Conc|50\n||1|0|Conc|x\n||1|1|Note|7\n||9|0|Conc|1\n||1|99|Conc|1\n";
   Read r = ReadText(File(10, 2, keywords, "nM"));
@@ -158,11 +210,11 @@ TEST(TaggedText, RunLengthsAndCycleNumbersSizeTheCurves) {
       {DataLines("1", 50), 50, {50, 0}, "a single run"},
       {DataLines("1", 40) + DataLines("2", 40) + DataLines("1", 60), 100, {100, 40},
        "a cycle split into runs keeps all its lines"},
-      {DataLines("2", 3) + DataLines("3", 7) + DataLines("0", 2) + DataLines("-1", 1), 7, {0, 3},
-       "cycles without curves are dropped"},
-      {DataLines(" 2 ", 2) + DataLines("00", 4) + DataLines("A", 1) + DataLines("99999999999", 1), 4, {2, 2},
+      {DataLines("2", 3) + DataLines("3", 7) + DataLines("0", 2) + DataLines("-1", 1), 3, {0, 3},
+       "cycles without curves are dropped and take no room"},
+      {DataLines(" 2 ", 2) + DataLines("00", 4) + DataLines("A", 1) + DataLines("99999999999", 1), 2, {2, 2},
        "blanks around a number; 00 is cycle 0; words and numbers beyond int are cycle 1"},
-      {DataLines("7", 4), 4, {0, 0}, "data lines, but none of a known cycle"},
+      {DataLines("7", 4), 1, {0, 0}, "data lines, but none of a known cycle"},
   };
   for (const auto& c : cases) {
     Read r = ReadText(TwoCycles(c.lines));
@@ -196,6 +248,8 @@ TEST(TaggedText, UnitLetters) {
       {"nM", "50", 5e-8},     {"uM", "2.5", 2.5e-6}, {"pM", "100", 1e-10}, {"mM", "3", 3e-3},
       {"M", "0.0005", 0.0005},  // molar itself, not milli
       {"", "5nM", 5e-9},      {"nM", "x", -2},
+      // A micro sign in Latin-1, in UTF-8, and a Greek mu.
+      {"\xb5M", "2.5", 2.5e-6}, {"\xc2\xb5M", "2.5", 2.5e-6}, {"\xce\xbcM", "2.5", 2.5e-6},
   };
   for (const auto& c : cases) {
     Read r = ReadText(File(5, 1, std::string("||1|2|Conc|") + c.value + "\n", c.unit));
@@ -211,7 +265,8 @@ TEST(TaggedText, UnitLetters) {
 }
 
 TEST(TaggedText, KeywordsThatNameNoCurveAreSkipped) {
-  // Seven spots: the second group is incomplete and has no table column.
+  // Seven spots: the second group is incomplete and has a table column of
+  // its own.
   // A CYCLE section after the data adds cycles without curves.
   std::string s = File(7, 2, "||3|6|Conc|1\n||4|0|Conc|1\n||0|0|Conc|1\n||1|7|Conc|1\n||1|-1|Conc|1\n||x|0|Conc|1\n");
   s += Rs("<T_>CYCLE<TX>\n") + std::string(5, '\n') + Rs("|||more\n</T_>\n");
@@ -219,7 +274,7 @@ TEST(TaggedText, KeywordsThatNameNoCurveAreSkipped) {
   Read r = ReadText(s);
   ASSERT_TRUE(r.ok);
   ASSERT_EQ(r.run.curves.CurveCount, 21);
-  EXPECT_EQ(r.run.rowAnalyteLayout->columns, 1);
+  EXPECT_EQ(r.run.rowAnalyteLayout->columns, 2);
   EXPECT_EQ(r.run.rowAnalyteLayout->rows, 4) << "the later cycle counts for the table";
   const TCurveInfo& spot6 = r.run.info[2 * 7 + 6];
   EXPECT_EQ(spot6.Injection, 3 + 3);
