@@ -1,7 +1,10 @@
 // Drawing speed: a graph of a whole stage, drawn as the screen draws it
 // (decimated to about two points per pixel column), onto a surface that
-// only follows the pen, so that the time is the graph's own.
+// only follows the pen, so that the time is the graph's own; and a hover
+// change on the screen with every point shown, which redraws two curves.
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <cmath>
 #include <cstdio>
 
@@ -36,7 +39,7 @@ class NullCanvas : public Canvas {
   int TextHeight(const std::string&) override { return 14; }
   void SetClip(const Rect&) override {}
   void RemoveClip() override {}
-  std::unique_ptr<Bitmap> CreateBitmap(int, int) override { return nullptr; }
+  std::unique_ptr<Bitmap> CreateBitmap(int width, int height) override;
   void DrawBitmap(int, int, const Bitmap&) override {}
   void DrawResource(int, int, const std::string&) override {}
   int Width() const override { return 800; }
@@ -50,6 +53,23 @@ class NullCanvas : public Canvas {
   Font font_;
   Point pos_;
 };
+
+// The screen's kept picture, as blind as its canvas.
+class NullBitmap : public Bitmap {
+ public:
+  NullBitmap(int width, int height) : width_(width), height_(height) {}
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+  Canvas& Surface() override { return surface; }
+  NullCanvas surface;
+
+ private:
+  int width_, height_;
+};
+
+std::unique_ptr<Bitmap> NullCanvas::CreateBitmap(int width, int height) {
+  return std::make_unique<NullBitmap>(width, height);
+}
 
 }  // namespace
 
@@ -75,6 +95,16 @@ int PlotBench(const synth::RunShape& shape) {
   }
   std::printf("graph of %d curves x %d points on 800 x 600: %.2f ms (%lld line segments)\n", shape.curves,
               shape.points, best, canvas.lines);
+
+  plot.SetShowAllPoints(true);
+  plot.SetSize(800, 600);
+  plot.Paint(canvas);
+  const int moves = std::min(shape.curves, 20);
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int k = 0; k < moves; ++k) plot.SetHoverEntry(k);
+  const double each = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / moves;
+  std::printf("hover change with all points shown: %.2f ms (full drawing pending: %s)\n", each,
+              plot.RepaintPending() ? "yes" : "no");
   return 0;
 }
 

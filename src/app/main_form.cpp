@@ -220,7 +220,7 @@ void TMainForm::ResetExperiment() {
   SaveMethodButton.SetEnabled(false);
   for (auto& props : StageGraphProps)
     if (props) props->SetDefaults();
-  for (TPlot* plot : {&DataPlot, &FromPlot, &ToPlot, &FitPlot}) plot->ClearFlags();
+  ResetGraphs();
   UndoList.Clear();
   Experiment.Busy = false;
 }

@@ -371,6 +371,8 @@ class TMainForm : public ExperimentListener {
   // with the window markers from the boxes.
   void ShowStagePage(int stage);
   void ShowDataGraph();
+  // Every page graph back to the state of a new graph (a load, a reset).
+  void ResetGraphs();
   // The context menu of every graph; the view opens it for the graph that
   // was clicked.
   Menu GraphPopup{"GraphPopup"};
@@ -531,14 +533,15 @@ class TMainForm : public ExperimentListener {
   // A dragged time line of the source graph writes its page's box.
   void GraphLineMoved(int line, double t);
   void GraphMouseOver(TPlot& plot, int closest);
+  // The property record a graph is shown with on the page showing it; null
+  // for a graph without one.
+  TGraphPropData* GraphPropsRecord(const TPlot& plot);
   // The graph's state goes into the property record its page shows it with.
   void StoreGraphProps(TPlot& plot);
   void LabelSelectedPoints(TPlot& plot, bool on);
   void CopyGraph(TPlot& plot);
   void ToggleCurrentInjection(TPlot& plot);
   TPlot* menuPlot_ = nullptr;
-  TPlot* hoverPlot_ = nullptr;
-  int hoverEntry_ = -1;
   // Binds a graph to a stage's curves (none when the stage is empty).
   void BindGraph(TPlot& plot, int stage);
   struct GraphBinding {

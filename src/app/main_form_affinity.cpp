@@ -155,8 +155,9 @@ void TMainForm::ShowAffinityPage() {
     }
   }
   FitPlot.SetKdPlot(true);
-  FitPlot.SetProperties(*StageGraphProps[static_cast<std::size_t>(
-      GraphPropsStage(Experiment, pgFit, false, NormalizeAffinityCheck.Checked()))]);
+  // "Show as % max" has a record of its own; the graph's kind names it.
+  FitPlot.SetNormPlot(NormalizeAffinityCheck.Checked());
+  if (TGraphPropData* record = GraphPropsRecord(FitPlot)) FitPlot.SetProperties(*record);
   BindGraph(FitPlot, stAffinity);
   BuildLegend(FitPlot, stAffinity);
   FitPlot.SetPlotTitle(known ? Experiment.Ligands[static_cast<std::size_t>(f)].Name : "");

@@ -42,32 +42,14 @@ void TMainForm::GraphLineMoved(int line, double t) {
 }
 
 void TMainForm::GraphMouseOver(TPlot& plot, int closest) {
-  // The curve under the mouse is drawn on top, in the highlight colour.
+  // The curve under the mouse is drawn on top, in the highlight colour; the
+  // graph keeps that to itself and redraws just the two curves concerned.
   if (!plot.HasData()) return;
   const int stage = GraphStage(plot);
   const bool binding = plot.IsKdPlot() && (stage == stBound || stage == stAffinity);
   if (binding) BindingGraphHint(plot, stage, closest);
   if ((plot.IsKdPlot() && !binding) || plot.IsTrendPlot()) return;
-  if (stage < 0 || !Experiment.StageExists(stage)) return;
-  TCurveSet& set = Experiment.Stage(stage);
-  if (closest == hoverEntry_ && &plot == hoverPlot_) return;
-  if (hoverPlot_ == &plot && hoverEntry_ >= 0 && hoverEntry_ < set.CurveCount) {
-    set.CurveFlags[static_cast<std::size_t>(hoverEntry_)] &= ~TCurveFlags{pcHover};
-    plot.Invalidate();
-  }
-  hoverPlot_ = &plot;
-  hoverEntry_ = closest;
-  if (closest >= 0 && closest < set.CurveCount) {
-    set.CurveFlags[static_cast<std::size_t>(closest)] |= pcHover;
-    plot.Invalidate();
-  }
-  // The blanks graph draws with flags of its own page.
-  if (&plot == &FromPlot && Pages.ActivePageIndex() == pgBlank &&
-      static_cast<int>(blankGraphFlags_.size()) >= set.CurveCount)
-    for (int c = 0; c < set.CurveCount; ++c) {
-      std::uint32_t& own = blankGraphFlags_[static_cast<std::size_t>(c)];
-      own = (own & ~std::uint32_t{pcHover}) | (set.CurveFlags[static_cast<std::size_t>(c)] & pcHover);
-    }
+  plot.SetHoverEntry(closest);
 }
 
 int TMainForm::GraphStage(const TPlot& plot) const {
@@ -179,17 +161,6 @@ void TMainForm::RunGraphCommand(TPlot& plot, int command) {
     default:
       break;
   }
-}
-
-void TMainForm::StoreGraphProps(TPlot& plot) {
-  const bool dataGraph = &plot == &DataPlot;
-  const int page = dataGraph ? pgScheme : Pages.ActivePageIndex();
-  int stage = GraphPropsStage(Experiment, page, &plot == &FromPlot, false);
-  if (stage < 0) stage = stRaw;
-  // Other pages keep the Data graph's state.
-  if (stage >= kStageCount || (!dataGraph && &plot != &FromPlot && &plot != &ToPlot)) return;
-  TGraphPropData* record = StageGraphProps[static_cast<std::size_t>(stage)].get();
-  if (record) plot.GetProperties(*record);
 }
 
 void TMainForm::LabelSelectedPoints(TPlot& plot, bool on) {

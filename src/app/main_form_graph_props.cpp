@@ -35,16 +35,26 @@ int GraphPropsStage(const TExperiment& e, int page, bool sourceGraph, bool perce
   return sourceGraph ? e.FindDisplaySource(stage) : stage;
 }
 
+TGraphPropData* TMainForm::GraphPropsRecord(const TPlot& plot) {
+  int page = Pages.ActivePageIndex();
+  if (&plot == &DataPlot)
+    page = pgScheme;
+  else if (&plot == &FitPlot)
+    page = pgFit;
+  else if ((&plot != &FromPlot && &plot != &ToPlot) || !ShowsSharedGraphs(page))
+    return nullptr;
+  const int stage = GraphPropsStage(Experiment, page, &plot == &FromPlot, NormalizeAffinityCheck.Checked());
+  if (stage < 0 || stage >= kStageCount) return nullptr;
+  return StageGraphProps[static_cast<std::size_t>(stage)].get();
+}
+
+void TMainForm::StoreGraphProps(TPlot& plot) {
+  if (TGraphPropData* record = GraphPropsRecord(plot)) plot.GetProperties(*record);
+}
+
 void TMainForm::GraphPropertiesClick(TPlot& plot) {
-  if (!graphPropsDialog_) return;
-  const bool dataGraph = &plot == &DataPlot;
-  if (!dataGraph && &plot != &FromPlot && &plot != &ToPlot) return;
-  const int page = dataGraph ? pgScheme : Pages.ActivePageIndex();
-  if (!ShowsSharedGraphs(page)) return;
-  const int stage = GraphPropsStage(Experiment, page, &plot == &FromPlot, false);
-  if (stage < 0 || stage >= kStageCount) return;
-  TGraphPropData* record = StageGraphProps[static_cast<std::size_t>(stage)].get();
-  if (!record) return;
+  TGraphPropData* record = GraphPropsRecord(plot);
+  if (!graphPropsDialog_ || !record) return;
   graphPropsDialog_->Edit(plot, *record, false, CopyWidth, CopyHeight);
 }
 

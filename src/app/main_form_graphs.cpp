@@ -17,6 +17,10 @@ void TMainForm::CreateGraphs() {
   ConnectGraphs();
 }
 
+void TMainForm::ResetGraphs() {
+  for (TPlot* plot : {&DataPlot, &FromPlot, &ToPlot, &FitPlot}) plot->ClearFlags();
+}
+
 EditBox* TMainForm::StartBoxOf(int stage) {
   switch (stage) {
     case stZero: return &StartZeroBox;
@@ -42,13 +46,6 @@ EditBox* TMainForm::StopBoxOf(int stage) {
 void TMainForm::BindGraph(TPlot& plot, int stage) {
   for (GraphBinding& b : graphBindings_) {
     if (b.plot != &plot) continue;
-    if (hoverPlot_ == &plot) {
-      // The highlight belongs to the curves the graph showed until now.
-      if (Experiment.StageExists(b.stage) && hoverEntry_ >= 0 && hoverEntry_ < Experiment.Stage(b.stage).CurveCount)
-        Experiment.Stage(b.stage).CurveFlags[static_cast<std::size_t>(hoverEntry_)] &= ~TCurveFlags{pcHover};
-      hoverPlot_ = nullptr;
-      hoverEntry_ = -1;
-    }
     if (Experiment.StageExists(stage)) {
       plot.BindCurveSet(Experiment.Stage(stage));
       b.stage = stage;
@@ -62,10 +59,6 @@ void TMainForm::BindGraph(TPlot& plot, int stage) {
 void TMainForm::DetachGraphs(int first, int last) {
   for (GraphBinding& b : graphBindings_) {
     if (b.stage < first || b.stage > last) continue;
-    if (hoverPlot_ == b.plot) {
-      hoverPlot_ = nullptr;
-      hoverEntry_ = -1;
-    }
     b.plot->Unbind();
     b.stage = -1;
   }

@@ -252,6 +252,9 @@ bool TMainForm::LoadDataFile(const std::string& path, bool showMessages) {
   AllPointAction.SetEnabled(true);
   AllPointAction.SetChecked(AllPoints);
   DespikeAction.SetEnabled(true);
+  // The current curve, cut marks and ranges of the old curves mean nothing
+  // for the new ones.
+  ResetGraphs();
   progress_.Hide();
   return true;
 }

@@ -537,16 +537,22 @@ void TMainForm::ApplySampleTableEdits() {
 }
 
 void TMainForm::SampleSelectionChange(int col, int row) {
-  if (col < 1 || row < 1 || !Experiment.StageExists(stData)) return;
+  // The Data page's graph shows stage 0, so the highlight goes there (the
+  // Data stage leaves it behind when it copies).
+  if (col < 1 || row < 1 || !Experiment.StageExists(stRaw)) return;
   const int injection = InjectionOfCell(col, row, SampleGrid.RowCount() - 1);
   const bool on = SampleGrid.GetSelected(col, row);
-  TCurveSet& data = Experiment.Stage(stData);
-  for (int c = 0; c < data.CurveCount; ++c) {
-    if (Experiment.InfoOf(stData, c).Injection != injection) continue;
-    if (on)
-      data.CurveFlags[c] |= cfHighlighted;
-    else
-      data.CurveFlags[c] &= ~cfHighlighted;
+  TCurveSet& raw = Experiment.Stage(stRaw);
+  const bool shown = GraphStage(DataPlot) == stRaw;
+  // A single curve of another injection gives way to all of them.
+  if (on && shown && DataPlot.CurrCurve() >= 0 && Experiment.InfoOf(stRaw, DataPlot.CurrCurve()).Injection != injection)
+    DataPlot.SetCurve(-1);
+  for (int c = 0; c < raw.CurveCount; ++c) {
+    if (Experiment.InfoOf(stRaw, c).Injection != injection) continue;
+    TCurveFlags& flags = raw.CurveFlags[static_cast<std::size_t>(c)];
+    const TCurveFlags before = flags;
+    flags = on ? (flags | cfHighlighted) : (flags & ~cfHighlighted);
+    if (flags != before && shown) DataPlot.PaintLine(c);
   }
 }
 

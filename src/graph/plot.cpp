@@ -29,6 +29,7 @@ void TPlot::SetDataPtrs(int count, const double* const* y, const double* const* 
   rowLength_ = 0;
   // A current entry the new data no longer hold would index past them.
   if (curr_ >= count_) curr_ = count_ > 0 ? 0 : -1;
+  hover_ = -1;
   Invalidate();
 }
 
@@ -400,6 +401,23 @@ void TPlot::SetCurrOriginal(int source) {
   SetCurve(entry);
 }
 
+void TPlot::SetHoverEntry(int entry) {
+  if (entry < 0 || entry >= count_) entry = -1;
+  if (entry == hover_) return;
+  const int old = hover_;
+  hover_ = entry;
+  // Before the first drawing, or with a full one to come, the drawing
+  // picks the entry up itself.
+  if (!screen_ || needsPlot_) return;
+  for (const int e : {old, entry}) {
+    if (e < 0) continue;
+    if (kd_ || trend_)
+      PaintPoint(e);
+    else
+      PaintLine(e);
+  }
+}
+
 bool TPlot::ShowsLine(int entry) const {
   if (entry < 0 || entry >= count_) return false;
   if (curr_ >= 0 && entry != curr_) return false;
@@ -475,6 +493,7 @@ void TPlot::AddCurveName(const std::string& name, int ligandPosition) { names_.e
 
 void TPlot::ClearFlags() {
   curr_ = -1;
+  hover_ = -1;
   xmin_ = xmax_ = ymin_ = ymax_ = 0;
   xscale_ = yscale_ = 0;
   autoX_ = autoY_ = true;

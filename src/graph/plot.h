@@ -188,6 +188,15 @@ class TPlot : public Control {
   void SetCurrOriginal(int source);
   bool ShowsLine(int entry) const;
 
+  // --- the entry under the mouse ---
+  // Drawn on top in the highlight colour. It is this graph's own display
+  // state and never written into the bound flags, so no computed stage and
+  // no other graph inherits it. A change redraws only the entry that loses
+  // it and the one that gains it on the kept picture; the selection stays.
+  // Binding new data clears it.
+  int HoverEntry() const { return hover_; }
+  void SetHoverEntry(int entry);
+
   // --- time lines ---
   bool ShowStartLine() const { return lines_[kStart].shown; }
   void SetShowStartLine(bool on);
@@ -337,7 +346,9 @@ class TPlot : public Control {
   void DrawTimeLine(Canvas& canvas, int line, int pixel);
   bool PointCounts(int entry) const;
   bool CurveCounts(int entry) const;
-  std::uint32_t FlagsOf(int entry) const { return curveFlags_ ? curveFlags_[entry] : 1u; }
+  std::uint32_t FlagsOf(int entry) const {
+    return (curveFlags_ ? curveFlags_[entry] : 1u) | (entry == hover_ ? std::uint32_t{pcHover} : 0u);
+  }
   // Points of an entry that can be read: 0 for missing rows, never more
   // than the rows hold when the graph knows their length.
   int Points(int entry) const;
@@ -356,6 +367,9 @@ class TPlot : public Control {
   // The trend kind's series: also the same concentration.
   bool InShownTrendSeries(int entry) const;
   Colour EntryColour(int entry, bool monochrome) const;
+  // A sensorgram's line colour: red for a removed injection, blue when bold
+  // or under the mouse, else its own.
+  Colour SensorgramColour(int entry, bool monochrome) const;
   // The text of a curve name between its first ":" (plus two) and the
   // ligand part; empty without ":".
   std::string ConcentrationPart(int entry) const;
@@ -446,6 +460,7 @@ class TPlot : public Control {
   int height_ = 0;
 
   int curr_ = -1;
+  int hover_ = -1;
   double xmin_ = 0, xmax_ = 0, ymin_ = 0, ymax_ = 0;
   double xstep_ = 0, ystep_ = 0;
   int xdecimals_ = 0, ydecimals_ = 0;

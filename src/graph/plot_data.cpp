@@ -69,21 +69,26 @@ void TPlot::DrawSensorgram(Canvas& canvas, Frame& f, int entry, Colour colour, i
   }
 }
 
+Colour TPlot::SensorgramColour(int entry, bool monochrome) const {
+  const std::uint32_t flags = FlagsOf(entry);
+  if (monochrome) return colours::Black;
+  if (flags & pcRemoved) return kRed;
+  return (flags & (pcBold | pcHover)) ? kBlue : EntryColour(entry, false);
+}
+
 void TPlot::DrawSensorgrams(Canvas& canvas, Frame& f) {
   auto stepOf = [&](int i) { return f.printer ? 1 : CalcPinc(i, f.dataXmin, f.dataXmax); };
   // Plain entries first, so that bold and highlighted ones lie on top.
   for (int i = 0; i < count_; ++i) {
     const std::uint32_t flags = FlagsOf(i);
     if ((curr_ >= 0 && i != curr_) || (flags & (pcHidden | pcBold | pcHover)) || !(flags & pcColourMask)) continue;
-    const Colour colour = f.mono ? colours::Black : (flags & pcRemoved) ? kRed : EntryColour(i, false);
-    DrawSensorgram(canvas, f, i, colour, stepOf(i), f.s);
+    DrawSensorgram(canvas, f, i, SensorgramColour(i, f.mono), stepOf(i), f.s);
   }
   for (int i = 0; i < count_; ++i) {
     const std::uint32_t flags = FlagsOf(i);
     if ((curr_ >= 0 && i != curr_) || (flags & pcHidden) || !(flags & pcColourMask) || !(flags & (pcBold | pcHover)))
       continue;
-    const Colour colour = f.mono ? colours::Black : (flags & pcRemoved) ? kRed : kBlue;
-    DrawSensorgram(canvas, f, i, colour, stepOf(i), f.s);
+    DrawSensorgram(canvas, f, i, SensorgramColour(i, f.mono), stepOf(i), f.s);
   }
   Pen p = canvas.GetPen();
   p.width = 1;
@@ -474,7 +479,7 @@ void TPlot::AngledTextOut(Canvas& canvas, int x, int y, int angle, const std::st
 void TPlot::PaintLine(int entry) {
   if (!HasData() || !Visible() || !screen_ || entry < 0 || entry >= count_ || xscale_ == 0 || kd_ || trend_) return;
   const std::uint32_t fl = FlagsOf(entry);
-  if ((fl & pcHidden) || !(fl & pcColourMask)) return;
+  if ((curr_ >= 0 && entry != curr_) || (fl & pcHidden) || !(fl & pcColourMask)) return;
   Canvas& canvas = screen_->Surface();
   Frame f;
   f.width = width_;
@@ -482,15 +487,13 @@ void TPlot::PaintLine(int entry) {
   GetMinMax(f.dataXmin, f.dataXmax, f.dataYmin, f.dataYmax);
   canvas.SetClip(Rect{static_cast<int>(left_), static_cast<int>(top_), static_cast<int>(right_),
                       static_cast<int>(bottom_)});
-  Colour colour = EntryColour(entry, false);
-  if (fl & pcBold) colour = kBlue;
-  if (fl & pcRemoved) colour = kRed;
   Pen pen = canvas.GetPen();
   const int savedWidth = pen.width;
   pen.width = look_.curveWidth;
   canvas.SetPen(pen);
-  const int symbol = std::max(static_cast<int>((look_.curveWidth + width_ / 400) * look_.pointScale), 1);
-  DrawSensorgram(canvas, f, entry, colour, CalcPinc(entry, f.dataXmin, f.dataXmax), symbol);
+  // The same pixels as the full drawing, so that a redraw covers the old line.
+  DrawSensorgram(canvas, f, entry, SensorgramColour(entry, false), CalcPinc(entry, f.dataXmin, f.dataXmax),
+                 symbolSize_);
   pen = canvas.GetPen();
   pen.width = savedWidth;
   canvas.SetPen(pen);
@@ -501,7 +504,8 @@ void TPlot::PaintLine(int entry) {
 void TPlot::PaintPoint(int entry) {
   if (!HasData() || !Visible() || !screen_ || entry < 0 || entry >= count_ || xscale_ == 0) return;
   Canvas& canvas = screen_->Surface();
-  if (Points(entry) < 1) return;
+  if (Points(entry) < 1 || (FlagsOf(entry) & pcHidden)) return;
+  if (trend_ ? !InShownTrendSeries(entry) : kd_ && !InShownSeries(entry)) return;
   double x;
   if (trend_)
     x = InjectionNumber(entry);

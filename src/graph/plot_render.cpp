@@ -528,6 +528,12 @@ void TPlot::DrawTimeLinesAndCuts(Canvas& canvas, Frame& f) {
       continue;
     }
     l.pixel = HeldPixel(at);
+    // An end line on the stop line would cancel it out (both are not-xor):
+    // it goes one pixel to the right, as a drag puts it.
+    if (line == kEnd && lines_[kStop].shown) {
+      const double stop = std::floor((lines_[kStop].time - xmin_) * xscale_ + left_ + 0.5);
+      if (!std::isnan(stop) && l.pixel <= HeldPixel(stop)) l.pixel = HeldPixel(stop) + 1;
+    }
     DrawTimeLine(canvas, line, l.pixel);
   }
   if (cutMarks_.empty()) return;

@@ -122,7 +122,8 @@ void TStandardGraph::Paint(Canvas& canvas, const TExperiment& e, bool on, int fl
   int widest = 0;
   for (double v = std::ceil(ylo / ystep) * ystep; v <= yhi; v += ystep)
     widest = std::max(widest, canvas.TextWidth(PlotFixed(std::fabs(v) < 0.1 * ystep ? 0 : v, Decimals(ystep))));
-  const double left = widest + 2 * dw, right = width_ - dw, top = th, bottom = height_ - 2 * th;
+  // Room on the left for the upright y title, below for the x title.
+  const double left = widest + 2 * dw + th, right = width_ - dw, top = th, bottom = height_ - 3 * th;
   if (right - left < 10 || bottom - top < 10) return;
   const double xs = (right - left) / (xhi - xlo), ys = (top - bottom) / (yhi - ylo);
   auto px = [&](double x) { return (x - xlo) * xs + left; };
@@ -143,6 +144,10 @@ void TStandardGraph::Paint(Canvas& canvas, const TExperiment& e, bool on, int fl
     const std::string text = PlotFixed(std::fabs(v) < 0.1 * xstep ? 0 : v, Decimals(xstep));
     canvas.TextOut(static_cast<int>(px(v) - canvas.TextWidth(text) / 2), static_cast<int>(bottom + th / 4), text);
   }
+  canvas.TextOut(static_cast<int>((left + right - canvas.TextWidth(kStandardXTitle)) / 2),
+                 static_cast<int>(bottom + th / 4 + th), kStandardXTitle);
+  TPlot::VerticalTextOut(canvas, dw / 4, static_cast<int>((top + bottom + canvas.TextWidth(kStandardYTitle)) / 2),
+                         kStandardYTitle);
 
   canvas.SetClip(Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)});
   int legendY = static_cast<int>(top) + dw;

@@ -14,6 +14,11 @@ namespace kelvaris {
 
 class TExperiment;
 
+// The axis titles: each standard's response on the reference flow cell
+// across, on its own flow cell up.
+inline constexpr const char* kStandardXTitle = "Reference response (RU)";
+inline constexpr const char* kStandardYTitle = "Response (RU)";
+
 class TStandardGraph : public Control {
  public:
   explicit TStandardGraph(std::string name) : Control(std::move(name), ControlKind::Panel) {}

@@ -9,6 +9,7 @@
 #include "model/experiment.h"
 #include "model/numbers.h"
 #include "model/sample_layout.h"
+#include "processing/stage_copy.h"
 #include "processing/stage_window.h"
 
 namespace kelvaris {
@@ -205,7 +206,7 @@ TCurveFlags PackBoundCurveFlags(int colour, int flowCell, int analyte, TCurveFla
   const int h = ((flowCell - 1) % 4 + 4) % 4;
   const int series = std::min((std::max(analyte, 1) - 1) * 4 + h, kBoundSeriesMax);
   return (static_cast<TCurveFlags>(colour) & cfColourMask) | static_cast<TCurveFlags>(h) << 4 |
-         (sourceFlags & kBoundSourceFlagsMask) | static_cast<TCurveFlags>(series) << kBoundSeriesShift;
+         (CopiedCurveFlags(sourceFlags) & kBoundSourceFlagsMask) | static_cast<TCurveFlags>(series) << kBoundSeriesShift;
 }
 
 void ClearBoundResults(TExperiment& e) {

@@ -42,7 +42,7 @@ double SampleConcentration(const TExperiment& e, int injection);
 
 // An entry's curve flags: bits 0-3 the colour, bits 4-5 h = (flow cell - 1)
 // mod 4, bits 8-17 the source curve's flags in that range (exclusion from
-// the fit, hiding, labels), bits 18 and up the series (analyte - 1) * 4 + h.
+// the fit, hiding, labels; not the display states), bits 18 and up the series (analyte - 1) * 4 + h.
 // An analyte below 1 counts as 1; the series stops at the 14 bits it has.
 inline constexpr TCurveFlags kBoundSourceFlagsMask = 0x3ff00;
 inline constexpr int kBoundSeriesShift = 18;

@@ -24,7 +24,7 @@ void CopyCurveWithOffset(TExperiment& e, int dst, int src, int c, double offset)
   for (int i = 0, n = from.PointCount[c]; i < n; ++i)
     if (StageKeepsPoint(dst, f[i])) to.Append(c, t[i], r[i] - offset, f[i] & ~pfLabelMask, index[i]);
   to.SourceCurve[c] = from.SourceCurve[c];
-  to.CurveFlags[c] = from.CurveFlags[c];
+  to.CurveFlags[c] = CopiedCurveFlags(from.CurveFlags[c]);
 }
 
 }  // namespace kelvaris

@@ -2,9 +2,17 @@
 // c of its source, point by point over the points the stage keeps.
 #pragma once
 
+#include "model/flags.h"
+
 namespace kelvaris {
 
 class TExperiment;
+
+// What a graph shows for the moment: the curve under the mouse, the
+// injections selected in the sample table. They belong to the graph showing
+// the stage, so a computed stage never takes them over.
+inline constexpr TCurveFlags kDisplayCurveFlags = cfStandardUnderMouse | cfHighlighted;
+constexpr TCurveFlags CopiedCurveFlags(TCurveFlags source) { return source & ~kDisplayCurveFlags; }
 
 // Makes stage `dst` the size of stage `src` (allocating it when it does not
 // exist or no longer fits). False when the allocation was refused.
@@ -12,7 +20,7 @@ bool PrepareStage(TExperiment& e, int dst, int src);
 
 // Copies curve c of `src` into curve c of `dst`: the points whose cut level
 // `dst` keeps, label bits cleared, each response minus `offset`; then the
-// point count, source curve and curve flags.
+// point count, source curve and curve flags (less the display states).
 void CopyCurveWithOffset(TExperiment& e, int dst, int src, int c, double offset);
 
 }  // namespace kelvaris

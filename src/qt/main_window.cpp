@@ -20,7 +20,7 @@
 #include "qt/page_tab_widget.h"
 #include "qt/plot_widget.h"
 #include "qt/qt_text.h"
-#include "qt/sample_pages.h"
+#include "qt/pages/pages.h"
 
 namespace kelvaris::qt {
 
@@ -173,6 +173,8 @@ void MainWindow::BuildPages() {
     if (p == pgBlank) BuildBlankPage(form_, page);
     if (p == pgBound) BuildBoundPage(form_, page);
     if (p == pgFit) BuildAffinityPage(form_, page);
+    if (p == pgKinetics) BuildKineticsPage(form_, page);
+    if (p == pgResult) BuildResultPage(form_, page);
     pages->addTab(page, ToQString(form_.Pages.PageAt(p).caption));
   }
   Bind(form_.Pages, pages);

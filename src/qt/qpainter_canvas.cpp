@@ -7,6 +7,7 @@
 #include <QPolygon>
 #include <QTransform>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <utility>
@@ -244,7 +245,8 @@ void QPainterCanvas::RemoveClip() {
 }
 
 std::unique_ptr<Bitmap> QPainterCanvas::CreateBitmap(int width, int height) {
-  return std::make_unique<QtBitmap>(width, height);
+  // A picture for this surface has its pixel density.
+  return std::make_unique<QtBitmap>(width, height, device_->devicePixelRatioF());
 }
 
 void QPainterCanvas::DrawBitmap(int x, int y, const Bitmap& bitmap) {
@@ -263,14 +265,31 @@ void QPainterCanvas::DrawResource(int x, int y, const std::string& name) {
   p->drawImage(QPoint(x, y), image);
 }
 
-int QPainterCanvas::Width() const { return device_->width(); }
-int QPainterCanvas::Height() const { return device_->height(); }
+namespace {
+
+// The size drawing calls address. Widgets give theirs in logical pixels
+// already; an image of a high pixel density counts its device pixels.
+QSize LogicalSize(const QPaintDevice& device) {
+  if (device.devType() == QInternal::Image)
+    return static_cast<const QImage&>(device).deviceIndependentSize().toSize();
+  return QSize(device.width(), device.height());
+}
+
+}  // namespace
+
+int QPainterCanvas::Width() const { return LogicalSize(*device_).width(); }
+int QPainterCanvas::Height() const { return LogicalSize(*device_).height(); }
 int QPainterCanvas::DotsPerInch() const { return device_->logicalDpiY(); }
 
 // --- QtBitmap ---
 
-QtBitmap::QtBitmap(int width, int height)
-    : image_(std::max(0, width), std::max(0, height), QImage::Format_RGB32) {
+QtBitmap::QtBitmap(int width, int height, qreal pixelRatio)
+    : width_(std::max(0, width)), height_(std::max(0, height)) {
+  // A ratio that is not a sensible number draws one pixel per pixel.
+  const qreal ratio = pixelRatio >= 1 && pixelRatio <= 8 ? pixelRatio : 1;
+  image_ = QImage(static_cast<int>(std::ceil(width_ * ratio)), static_cast<int>(std::ceil(height_ * ratio)),
+                  QImage::Format_RGB32);
+  image_.setDevicePixelRatio(ratio);
   // Screen resolution, so that point sizes come out as on the screen.
   constexpr int kDotsPerMetreAt96Dpi = 3780;
   image_.setDotsPerMeterX(kDotsPerMetreAt96Dpi);

@@ -93,21 +93,25 @@ class QPainterCanvas : public Canvas {
 };
 
 // A 24-bit picture held as a QImage, with its own drawing surface. It starts
-// white.
+// white. Its size is in logical pixels; with a device pixel ratio above 1 the
+// image holds that many more pixels each way and is drawn on at full
+// resolution, so a copy onto a high-density screen stays sharp.
 class QtBitmap : public Bitmap {
  public:
-  QtBitmap(int width, int height);
+  QtBitmap(int width, int height, qreal pixelRatio = 1);
   ~QtBitmap() override;
   QtBitmap(const QtBitmap&) = delete;
   QtBitmap& operator=(const QtBitmap&) = delete;
 
-  int Width() const override { return image_.width(); }
-  int Height() const override { return image_.height(); }
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
   Canvas& Surface() override { return *canvas_; }
   // The picture as drawn so far.
   const QImage& Image() const;
 
  private:
+  int width_;
+  int height_;
   QImage image_;
   std::unique_ptr<QPainterCanvas> canvas_;
 };

@@ -11,7 +11,7 @@ namespace kelvaris::qt {
 StandardGraphWidget::StandardGraphWidget(TMainForm& form, QWidget* parent) : QWidget(parent), form_(form) {
   setObjectName("StandardGraph");
   setMouseTracking(true);
-  setMinimumSize(120, 80);
+  setMinimumSize(200, 200);
   observer_ = form_.StandardGraph.Observe([this](Control&) { update(); });
 }
 

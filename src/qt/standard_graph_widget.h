@@ -14,7 +14,8 @@ class StandardGraphWidget : public QWidget {
  public:
   StandardGraphWidget(TMainForm& form, QWidget* parent = nullptr);
   ~StandardGraphWidget() override;
-  QSize sizeHint() const override { return QSize(260, 120); }
+  // Tall enough for its axis titles, tick labels and a readable plot area.
+  QSize sizeHint() const override { return QSize(420, 240); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/application.h"
+#include "app/graph_props_dialog.h"
+#include "platform/recording_canvas.h"
 #include "platform/headless_window_system.h"
 #include "test_support.h"
 
@@ -95,6 +97,55 @@ TEST_F(AffinityPageTest, ALocalRmaxTakesTheGlobalRmaxOutOfTheFit) {
   EXPECT_FALSE(form().FloatCheck.Checked());
   EXPECT_EQ(e().Ligands[2].GlobalRmaxFitted, 0);
   EXPECT_NEAR(e().Stage(stAffinity).ResponseOf(0)[1], 100, 1e-4) << "the local Rmax";
+}
+
+TEST_F(AffinityPageTest, TheGraphKeepsItsLogScaleLegendZoomAndPropertiesAcrossPages) {
+  FitFlowCell2();
+  TPlot& plot = form().FitPlot;
+  const bool log = !plot.IsLogPlot(), legend = !plot.ShowLegend();
+  form().RunGraphCommand(plot, gcLogScale);
+  form().RunGraphCommand(plot, gcLegend);
+  RecordingCanvas screen{600, 400};
+  plot.SetSize(600, 400);
+  plot.Paint(screen);
+  const int x = static_cast<int>(plot.PlotLeft()) + 30, y = static_cast<int>(plot.PlotTop()) + 30;
+  plot.MouseDown(MouseButton::Left, ssNone, x, y);
+  plot.MouseMove(ssNone, x + 200, y + 150);
+  plot.MouseUp(MouseButton::Left, ssNone, x + 200, y + 150);
+  form().RunGraphCommand(plot, gcZoomIn);
+  double zoomed[4], shown[4];
+  plot.GetScale(zoomed[0], zoomed[1], zoomed[2], zoomed[3]);
+
+  ASSERT_TRUE(form().Pages.UserSelect(pgBound));
+  ASSERT_TRUE(form().Pages.UserSelect(pgFit));
+  EXPECT_EQ(plot.IsLogPlot(), log);
+  EXPECT_EQ(plot.ShowLegend(), legend);
+  EXPECT_TRUE(plot.IsZoomed());
+  plot.GetScale(shown[0], shown[1], shown[2], shown[3]);
+  for (int k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(shown[k], zoomed[k]) << k;
+
+  int dialogs = 0;
+  ws.OnShowModal = [&](Panel&) {
+    ++dialogs;
+    app.GraphPropDlg->XTitleBox.UserSetText("log conc");
+    app.GraphPropDlg->OKButton.Click();
+    return ModalResult::Ok;
+  };
+  form().RunGraphCommand(plot, gcProperties);
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(plot.Appearance().xTitle, "log conc");
+  ASSERT_TRUE(form().Pages.UserSelect(pgBound));
+  ASSERT_TRUE(form().Pages.UserSelect(pgFit));
+  EXPECT_EQ(plot.Appearance().xTitle, "log conc");
+  EXPECT_EQ(plot.IsLogPlot(), log);
+
+  // "Show as % max" shows the graph with a record of its own.
+  form().NormalizeAffinityCheck.UserClick();
+  EXPECT_EQ(plot.IsLogPlot(), !log);
+  EXPECT_NE(plot.Appearance().xTitle, "log conc");
+  form().NormalizeAffinityCheck.UserClick();
+  EXPECT_EQ(plot.IsLogPlot(), log);
+  EXPECT_EQ(plot.Appearance().xTitle, "log conc");
 }
 
 }  // namespace

@@ -128,5 +128,68 @@ TEST_F(GraphPageTest, TheGraphMenuZoomsCopiesAndExcludesAnInjection) {
   EXPECT_FALSE(form().SampleGrid.GetHidden(cell.col, cell.row)) << "the other flow cell still shows the injection";
 }
 
+// Drags a selection rectangle over the middle of the axes box.
+void SelectMiddle(TPlot& plot) {
+  const int x0 = static_cast<int>(plot.PlotLeft()) + 20, y0 = static_cast<int>(plot.PlotTop()) + 20;
+  plot.MouseDown(MouseButton::Left, ssNone, x0, y0);
+  plot.MouseMove(ssNone, x0 + 100, y0 + 100);
+  plot.MouseUp(MouseButton::Left, ssNone, x0 + 100, y0 + 100);
+}
+
+TEST_F(GraphPageTest, TheCurveUnderTheMouseBelongsToItsGraphAndNoStageTakesItOver) {
+  ASSERT_TRUE(form().Pages.UserSelect(pgZero));
+  form().ZeroCheck.UserClick();
+  TPlot& from = form().FromPlot;
+  Draw(from);
+  from.MouseMove(ssNone, static_cast<int>((from.PlotLeft() + from.PlotRight()) / 2),
+                 static_cast<int>((from.PlotTop() + from.PlotBottom()) / 2));
+  ASSERT_GE(from.HoverEntry(), 0);
+  const auto noStageHoldsIt = [&] {
+    for (int s = 0; s < kStageCount; ++s)
+      for (int c = 0; e().StageExists(s) && c < e().Stage(s).CurveCount; ++c)
+        EXPECT_EQ(e().Stage(s).CurveFlags[static_cast<std::size_t>(c)] & (pcHover | pcBold), 0u) << s << " " << c;
+  };
+  noStageHoldsIt();
+  form().RunChain(stData);
+  form().RefreshActivePage();
+  noStageHoldsIt();
+  EXPECT_EQ(form().ToPlot.HoverEntry(), -1);
+}
+
+TEST_F(GraphPageTest, HoveringOverTheCurvesKeepsTheSelectionForTheMenu) {
+  TPlot& plot = form().DataPlot;
+  Draw(plot);
+  SelectMiddle(plot);
+  std::vector<int> hovered;
+  for (int y = static_cast<int>(plot.PlotTop()) + 2; y < plot.PlotBottom(); y += 5) {
+    plot.MouseMove(ssNone, static_cast<int>(plot.PlotLeft() + 0.8 * (plot.PlotRight() - plot.PlotLeft())), y);
+    if (hovered.empty() || hovered.back() != plot.HoverEntry()) hovered.push_back(plot.HoverEntry());
+  }
+  EXPECT_GE(hovered.size(), 2u) << "the mouse passed over more than one curve";
+  EXPECT_FALSE(plot.RepaintPending()) << "only the two curves concerned are redrawn";
+  plot.Paint(screen);
+  form().GraphContextMenu(plot);
+  for (const Menu::Item& m : form().GraphPopup.Items())
+    if (m.tag == gcZoomIn || m.tag == gcLabelPoints) EXPECT_TRUE(m.enabled) << m.caption;
+}
+
+TEST_F(GraphPageTest, LoadingAFileStartsTheGraphsAfresh) {
+  TPlot& plot = form().DataPlot;
+  Draw(plot);
+  plot.SetCurve(3);
+  SelectMiddle(plot);
+  plot.AddChop();
+  ASSERT_EQ(plot.GetChopCount(), 1);
+  form().ClearMethod = false;  // keeps the method, and with it nothing that resets the graphs
+  synth::RunShape shape;
+  shape.curves = 6;
+  shape.points = 21;
+  ASSERT_TRUE(form().LoadDataFile(dir.Write("next.txt", synth::TwoChannelText(shape)), true));
+  form().RunChain(stRaw);
+  form().RefreshDataPage();
+  EXPECT_EQ(plot.CurrCurve(), -1) << "every new curve is shown";
+  EXPECT_EQ(plot.GetChopCount(), 0);
+}
+
 }  // namespace
 }  // namespace kelvaris

@@ -6,6 +6,7 @@
 #include "app/reorder_dialog.h"
 #include "model/sample_layout.h"
 #include "platform/headless_window_system.h"
+#include "platform/recording_canvas.h"
 #include "test_support.h"
 
 namespace kelvaris {
@@ -72,6 +73,40 @@ TEST_F(SampleTableTest, LoadLaysOutOneCellPerInjectionAndBlocksTheRest) {
   EXPECT_TRUE(Blocked(form().InjAnalyteGrid, "C8"));
   EXPECT_EQ(At(form().InjAnalyteGrid, "B1"), "1");
   EXPECT_EQ(e().Stage(stData).CurveCount, 27);
+}
+
+TEST_F(SampleTableTest, SelectingACellHighlightsItsCurvesInTheStageTheDataGraphShows) {
+  ASSERT_TRUE(Load("run.txt", RunText(4)));
+  form().RefreshDataPage();
+  TPlot& plot = form().DataPlot;
+  RecordingCanvas screen{600, 400};
+  plot.SetSize(600, 400);
+  plot.Paint(screen);
+  auto& picture = dynamic_cast<RecordingCanvas&>(plot.ScreenBitmap()->Surface());
+  const auto blueStrokes = [&] {
+    int n = 0;
+    for (const DrawCall& c : picture.CallsOf(DrawOp::LineTo)) n += c.pen.colour == Colour{0xFF0000};
+    return n;
+  };
+  plot.SetCurve(0);
+  const CellPosition cell = InjectionCell(2, form().SampleGrid.RowCount() - 1);
+  picture.ClearCalls();
+  form().SampleGrid.SetSelected(cell.col, cell.row, true);
+  EXPECT_EQ(plot.CurrCurve(), -1) << "a single curve of another injection gives way";
+  const TCurveSet& raw = e().Stage(stRaw);
+  for (int c = 0; c < raw.CurveCount; ++c)
+    EXPECT_EQ((raw.CurveFlags[static_cast<std::size_t>(c)] & cfHighlighted) != 0, c == 1) << c;
+  for (int s : {stData, stZero, stBound})
+    for (int c = 0; e().StageExists(s) && c < e().Stage(s).CurveCount; ++c)
+      EXPECT_EQ(e().Stage(s).CurveFlags[static_cast<std::size_t>(c)] & cfHighlighted, 0u) << s << " " << c;
+  if (plot.RepaintPending()) plot.Paint(screen);
+  EXPECT_GT(blueStrokes(), 0) << "the highlighted curve is drawn in blue";
+
+  picture.ClearCalls();
+  form().SampleGrid.SetSelected(cell.col, cell.row, false);
+  EXPECT_EQ(raw.CurveFlags[1] & cfHighlighted, 0u);
+  EXPECT_EQ(blueStrokes(), 0);
+  EXPECT_FALSE(picture.CallsOf(DrawOp::LineTo).empty()) << "the line drawn again in its own colour";
 }
 
 TEST_F(SampleTableTest, CellsGiveTheCurvesTheirConcentrationsWhenThePageIsLeft) {

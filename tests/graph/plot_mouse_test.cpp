@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "graph/palette.h"
 #include "graph/plot.h"
 #include "model/curve_set.h"
 #include "model/numbers.h"
@@ -711,6 +712,69 @@ TEST_F(PlotMouse, KdPointsAreFoundWithinTenPixels) {
   Repaint();
   const Point logged = PixelOf(std::log10(5e-6), 40);
   EXPECT_EQ(plot_.FindClosestSens(logged.x, logged.y), 1);
+}
+
+TEST_F(PlotMouse, TheEntryUnderTheMouseRedrawsTwoLinesAndLeavesTheSelectionAndTheData) {
+  TCurveSet set = test::MakeSensorgrams({Flat(5), Flat(25), Flat(45)});
+  set.CurveFlags = {3, 4, 5};
+  Show(std::move(set));
+  const auto lines = [&] {
+    std::vector<std::pair<int, Colour>> out;  // (y, colour) of every stroke
+    for (const DrawCall& c : Picture().CallsOf(DrawOp::LineTo)) out.emplace_back(c.rect.top, c.pen.colour);
+    return out;
+  };
+  const auto strokes = [&](double level, Colour colour) {
+    return std::vector<std::pair<int, Colour>>(2, {static_cast<int>(plot_.PixelY(level)), colour});
+  };
+  const Point a = Centre(), b{a.x + 40, a.y + 30};
+  Select(a, b);
+
+  Picture().ClearCalls();
+  plot_.SetHoverEntry(1);
+  EXPECT_EQ(lines(), strokes(25, kBlue)) << "only the entry gaining the highlight";
+  Picture().ClearCalls();
+  plot_.SetHoverEntry(2);
+  auto expected = strokes(25, PaletteColour(4));
+  for (const auto& s : strokes(45, kBlue)) expected.push_back(s);
+  EXPECT_EQ(lines(), expected) << "the old entry in its own colour, then the new one";
+  Picture().ClearCalls();
+  plot_.SetHoverEntry(2);
+  plot_.SetHoverEntry(7);  // no such entry: nothing under the mouse
+  EXPECT_EQ(lines(), strokes(45, PaletteColour(5)));
+
+  EXPECT_FALSE(plot_.RepaintPending());
+  plot_.Paint(screen_);
+  EXPECT_TRUE(plot_.CanZoom()) << "the selection outlives any hovering";
+  EXPECT_EQ(set_.CurveFlags, (std::vector<std::uint32_t>{3, 4, 5})) << "the data never carry the highlight";
+
+  // A full drawing shows the highlight too; new data end it.
+  plot_.SetHoverEntry(0);
+  Picture().ClearCalls();
+  Repaint();
+  EXPECT_EQ(lines().back(), std::make_pair(static_cast<int>(plot_.PixelY(5)), kBlue));
+  plot_.BindCurveSet(set_);
+  EXPECT_EQ(plot_.HoverEntry(), -1);
+}
+
+TEST_F(PlotMouse, AHoveredBoundPointIsRedrawnOpenAndTheOldOneFilledAgain) {
+  Show(BoundPoints({{1e-6, 20, 2 | 0x30}, {5e-6, 40, 2 | 0x30}, {3e-6, 30, 2 | 0x30 | pcHidden}}));
+  plot_.SetKdPlot(true);
+  plot_.SetShowPoints(true);
+  Repaint();
+  const auto symbols = [&] {
+    std::vector<std::pair<int, Colour>> out;  // (x, fill) of every square
+    for (const DrawCall& c : Picture().CallsOf(DrawOp::Polygon))
+      out.emplace_back((c.points[0].x + c.points[2].x) / 2, c.brush.colour);
+    return out;
+  };
+  const int x0 = PixelOf(1e-6, 20).x, x1 = PixelOf(5e-6, 40).x;
+  Picture().ClearCalls();
+  plot_.SetHoverEntry(0);
+  plot_.SetHoverEntry(1);
+  plot_.SetHoverEntry(2);  // hidden: drawn nowhere
+  EXPECT_EQ(symbols(), (std::vector<std::pair<int, Colour>>{
+                           {x0, colours::White}, {x0, PaletteColour(2)}, {x1, colours::White}, {x1, PaletteColour(2)}}));
+  EXPECT_FALSE(plot_.RepaintPending());
 }
 
 TEST_F(PlotMouse, TrendPointsOfOtherSeriesArePassedOver) {

@@ -582,6 +582,25 @@ TEST_F(PlotTimeLines, FullDrawingDrawsEndStopStartLast) {
   EXPECT_EQ(plot_.LinePixel(TPlot::kStart), PixelOf(10));
 }
 
+TEST_F(PlotTimeLines, AnEndLineOnOrBeforeTheStopLineIsDrawnJustAfterIt) {
+  plot_.SetShowTimeLines(true);
+  plot_.SetShowEndLine(true);
+  plot_.SetStartLineTime(10);
+  for (const double end : {20.0, 15.0}) {
+    SCOPED_TRACE(end);
+    plot_.SetStopLineTime(20);
+    plot_.SetEndLineTime(end);
+    RecordingCanvas canvas;
+    plot_.Plot(canvas, 0, 0, 400, 300, 0);
+    const auto lines = Segments(ClippedCalls(canvas));
+    ASSERT_GE(lines.size(), 3u);
+    const Segment* last = &lines[lines.size() - 3];
+    EXPECT_EQ(last[1].from.x, PixelOf(20)) << "the stop line";
+    EXPECT_EQ(last[0].from.x, PixelOf(20) + 1) << "the end line beside it, not over it";
+    EXPECT_EQ(plot_.LinePixel(TPlot::kEnd), PixelOf(20) + 1);
+  }
+}
+
 TEST(PlotTimeLinesUndrawn, WithoutADrawingTheLineHasNoPixel) {
   TPlot plot("graph");
   plot.SetStartLineTime(5);

@@ -240,7 +240,10 @@ TEST(BoundCurveFlags, PackColourPositionSourceFlagsAndSeries) {
   } rows[] = {
       {5, 1, 1, 0, 0x5, "flow cell 1 of analyte 1: series 0"},
       {3, 2, 1, cfExcludedFromFit, 0x3 | 1u << 4 | 0x200 | 1u << 18, "h = 1, series 1"},
-      {1, 6, 3, 0xffffffff, 0x1 | 1u << 4 | 0x3ff00 | 9u << 18, "only bits 8..17 of the source"},
+      {1, 6, 3, 0xffffffff, 0x1 | 1u << 4 | (0x3ff00 & ~0x2100u) | 9u << 18,
+       "only bits 8..17 of the source, less the display states"},
+      {2, 1, 1, cfStandardUnderMouse | cfHighlighted | cfExcludedFromFit, 0x2 | 0x200,
+       "the curve under the mouse and a selected injection stay with their graph"},
       {0x1f, 4, 2, 0, 0xf | 3u << 4 | 7u << 18, "the colour keeps four bits"},
       {1, 0, 0, 0, 0x1 | 3u << 4 | 3u << 18, "flow cell 0 and analyte 0 stay inside their bits"},
       {1, 1, 100000, 0, 0x1 | 0x3fffu << 18, "the series stops at its 14 bits"},

@@ -228,6 +228,7 @@ TEST(MainWindowTest, TheDmsoPageDrawsTheStandardGraph) {
   auto* graph = window.findChild<QWidget*>("StandardGraph");
   ASSERT_NE(graph, nullptr);
   EXPECT_TRUE(graph->isVisible());
+  EXPECT_GE(graph->height(), 200) << "room for the plot, its tick labels and axis titles";
   EXPECT_EQ(form.StandardGraph.Markers().size(), 3u) << "the standards of flow cell 2 were drawn";
   if (const char* shot = std::getenv("KELVARIS_SCREENSHOT_DMSO")) window.grab().save(shot);
 }

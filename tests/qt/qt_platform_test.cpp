@@ -338,6 +338,32 @@ TEST(QtBitmapTest, ReadingTheImageKeepsTheSurfaceState) {
   EXPECT_EQ(surface.GetBrush(), (Brush{kBlack}));
 }
 
+TEST(QtBitmapTest, ABitmapForAHighDensitySurfaceIsDrawnAtItsFullResolution) {
+  QImage target(45, 30, QImage::Format_RGB32);
+  target.setDevicePixelRatio(1.5);
+  target.fill(Qt::white);
+  QPainterCanvas canvas(target);
+  EXPECT_EQ(canvas.Width(), 30) << "drawing calls address logical pixels";
+  EXPECT_EQ(canvas.Height(), 20);
+  std::unique_ptr<Bitmap> bitmap = canvas.CreateBitmap(10, 6);
+  EXPECT_EQ(bitmap->Width(), 10);
+  EXPECT_EQ(ToQImage(*bitmap).size(), QSize(15, 9));
+  EXPECT_EQ(bitmap->Surface().Width(), 10);
+  // The copy puts the picture's device pixels on the target one for one.
+  Pen pen;
+  pen.colour = kBlack;
+  bitmap->Surface().SetPen(pen);
+  bitmap->Surface().MoveTo(0, 2);
+  bitmap->Surface().LineTo(10, 2);
+  const QImage picture = ToQImage(*bitmap);
+  ASSERT_FALSE(InkBox(picture).isEmpty());
+  canvas.DrawBitmap(4, 4, *bitmap);
+  canvas.Finish();
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      ASSERT_EQ(PixelAt(target, 6 + x, 6 + y), PixelAt(picture, x, y)) << x << ", " << y;
+}
+
 TEST(QtBitmapTest, EmptyBitmapsAndMissingResourcesDrawNothing) {
   QImage target = WhiteImage(20, 20);
   QPainterCanvas canvas(target);

@@ -1,5 +1,5 @@
-// The Data page's sample table and the Compnd page's analyte, ligand and
-// injection-analyte tables, with the boxes and buttons around them.
+// The layouts of the main window's pages, one file each, named after the
+// file of the page's handlers in src/app.
 #pragma once
 
 #include <QWidget>
@@ -11,17 +11,10 @@ class QMenu;
 
 namespace kelvaris::qt {
 
-class GridWidget;
-
-// A grid widget in a scroll area that follows the grid's size and visibility.
-QWidget* GridArea(TKelvarisGrid& grid, QWidget* parent, GridWidget** widget = nullptr);
-
-// Shows `menu` (bound to the table menu) when the grid asks for its
-// context menu.
-void ShowTableMenuFrom(TKelvarisGrid& grid, GridWidget* widget, QMenu* menu);
-
 // Fills the Data page; the loaded-curve list goes below the sample table.
 void BuildDataPage(TMainForm& form, QWidget* page, QListWidget* curveList, QMenu* tableMenu);
+// The Compnd page: the ligand and analyte tables, the scaling switches and
+// the analyte of every injection.
 void BuildCompoundPage(TMainForm& form, QWidget* page, QMenu* tableMenu);
 // The Zero page's window boxes and switch.
 void BuildZeroPage(TMainForm& form, QWidget* page);
@@ -40,6 +33,9 @@ void BuildBoundPage(TMainForm& form, QWidget* page);
 // The Affinity page: the flow-cell tabs and the binding-curve graph, the fit
 // switches, the results table and the percent-bound boxes.
 void BuildAffinityPage(TMainForm& form, QWidget* page);
+// The Kinetics and Result pages have no widgets of their own yet.
+void BuildKineticsPage(TMainForm& form, QWidget* page);
+void BuildResultPage(TMainForm& form, QWidget* page);
 // The place of the source and result graphs on a processing page; null on
 // other pages.
 QWidget* StageGraphArea(QWidget* page);
