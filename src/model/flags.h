@@ -35,4 +35,10 @@ constexpr TCurveFlags cfLabelMask = 0x1c000;
 // The Data stage clears the highlight and the label bits when it copies.
 constexpr TCurveFlags cfDataStageClearMask = 0x1e000;
 
+// What a graph shows for the moment: the curve under the mouse, the
+// injections selected in the sample table. They belong to the graph showing
+// the stage, so a computed stage never takes them over.
+inline constexpr TCurveFlags kDisplayCurveFlags = cfStandardUnderMouse | cfHighlighted;
+constexpr TCurveFlags CopiedCurveFlags(TCurveFlags source) { return source & ~kDisplayCurveFlags; }
+
 }  // namespace kelvaris

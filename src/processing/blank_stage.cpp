@@ -82,7 +82,7 @@ void SubtractMeanBlank(TExperiment& e, int src, int i, int o) {
   for (int p = 0; p < n && to.PointCount[o] < to.Capacity; ++p)
     if (StageKeepsPoint(stBlank, f[p])) to.Append(o, t[p], 0, f[p] & ~pfLabelMask, index[p]);
   to.SourceCurve[o] = from.SourceCurve[i];
-  to.CurveFlags[o] = from.CurveFlags[i];
+  to.CurveFlags[o] = CopiedCurveFlags(from.CurveFlags[i]);
 
   // The blanks are summed into o's responses, then o is rebuilt from i.
   const TCurveInfo& target = *InfoOf(e, src, i);

@@ -117,7 +117,7 @@ CropResult CropStage(TExperiment& e, std::string_view startText, std::string_vie
       ForWindowPoints(from, c, start, stop, [&](int i) { to.Append(c, t[i], r[i], f[i] & ~pfLabelMask, index[i]); });
     }
     to.SourceCurve[c] = from.SourceCurve[c];
-    to.CurveFlags[c] = from.CurveFlags[c];
+    to.CurveFlags[c] = CopiedCurveFlags(from.CurveFlags[c]);
   }
   return CropResult::Ok;
 }

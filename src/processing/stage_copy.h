@@ -8,12 +8,6 @@ namespace kelvaris {
 
 class TExperiment;
 
-// What a graph shows for the moment: the curve under the mouse, the
-// injections selected in the sample table. They belong to the graph showing
-// the stage, so a computed stage never takes them over.
-inline constexpr TCurveFlags kDisplayCurveFlags = cfStandardUnderMouse | cfHighlighted;
-constexpr TCurveFlags CopiedCurveFlags(TCurveFlags source) { return source & ~kDisplayCurveFlags; }
-
 // Makes stage `dst` the size of stage `src` (allocating it when it does not
 // exist or no longer fits). False when the allocation was refused.
 bool PrepareStage(TExperiment& e, int dst, int src);

@@ -169,8 +169,11 @@ TEST_F(GraphPageTest, HoveringOverTheCurvesKeepsTheSelectionForTheMenu) {
   EXPECT_FALSE(plot.RepaintPending()) << "only the two curves concerned are redrawn";
   plot.Paint(screen);
   form().GraphContextMenu(plot);
-  for (const Menu::Item& m : form().GraphPopup.Items())
-    if (m.tag == gcZoomIn || m.tag == gcLabelPoints) EXPECT_TRUE(m.enabled) << m.caption;
+  for (const Menu::Item& m : form().GraphPopup.Items()) {
+    if (m.tag == gcZoomIn || m.tag == gcLabelPoints) {
+      EXPECT_TRUE(m.enabled) << m.caption;
+    }
+  }
 }
 
 TEST_F(GraphPageTest, LoadingAFileStartsTheGraphsAfresh) {

@@ -2,6 +2,8 @@
 
 #include "model/experiment.h"
 #include "platform/headless_window_system.h"
+#include "processing/blank_stage.h"
+#include "processing/crop_stage.h"
 #include "processing/stage_copy.h"
 #include "stage_test_run.h"
 
@@ -20,6 +22,20 @@ TEST(StageCopy, TheCopyKeepsTheCurvesFlagsButNotWhatAGraphShowedOfThem) {
   EXPECT_EQ(e.Stage(stZero).CurveFlags[0], kept);
   EXPECT_EQ(e.Stage(stZero).PointCount[0], 4);
   EXPECT_EQ(e.Stage(stZero).ResponseOf(0)[3], 3);
+}
+
+TEST(StageCopy, StagesThatCopyOnTheirOwnDropWhatAGraphShowedToo) {
+  HeadlessWindowSystem ws;
+  TExperiment e{ws};
+  test::LoadRun(e, {{1, 1, 0, 1, test::Constant(1), 4}, {1, 2, 1e-6, 1, test::Constant(5), 4}});
+  const TCurveFlags kept = 0x3 | cfExcludedFromFit;
+  for (int c = 0; c < 2; ++c) e.Stage(stData).CurveFlags[c] = kept | cfStandardUnderMouse | cfHighlighted;
+  e.Switches.Crop = true;
+  ASSERT_EQ(CropStage(e, "0", "3", false, ""), CropResult::Ok);
+  EXPECT_EQ(e.Stage(stCrop).CurveFlags[1], kept);
+  e.Switches.Blank = true;
+  ASSERT_EQ(BlankStage(e, {BlankMode::Closest, false}).Outcome, BlankOutcome::Done);
+  for (int c = 0; c < 2; ++c) EXPECT_EQ(e.Stage(stBlank).CurveFlags[c], kept) << c;
 }
 
 }  // namespace
