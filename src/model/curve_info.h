@@ -7,13 +7,6 @@
 
 namespace kelvaris {
 
-// The per-curve kinetic fit record; its slots are filled by the kinetics page.
-struct TKineticRecord {
-  double Values[9] = {};
-  double Errors[9] = {};
-  int Model = 0;
-};
-
 // The solvent reference of an injection (an invalid record until set).
 struct TSolventRef {
   bool Valid = false;
@@ -35,7 +28,6 @@ struct TCurveInfo {
   double BoundValue = 0;
   double BoundValue2 = 0;
   int AffinityFlags = 0;
-  TKineticRecord KineticRecord;
   TSolventRef SolventRef;
 };
 

@@ -29,11 +29,15 @@ bool TExperiment::AllocateStage(int stage, int curves, int capacity) {
     set.Allocate(curves, capacity, stage == stKinetics);
     if (stage == stRaw) {
       CurveInfo.assign(curves, TCurveInfo{});
+      Kinetics.assign(static_cast<std::size_t>(curves), TCurveKinetics{});
       for (int c = 0; c < curves; ++c) set.SourceCurve[c] = c;
     }
   } catch (const std::bad_alloc&) {
     set.Release();
-    if (stage == stRaw) std::vector<TCurveInfo>().swap(CurveInfo);
+    if (stage == stRaw) {
+      std::vector<TCurveInfo>().swap(CurveInfo);
+      std::vector<TCurveKinetics>().swap(Kinetics);
+    }
     return refuse();
   }
   if (stage == stRaw && listener_) listener_->RawStageAllocated();
@@ -46,6 +50,7 @@ void TExperiment::FreeStages(int from) {
   for (int s = from; s < kStageCount; ++s) Stages[s].Release();
   if (from == stRaw) {
     std::vector<TCurveInfo>().swap(CurveInfo);
+    std::vector<TCurveKinetics>().swap(Kinetics);
     if (listener_) listener_->RawStageFreed();
   }
 }

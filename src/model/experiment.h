@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/curve_info.h"
+#include "model/curve_kinetics.h"
 #include "model/curve_set.h"
 #include "model/stage.h"
 
@@ -69,6 +70,9 @@ class TExperiment {
 
   std::array<TCurveSet, kStageCount> Stages;
   std::vector<TCurveInfo> CurveInfo;
+  // The kinetic record of every raw curve, beside its description (kept as
+  // long as CurveInfo by KineticRecords()).
+  std::vector<TCurveKinetics> Kinetics;
   std::vector<TLigand> Ligands;
 
   TStageSwitches Switches;
@@ -116,6 +120,13 @@ class TExperiment {
   // The smallest first time and largest last time over the stage's curves
   // that have a point; (0, 0) without any.
   std::pair<double, double> TimeRange(int stage) const;
+
+  // The kinetic records, one per raw curve: new curves get fresh records,
+  // those of curves that stay keep theirs.
+  std::vector<TCurveKinetics>& KineticRecords() {
+    if (Kinetics.size() != CurveInfo.size()) Kinetics.resize(CurveInfo.size());
+    return Kinetics;
+  }
 
   // Curve descriptions reached from any stage's curve.
   const TCurveInfo& InfoOf(int stage, int c) const { return CurveInfo[Stages[stage].SourceCurve[c]]; }
