@@ -1,0 +1,173 @@
+#include "analysis/kinetic_estimate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "model/experiment.h"
+#include "model/numbers.h"
+
+namespace kelvaris {
+
+namespace {
+
+std::size_t Index(int i) { return static_cast<std::size_t>(i); }
+
+struct StageCurve {
+  int raw;
+  const double* t;
+  const double* r;
+  int n;
+};
+
+std::vector<StageCurve> StageCurves(const TExperiment& e) {
+  std::vector<StageCurve> out;
+  const TCurveSet& set = e.Stage(stKinetics);
+  for (int c = 0; c < set.CurveCount; ++c)
+    out.push_back({set.SourceCurve[Index(c)], set.TimeOf(c), set.ResponseOf(c), set.PointCount[Index(c)]});
+  return out;
+}
+
+// kd and the amplitude of the dissociation: ln(response) against t - te by
+// least squares over the points after te with a positive response.
+void DissociationFit(const StageCurve& c, double te, double& kd, double& amplitude) {
+  long double su = 0, sy = 0, suu = 0, suy = 0;
+  int m = 0;
+  double largest = c.n > 0 ? c.r[0] : 0;
+  for (int i = 0; i < c.n; ++i) {
+    largest = std::max(largest, c.r[i]);
+    if (!(c.t[i] > te && c.r[i] > 0)) continue;
+    const long double u = c.t[i] - te, y = std::log(c.r[i]);
+    su += u, sy += y, suu += u * u, suy += u * y;
+    ++m;
+  }
+  const long double det = m * suu - su * su;
+  if (m < 2 || det == 0) {
+    kd = 0;
+    amplitude = largest;
+    return;
+  }
+  const long double slope = (m * suy - su * sy) / det;
+  const long double intercept = std::clamp<long double>((sy - slope * su) / m, -100, 100);
+  kd = static_cast<double>(-slope);
+  amplitude = static_cast<double>(std::exp(intercept));
+}
+
+// The mean of the last (at most 20) responses up to te that lie after tb and
+// less than 20 s before te; false without any.
+bool PlateauMean(const StageCurve& c, double tb, double te, double& mean) {
+  int last = c.n - 1;
+  while (last >= 0 && !(c.t[last] <= te)) --last;
+  long double sum = 0;
+  int m = 0;
+  for (int i = last; i >= 0 && m < 20; --i) {
+    if (!(c.t[i] > tb && c.t[i] > te - 20)) break;
+    sum += c.r[i];
+    ++m;
+  }
+  if (m == 0) return false;
+  mean = static_cast<double>(sum / m);
+  return true;
+}
+
+// Curve `other` follows curve `raw`'s slot (or is it).
+bool Follows(std::span<const TCurveKinetics> records, int other, int raw, int slot) {
+  if (other == raw) return true;
+  const KineticParameter& p = records[Index(other)].slot[slot];
+  return p.linked && p.linkTarget == raw;
+}
+
+}  // namespace
+
+double EffectiveSlotValue(std::span<const TCurveKinetics> records, int raw, int slot) {
+  const KineticParameter& p = records[Index(raw)].slot[slot];
+  if (p.linked && p.linkTarget >= 0 && Index(p.linkTarget) < records.size())
+    return records[Index(p.linkTarget)].slot[slot].value;
+  return p.value;
+}
+
+bool EstimateKinetics(TExperiment& e, int flowCell) {
+  if (!e.StageExists(stKinetics)) return false;
+  std::vector<TCurveKinetics>& records = e.KineticRecords();
+  const std::vector<StageCurve> curves = StageCurves(e);
+  auto rec = [&](int raw) -> TCurveKinetics& { return records[Index(raw)]; };
+  auto marked = [&](int raw, int slot) { return rec(raw).slot[slot].estimate != 0; };
+  bool any = false;
+  for (const StageCurve& c : curves)
+    for (int slot : {ksKm, ksKa, ksKd, ksRmax, ksA0}) any |= marked(c.raw, slot);
+  if (!any) return false;
+
+  // kd and amplitude per curve, then kd shared over the curves that follow.
+  for (const StageCurve& c : curves) {
+    if (!marked(c.raw, ksKd) && !marked(c.raw, ksA0)) continue;
+    double kd, amplitude;
+    DissociationFit(c, rec(c.raw).slot[ksStop].value, kd, amplitude);
+    if (marked(c.raw, ksKd)) rec(c.raw).slot[ksKd].value = kd;
+    if (marked(c.raw, ksA0)) rec(c.raw).slot[ksA0].value = amplitude;
+  }
+  for (const StageCurve& c : curves) {
+    if (!marked(c.raw, ksKd) || rec(c.raw).slot[ksKd].linked) continue;
+    long double sum = 0;
+    int m = 0;
+    for (const StageCurve& o : curves)
+      if (Follows(records, o.raw, c.raw, ksKd) && rec(o.raw).slot[ksKd].value > 0) sum += rec(o.raw).slot[ksKd].value, ++m;
+    const double kd = m > 0 ? std::min(static_cast<double>(sum / m), 0.1) : 0.001;
+    for (const StageCurve& o : curves)
+      if (Follows(records, o.raw, c.raw, ksKd) && marked(o.raw, ksKd)) rec(o.raw).slot[ksKd].value = kd;
+  }
+
+  // Rmax: 1.1 times the highest plateau of the curves that share it.
+  for (const StageCurve& c : curves) {
+    if (!marked(c.raw, ksRmax) || rec(c.raw).slot[ksRmax].linked) continue;
+    bool found = false;
+    double highest = 0;
+    for (const StageCurve& o : curves) {
+      double mean;
+      if (!Follows(records, o.raw, c.raw, ksRmax) ||
+          !PlateauMean(o, rec(o.raw).slot[ksStart].value, rec(o.raw).slot[ksStop].value, mean))
+        continue;
+      highest = found ? std::max(highest, mean) : mean;
+      found = true;
+    }
+    if (!found) continue;
+    for (const StageCurve& o : curves)
+      if (Follows(records, o.raw, c.raw, ksRmax) && marked(o.raw, ksRmax)) rec(o.raw).slot[ksRmax].value = 1.1 * highest;
+  }
+
+  // ka from how far each plateau stays below Rmax: Req = Rmax C ka / (C ka + kd).
+  for (const StageCurve& c : curves) {
+    if (!marked(c.raw, ksKa) || rec(c.raw).slot[ksKa].linked) continue;
+    long double sum = 0;
+    int m = 0;
+    for (const StageCurve& o : curves) {
+      double req;
+      if (!Follows(records, o.raw, c.raw, ksKa) ||
+          !PlateauMean(o, rec(o.raw).slot[ksStart].value, rec(o.raw).slot[ksStop].value, req) || !(req > 0))
+        continue;
+      const double excess = rec(o.raw).slot[ksConc].value * (EffectiveSlotValue(records, o.raw, ksRmax) / req - 1);
+      if (excess > 0) sum += EffectiveSlotValue(records, o.raw, ksKd) / excess, ++m;
+    }
+    const double ka = m > 0 ? std::clamp(static_cast<double>(sum / m), 1000.0, 1e7) : 1000;
+    for (const StageCurve& o : curves)
+      if (Follows(records, o.raw, c.raw, ksKa) && marked(o.raw, ksKa)) rec(o.raw).slot[ksKa].value = ka;
+  }
+  for (const StageCurve& c : curves)
+    if (marked(c.raw, ksKm)) rec(c.raw).slot[ksKm].value = 1e7;
+
+  // The flow cell's curves start afresh from the estimates.
+  for (const StageCurve& c : curves) {
+    TCurveKinetics& r = rec(c.raw);
+    if (e.CurveInfo[Index(c.raw)].FlowCell != flowCell) continue;
+    r.kaKdCovariance = 0;
+    for (KineticParameter& p : r.slot) {
+      if (!p.estimate) continue;
+      p.error = 0;
+      p.estimate = 0;
+      p.SetText(FormatShortestWithError(0, p.value));
+    }
+  }
+  if (flowCell >= 0 && Index(flowCell) < e.Ligands.size()) e.Ligands[Index(flowCell)].FitDone = 0;
+  return true;
+}
+
+}  // namespace kelvaris

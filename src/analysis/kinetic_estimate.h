@@ -1,0 +1,26 @@
+// Starting values for the kinetic fit, worked out from the curves
+// themselves: kd and the dissociation amplitude from a log-linear fit of
+// the dissociation, Rmax from the responses near the injection end, ka from
+// the approach to those responses, km a fixed guess.
+#pragma once
+
+#include <span>
+
+#include "model/curve_kinetics.h"
+
+namespace kelvaris {
+
+class TExperiment;
+
+// The value of a slot of curve `raw` as the fit sees it: a linked slot
+// takes its link target's value.
+double EffectiveSlotValue(std::span<const TCurveKinetics> records, int raw, int slot);
+
+// Estimates every slot of the stage 11 curves that is marked for
+// estimation (kd, the amplitude, Rmax, ka, km), then, on the flow cell's
+// curves, clears the ka-kd covariances, gives every estimated slot
+// standard error 0 and its text, and clears the marks and the flow cell's
+// fit done. Returns false (changing nothing) when no slot is marked.
+bool EstimateKinetics(TExperiment& e, int flowCell);
+
+}  // namespace kelvaris

@@ -1,0 +1,110 @@
+#include "analysis/kinetic_estimate.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "analysis/kinetic_stage.h"
+#include "model/experiment.h"
+#include "model/kinetic_models.h"
+#include "model/numbers.h"
+#include "platform/headless_window_system.h"
+#include "processing/stage_test_run.h"
+
+namespace kelvaris {
+namespace {
+
+// 1:1 sensorgrams of one analyte at 1, 2 and 4 µM on flow cell 1: ka 1e4,
+// kd 0.02, Rmax 80 RU, injected from 10 to 110 s, 301 points.
+std::function<double(double)> OneToOne(double c) {
+  return [c](double t) {
+    TCurveKinetics r;
+    r.model = 2;
+    r.slot[ksConc].value = c;
+    r.slot[ksKa].value = 1e4;
+    r.slot[ksKd].value = 0.02;
+    r.slot[ksRmax].value = 80;
+    r.slot[ksStart].value = 10;
+    r.slot[ksStop].value = 110;
+    double v = 0;
+    EvaluateModel(r, &t, &v, 1);
+    return v;
+  };
+}
+
+class KineticEstimateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::LoadRun(e, {{1, 1, 1e-6, 1, OneToOne(1e-6), 301},
+                      {1, 2, 2e-6, 1, OneToOne(2e-6), 301},
+                      {1, 3, 4e-6, 1, OneToOne(4e-6), 301}});
+    e.Ligands[1].Model = 2;
+    e.Ligands[1].InjectionBegin = 10;
+    e.Ligands[1].InjectionEnd = 110;
+    e.Ligands[1].TimesSet = 1;
+    ASSERT_FALSE(RunKineticStage(e, {1, false, false, 0}).Failed);
+    ASSERT_EQ(e.Stage(stKinetics).CurveCount, 3);
+  }
+  TCurveKinetics& rec(int raw) { return e.KineticRecords()[static_cast<std::size_t>(raw)]; }
+  void Mark(std::initializer_list<int> slots) {
+    for (int raw = 0; raw < 3; ++raw)
+      for (int slot : slots) rec(raw).slot[slot].estimate = 1;
+  }
+
+  HeadlessWindowSystem ws;
+  TExperiment e{ws};
+};
+
+TEST_F(KineticEstimateTest, StartingValuesFromTheCurves) {
+  Mark({ksKa, ksKd, ksRmax});
+  rec(0).slot[ksKd].error = 0.5;
+  rec(1).kaKdCovariance = 3;
+  e.Ligands[1].FitDone = 1;
+  ASSERT_TRUE(EstimateKinetics(e, 1));
+  // The dissociation is a pure exponential: kd exactly.
+  EXPECT_NEAR(rec(0).slot[ksKd].value, 0.02, 1e-12);
+  // Rmax: 1.1 times the highest plateau, the mean of the 4 µM curve's
+  // responses from 91 to 110 s (the last 20 up to te, after te - 20).
+  double plateau = 0;
+  for (int t = 91; t <= 110; ++t) plateau += OneToOne(4e-6)(t) / 20;
+  EXPECT_NEAR(rec(0).slot[ksRmax].value, 1.1 * plateau, 1e-9);
+  // ka: the mean over the curves of kd / (C (Rmax / plateau - 1)).
+  double ka = 0;
+  for (double c : {1e-6, 2e-6, 4e-6}) {
+    double p = 0;
+    for (int t = 91; t <= 110; ++t) p += OneToOne(c)(t) / 20;
+    ka += 0.02 / (c * (1.1 * plateau / p - 1)) / 3;
+  }
+  EXPECT_NEAR(rec(0).slot[ksKa].value, std::clamp(ka, 1e3, 1e7), 1e-6 * ka);
+  // The curves that follow the leader take its values; marks, errors,
+  // covariances and fit done are cleared and the texts written.
+  EXPECT_EQ(rec(2).slot[ksKa].value, rec(0).slot[ksKa].value);
+  EXPECT_EQ(rec(1).slot[ksRmax].value, rec(0).slot[ksRmax].value);
+  EXPECT_EQ(rec(0).slot[ksKd].error, 0);
+  EXPECT_EQ(rec(1).kaKdCovariance, 0);
+  EXPECT_EQ(e.Ligands[1].FitDone, 0);
+  EXPECT_FALSE(rec(0).slot[ksKa].estimate);
+  EXPECT_STREQ(rec(0).slot[ksKd].text, FormatShortestWithError(0, rec(0).slot[ksKd].value).c_str());
+  EXPECT_FALSE(EstimateKinetics(e, 1)) << "nothing marked";
+}
+
+TEST_F(KineticEstimateTest, OnlyMarkedSlotsChangeAndEdgesAreBounded) {
+  rec(0).slot[ksRmax].value = 55;
+  Mark({ksKa, ksKm});
+  ASSERT_TRUE(EstimateKinetics(e, 1));
+  EXPECT_EQ(rec(0).slot[ksRmax].value, 55) << "not marked";
+  EXPECT_EQ(rec(0).slot[ksKm].value, 1e7);
+  // Rmax 55 lies below the plateaus: no curve gives a ka, so 1000.
+  EXPECT_EQ(rec(0).slot[ksKa].value, 1000);
+
+  // No point after te: kd 0 (then the 0.001 default) and the amplitude the
+  // largest response.
+  for (int raw = 0; raw < 3; ++raw) rec(raw).slot[ksStop].value = 1e4;
+  Mark({ksKd, ksA0});
+  ASSERT_TRUE(EstimateKinetics(e, 1));
+  EXPECT_EQ(rec(0).slot[ksKd].value, 0.001);
+  EXPECT_DOUBLE_EQ(rec(2).slot[ksA0].value, OneToOne(4e-6)(110));
+}
+
+}  // namespace
+}  // namespace kelvaris
