@@ -65,9 +65,4 @@ int CurveResiduals(int first, int last, const KineticFitCurves& curves, std::spa
   return frOk;
 }
 
-double ResidualStandardDeviation(const TCurveKinetics& r) {
-  const int dof = r.pointsUsed - r.ownFreeParameters;
-  return dof > 0 ? std::sqrt(r.residualSumOfSquares / dof) : 0;
-}
-
 }  // namespace kelvaris

@@ -18,8 +18,4 @@ namespace kelvaris {
 int CurveResiduals(int first, int last, const KineticFitCurves& curves, std::span<TCurveKinetics> records,
                    const EvaluationFunction& evaluate = EvaluateModel);
 
-// The residual standard deviation the statistics give: sqrt(SSR / (points −
-// own free parameters)), or 0 when there are no more points than parameters.
-double ResidualStandardDeviation(const TCurveKinetics& record);
-
 }  // namespace kelvaris

@@ -602,4 +602,30 @@ std::string FormatMolarExponent(double molar) {
   return out;
 }
 
+std::string FormatFixedDigits(double value, int precision, int decimals) {
+  precision = std::clamp(precision, 1, 17);
+  decimals = std::clamp(decimals, 0, 17);
+  if (!std::isfinite(value)) value = 0;
+  // Halves round away from zero.
+  int places = decimals;
+  if (value != 0) {
+    const int integerDigits = static_cast<int>(std::floor(std::log10(std::fabs(value)))) + 1;
+    places = std::min(precision - integerDigits, decimals);
+  }
+  const double scale = std::pow(10.0, std::abs(places));
+  double rounded = places >= 0 ? std::round(value * scale) / scale : std::round(value / scale) * scale;
+  rounded += 0.0;  // no "-0.00"
+  char text[64];
+  const bool scientific = std::fabs(rounded) >= std::pow(10.0, precision);
+  const auto written = scientific
+                           ? std::to_chars(text, text + sizeof text, rounded, std::chars_format::scientific, precision - 1)
+                           : std::to_chars(text, text + sizeof text, rounded, std::chars_format::fixed, decimals);
+  std::string out(text, written.ptr);
+  for (char& ch : out) {
+    if (ch == '.') ch = LocaleDecimalSeparator();
+    if (ch == 'e') ch = 'E';
+  }
+  return out;
+}
+
 }  // namespace kelvaris

@@ -42,6 +42,13 @@ std::string FormatMolarWithError(double uncertainty, double value);       // 460
 std::string FormatScientificWithError(double uncertainty, double value);  // 1.23(5)e-3
 std::string FormatShortestWithError(double uncertainty, double value);    // 1.23(5)e-5
 
+// Fixed notation rounded to `precision` significant digits but never more
+// than `decimals` decimals: (60, 4, 2) gives "60.00", (123.456, 4, 2)
+// "123.50", (0.12345, 6, 3) "0.123". A value with more than `precision`
+// integer digits goes to scientific notation ("1.235E+04"); one that is not
+// finite is written as 0.
+std::string FormatFixedDigits(double value, int precision, int decimals);
+
 // Replaces the other separator by the locale's one, in place.
 void LocaliseDecimalSeparator(std::string& text);
 

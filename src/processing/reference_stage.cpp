@@ -1,7 +1,6 @@
 #include "processing/reference_stage.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -94,29 +93,7 @@ ReferenceResult& Stop(TExperiment& e, ReferenceResult& result, ReferenceOutcome 
 
 }  // namespace
 
-std::string FormatInjectionEnd(double seconds) {
-  if (!std::isfinite(seconds)) return "0.00";
-  // Four significant digits, but never more than two decimals; halves
-  // round away from zero.
-  int decimals = 2;
-  if (seconds != 0) {
-    const int integerDigits = static_cast<int>(std::floor(std::log10(std::fabs(seconds)))) + 1;
-    decimals = std::min(4 - integerDigits, 2);
-  }
-  const double scale = std::pow(10.0, std::abs(decimals));
-  double rounded = decimals >= 0 ? std::round(seconds * scale) / scale : std::round(seconds / scale) * scale;
-  rounded += 0.0;  // no "-0.00"
-  char text[48];
-  const auto format = std::fabs(rounded) >= 1e4 ? std::chars_format::scientific : std::chars_format::fixed;
-  const int precision = format == std::chars_format::fixed ? 2 : 3;
-  const auto written = std::to_chars(text, text + sizeof text, rounded, format, precision);
-  std::string out(text, written.ptr);
-  for (char& ch : out) {
-    if (ch == '.') ch = LocaleDecimalSeparator();
-    if (ch == 'e') ch = 'E';
-  }
-  return out;
-}
+std::string FormatInjectionEnd(double seconds) { return FormatFixedDigits(seconds, 4, 2); }
 
 std::vector<int> CurvesPerFlowCell(const TExperiment& e, int stage) {
   std::vector<int> counts(std::max<std::size_t>(e.Ligands.size(), 1), 0);

@@ -209,11 +209,9 @@ TEST(CurveResiduals, SumsTheFitsPointsAndCountsTheCurvesOwnFreeParameters) {
   EXPECT_DOUBLE_EQ(rec[0].residualSumOfSquares, 5);  // from tb = 10 s on
   EXPECT_EQ(rec[0].pointsUsed, 5);
   EXPECT_EQ(rec[0].ownFreeParameters, 3);
-  EXPECT_DOUBLE_EQ(ResidualStandardDeviation(rec[0]), std::sqrt(5.0 / (5 - 3)));
   EXPECT_DOUBLE_EQ(rec[1].residualSumOfSquares, 2);  // from te = 70 s on
   EXPECT_EQ(rec[1].pointsUsed, 2);
   EXPECT_EQ(rec[1].ownFreeParameters, 2);
-  EXPECT_EQ(ResidualStandardDeviation(rec[1]), 0) << "no more points than parameters";
 }
 
 }  // namespace

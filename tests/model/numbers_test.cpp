@@ -286,6 +286,20 @@ TEST(FormatShortestWithErrorTest, PicksTheShorterText) {
       FormatShortestWithError);
 }
 
+TEST(FormatFixedDigitsTest, SignificantDigitsWithinTheDecimals) {
+  const struct {
+    double value;
+    int precision, decimals;
+    const char* text;
+  } cases[] = {
+      {2, 6, 3, "2.000"},           {-1.23456789, 6, 3, "-1.235"},
+      {123456.7, 6, 3, "123457.000"}, {1234567, 6, 3, "1.23457E+06"},
+      {0.00012345, 6, 3, "0.000"},  {123.456, 4, 2, "123.50"},
+      {-0.0001, 4, 2, "0.00"},      {NAN, 6, 3, "0.000"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatFixedDigits(c.value, c.precision, c.decimals), c.text) << c.value;
+}
+
 TEST(LocaliseDecimalSeparatorTest, ReplacesOnlyTheOtherSeparator) {
   struct Case {
     char separator;

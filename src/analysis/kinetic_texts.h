@@ -1,0 +1,33 @@
+// The texts the Kinetics page and the result tables show for a kinetic fit.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "model/curve_kinetics.h"
+
+namespace kelvaris {
+
+// KD = kd / ka with its uncertainty from those of ka and kd and their
+// covariance: "460(30)nM", or "4.6(3)e-7" with noUnits; without an
+// uncertainty the KD as a concentration ("460nM", "4.60e-7" with noUnits).
+// Empty when ka is not above 0.
+std::string KineticKDText(const TCurveKinetics& record, bool noUnits);
+
+// The half-life of the dissociation, ln 2 / kd, for the kd-only model;
+// empty when kd is not above 0.
+std::string HalfLifeText(const TCurveKinetics& record);
+
+// The residual standard deviation of curves fitted together: sqrt(SSR /
+// dof) over their residual statistics, or sqrt(SSR) without a degree of
+// freedom; six significant digits, three decimals.
+struct ResidualSum {
+  double ssr = 0;
+  int dof = 0;
+  void Add(const TCurveKinetics& r) { ssr += r.residualSumOfSquares, dof += r.pointsUsed - r.ownFreeParameters; }
+  void Add(const ResidualSum& s) { ssr += s.ssr, dof += s.dof; }
+  double Value() const;
+  std::string Text() const;
+};
+
+}  // namespace kelvaris
