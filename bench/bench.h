@@ -15,5 +15,7 @@ int ChainBench(const synth::RunShape& shape);
 int PlotBench(const synth::RunShape& shape);
 // A multi-curve kinetic fit with shared rate constants, in ms.
 int FitBench(int curves, int points);
+// Global fits of the 1:1 and mass-transport models, beside scipy.
+int KineticModelBench(int curves, int points);
 
 }  // namespace kelvaris::bench

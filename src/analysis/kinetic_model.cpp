@@ -1,5 +1,6 @@
 #include "analysis/kinetic_model.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <iterator>
@@ -39,7 +40,38 @@ int CentralDifference(const EvaluationFunction& evaluate, FitParameterEntry& e, 
   return frOk;
 }
 
+// One entry's central difference over n times; `low` and `high` hold n values.
+int CurveCentralDifference(const EvaluationFunction& evaluate, const FitParameterEntry& e, TCurveKinetics& record,
+                           const double* times, int n, double* out, double* low, double* high) {
+  double& slot = record.slot[e.slot].value;
+  const SlotRestorer restore(slot);
+  double lo = restore.Saved() - e.step, hi = restore.Saved() + e.step;
+  if (e.stepClass == scRate && lo < 0) lo = 0;
+  slot = lo;
+  if (const int code = evaluate(record, times, low, n)) return code;
+  slot = hi;
+  if (const int code = evaluate(record, times, high, n)) return code;
+  for (int i = 0; i < n; ++i) out[i] = hi == lo ? 0 : (high[i] - low[i]) / (hi - lo);
+  return frOk;
+}
+
 }  // namespace
+
+int NumericalCurveDerivatives(const EvaluationFunction& evaluate, std::span<FitParameterEntry> entries,
+                              std::span<const int> which, TCurveKinetics& record, const double* times, int n,
+                              double* out, double* work) {
+  if (!evaluate) return frMathError;
+  for (std::size_t a = 0; a < which.size(); ++a) {
+    const FitParameterEntry& e = entries[static_cast<std::size_t>(which[a])];
+    double* column = out + a * static_cast<std::size_t>(n);
+    if (e.slot < 0 || e.slot >= kKineticSlots) {
+      std::fill(column, column + n, 0.0);
+      continue;
+    }
+    if (const int code = CurveCentralDifference(evaluate, e, record, times, n, column, work, work + n)) return code;
+  }
+  return frOk;
+}
 
 int NumericalDerivatives(const EvaluationFunction& evaluate, std::span<FitParameterEntry> entries, int curve,
                          TCurveKinetics& record, double t) {
@@ -116,6 +148,34 @@ constexpr ModelDerivativeEntry kDerivatives[] = {
 };
 
 }  // namespace
+
+int ModelCurveDerivatives(std::span<FitParameterEntry> entries, std::span<const int> which, int curve,
+                          TCurveKinetics& record, const double* times, int n, double* out, double* work) {
+  const std::size_t columns = which.size(), points = static_cast<std::size_t>(n);
+  std::fill(out, out + columns * points, 0.0);
+  if (record.model <= 0 || record.model >= static_cast<int>(std::size(kDerivatives))) return frOk;
+  const ModelDerivativeEntry& model = kDerivatives[record.model];
+  if (model.analytic) {
+    for (int i = 0; i < n; ++i) {
+      Partials d{};
+      model.analytic(record, times[i], d);
+      for (std::size_t a = 0; a < columns; ++a) {
+        const int slot = entries[static_cast<std::size_t>(which[a])].slot;
+        if (slot >= 0 && slot < kKineticSlots && !(model.differences && slot != ksJump))
+          out[a * points + static_cast<std::size_t>(i)] = d[static_cast<std::size_t>(slot)];
+      }
+    }
+  }
+  if (!model.differences) return frOk;
+  for (std::size_t a = 0; a < columns; ++a) {
+    const FitParameterEntry& e = entries[static_cast<std::size_t>(which[a])];
+    if (e.slot < 0 || e.slot >= kKineticSlots || e.slot == ksJump || !EntryConcernsCurve(e, curve, record)) continue;
+    if (const int code = CurveCentralDifference(EvaluateModel, e, record, times, n, out + a * points, work,
+                                                work + points))
+      return code;
+  }
+  return frOk;
+}
 
 int ModelDerivatives(std::span<FitParameterEntry> entries, int curve, TCurveKinetics& record, double t) {
   for (FitParameterEntry& e : entries) e.derivative = 0;

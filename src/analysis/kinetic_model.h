@@ -37,4 +37,16 @@ struct KineticModel {
 int NumericalDerivatives(const EvaluationFunction& evaluate, std::span<FitParameterEntry> entries, int curve,
                          TCurveKinetics& record, double t);
 
+// The same for all the points of a curve at once, for the entries listed in
+// `which` (all concerning the curve): out[a * n + i] is the derivative for
+// entry which[a] at times[i]. Central differences evaluate the model over
+// the whole curve at each shifted value, so a term that depends on the
+// parameters alone (the mass-transport response at te) is worked out once
+// per shift rather than once per point. `work` holds 2 n values.
+int ModelCurveDerivatives(std::span<FitParameterEntry> entries, std::span<const int> which, int curve,
+                          TCurveKinetics& record, const double* times, int n, double* out, double* work);
+int NumericalCurveDerivatives(const EvaluationFunction& evaluate, std::span<FitParameterEntry> entries,
+                              std::span<const int> which, TCurveKinetics& record, const double* times, int n,
+                              double* out, double* work);
+
 }  // namespace kelvaris

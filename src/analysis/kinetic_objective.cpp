@@ -37,6 +37,18 @@ TKineticObjective::TKineticObjective(const KineticFitRange& range, const Kinetic
   keptResponses_.resize(Index(capacity));
   values_.resize(Index(capacity));
   derivatives_.resize(widest);
+  if (CurveWise()) {
+    curveDerivatives_.resize(widest * Index(capacity));
+    differenceWork_.resize(2 * Index(capacity));
+  }
+}
+
+// The program's models and plain central differences are worked out curve
+// by curve; a derivative function of the caller's own is asked point by point.
+bool TKineticObjective::CurveWise() const {
+  using Plain = int (*)(std::span<FitParameterEntry>, int, TCurveKinetics&, double);
+  const Plain* target = model_.derivatives.target<Plain>();
+  return !model_.derivatives || (target && *target == &ModelDerivatives);
 }
 
 int TKineticObjective::Evaluate(TNormalEquations& out) {
@@ -78,6 +90,16 @@ int TKineticObjective::EvaluateCurve(int pos, TNormalEquations& out) {
   if (const int code = model_.evaluate(record, keptTimes_.data(), values_.data(), kept)) return code;
 
   const std::span<const int> index(concerned_.data() + offsets_[group], concerned_.data() + offsets_[group + 1]);
+  const bool curveWise = CurveWise() && !index.empty();
+  if (curveWise) {
+    const int code =
+        model_.derivatives
+            ? ModelCurveDerivatives(entries_, index, curve, record, keptTimes_.data(), kept, curveDerivatives_.data(),
+                                    differenceWork_.data())
+            : NumericalCurveDerivatives(model_.evaluate, entries_, index, record, keptTimes_.data(), kept,
+                                        curveDerivatives_.data(), differenceWork_.data());
+    if (code) return code;
+  }
   FitReal sum = 0;
   for (int i = 0; i < kept; ++i) {
     const double v = values_[Index(i)];
@@ -85,9 +107,10 @@ int TKineticObjective::EvaluateCurve(int pos, TNormalEquations& out) {
     const FitReal r = static_cast<FitReal>(keptResponses_[Index(i)]) - v;
     sum += r * r;
     if (index.empty()) continue;
-    if (const int code = Derivatives(curve, record, keptTimes_[Index(i)])) return code;
+    if (!curveWise)
+      if (const int code = Derivatives(curve, record, keptTimes_[Index(i)])) return code;
     for (std::size_t a = 0; a < index.size(); ++a) {
-      const double d = entries_[Index(index[a])].derivative;
+      const double d = curveWise ? curveDerivatives_[a * Index(kept) + Index(i)] : entries_[Index(index[a])].derivative;
       if (!std::isfinite(d)) return frMathError;
       derivatives_[a] = d;
     }

@@ -41,6 +41,10 @@ class TKineticObjective : public TFitProblem {
   // start, the model there, and one derivative per concerned entry.
   std::vector<double> keptTimes_, keptResponses_, values_;
   std::vector<FitReal> derivatives_;
+  // The derivatives of a whole curve (one column of its points per
+  // concerned entry) and the shifted models central differences need.
+  std::vector<double> curveDerivatives_, differenceWork_;
+  bool CurveWise() const;
 };
 
 }  // namespace kelvaris

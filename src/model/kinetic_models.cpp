@@ -1,25 +1,41 @@
 #include "model/kinetic_models.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelvaris {
 
 namespace {
 
-// The models are worked in extended precision; the records and the
-// responses stay double.
-using Real = long double;
+// The closed forms lose nothing in double precision, and extended
+// precision made every exponential several times slower.
+using Real = double;
 
 constexpr int kOk = 0, kWCalcFailed = 6, kMathError = 10;
 
 Real SafeExpL(Real x) {
-  if (x > 700) return 1e300L;
+  if (x > 700) return 1e300;
   if (x < -700) return 0;
   return std::exp(x);
 }
 
-// Halley's iteration for W0 from the usual starting value; false when 20
-// steps do not settle.
+// Halley's iteration for W0 from w; false when 20 steps do not settle. A
+// step below `early` (relative) is the last: Halley's error after it is of
+// the order of its cube.
+template <class T>
+bool HalleySteps(T x, T& w, T early = 0) {
+  for (int i = 0; i < 20; ++i) {
+    const T ew = std::exp(w);
+    const T f = w * ew - x;
+    if (f == 0) return true;  // exact, also at the branch point -1/e
+    const T step = f / (ew * (w + 1) - f * (w + 2) / (2 * (w + 1)));
+    w -= step;
+    if (std::fabs(step) < std::max(T(4e-16), early) * (std::fabs(w) + 1)) return std::isfinite(w);
+  }
+  return false;
+}
+
+// The same from the usual starting value.
 template <class T>
 bool HalleyLambertW(T x, T& w) {
   const T e = std::exp(T(1));
@@ -30,15 +46,19 @@ bool HalleyLambertW(T x, T& w) {
     w = p - 1 - p * p / 3 + T(11) / 72 * p * p * p;
   }
   if (x > 3) w -= std::log(w);
-  for (int i = 0; i < 20; ++i) {
-    const T ew = std::exp(w);
-    const T f = w * ew - x;
-    if (f == 0) return true;  // exact, also at the branch point -1/e
-    const T step = f / (ew * (w + 1) - f * (w + 2) / (2 * (w + 1)));
-    w -= step;
-    if (std::fabs(step) < T(4e-16) * (std::fabs(w) + 1)) return std::isfinite(w);
-  }
-  return false;
+  return HalleySteps(x, w);
+}
+
+// W0 starting from the W of a nearby argument (the previous time of a
+// curve) when there is one away from the branch point: a step or two
+// instead of four or five.
+double LambertWNear(double x, double& previous, bool& error) {
+  double w = previous;
+  // The start keeps Halley on the principal branch (W0 >= -1).
+  if (!(std::isfinite(w) && w > -0.9 && x >= -0.36787944117144233 && x != 0 && HalleySteps(x, w, 1e-6) && w >= -1))
+    w = LambertW(x, error);
+  previous = w;
+  return w;
 }
 
 struct Window {
@@ -140,15 +160,24 @@ int EvaluateMassTransport(const TCurveKinetics& r, const double* times, double* 
   if (capacity == 0) return kMathError;
 
   bool wFailed = false;
-  auto W = [&](Real x) { return static_cast<Real>(LambertW(static_cast<double>(x), wFailed)); };
-  auto association = [&](Real t) { return req * (1 - W(tau * SafeExpL(tau - h * (t - w.tb))) / tau); };
-  const Real atEnd = association(w.te);
+  double associationW = NAN, dissociationW = NAN;  // at the previous time
+  auto association = [&](Real t) {
+    return req * (1 - LambertWNear(tau * SafeExpL(tau - h * (t - w.tb)), associationW, wFailed) / tau);
+  };
+  // The response at te, needed only by points of the dissociation.
+  Real atEnd = 0;
+  bool atEndKnown = false;
   bool finite = true;
   for (int i = 0; i < n; ++i) {
     const Real t = times[i];
     Real v = 0;
+    if (t > w.te && !atEndKnown) {
+      atEnd = association(w.te);
+      atEndKnown = true;
+    }
     if (t > w.te)
-      v = -capacity * W(-(atEnd / capacity) * SafeExpL(-(kf * kd * (t - w.te) + atEnd / capacity)));
+      v = -capacity *
+          LambertWNear(-(atEnd / capacity) * SafeExpL(-(kf * kd * (t - w.te) + atEnd / capacity)), dissociationW, wFailed);
     else if (t > w.tb)
       v = association(t) + w.bulk;
     finite &= Put(values + i, v);

@@ -295,7 +295,7 @@ TEST(KineticFit, ACommonInjectionBeginIsFittedToEveryCurve) {
   EXPECT_EQ(run.records[1].slot[ksStart].error, 0);
 }
 
-// A model that fails on its n-th evaluation of a whole curve.
+// A fault of the model in the third iteration of the fit.
 struct FaultRow {
   std::function<int(double*, int)> fault;
   int code;
@@ -308,17 +308,19 @@ class KineticFitFaults : public ::testing::TestWithParam<FaultRow> {};
 TEST_P(KineticFitFaults, EndTheFitAtTheLastAcceptedValues) {
   const FaultRow& row = GetParam();
   KineticRun run = SharedRun(0.5);
-  int curveEvaluations = 0;
+  int iterations = 0;
   KineticModel model = test::TestModel();
   model.evaluate = [&](TCurveKinetics& r, const double* t, double* v, int n) {
     const int code = test::BindingModel(r, t, v, n);
-    if (n > 1 && ++curveEvaluations == 15) return row.fault(v, n);
+    if (n > 1 && iterations == 2) return row.fault(v, n);  // within the third iteration
     return code;
   };
   std::vector<double> accepted;
   const int code = run.Fit({}, [&](int, int b, double, double) {
-    if (b == -3 || b == -4)
+    if (b == -3 || b == -4) {
       accepted = {run.records[0].slot[ksKa].value, run.records[0].slot[ksKd].value, run.records[0].slot[ksRmax].value};
+      ++iterations;
+    }
     return 0;
   }, model);
   EXPECT_EQ(code, row.code) << row.reason;
