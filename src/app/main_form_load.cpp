@@ -193,12 +193,15 @@ bool TMainForm::LoadDataFile(const std::string& path, bool showMessages) {
   RawRun run;
   run.carriesConcentrations = format.carriesConcentrations;
   ReadMessage message;
-  ReaderOptions options{format.columnMask, path};
+  ReaderOptions options{format.columnMask, path, Experiment.InstrumentKind};
   const ReadProgress progress = [this](int tenths) {
     progress_.Bar.SetPosition(tenths);
     ws_.ProcessMessages();
   };
-  if (!reader(file.bytes, options, run, message, progress)) {
+  const bool read = reader(file.bytes, options, run, message, progress);
+  for (const ReadMessage& notice : run.notices)
+    if (showMessages || notice.evenWhenQuiet) ws_.MessageBox(notice.text, notice.caption, MsgButtons::Ok, notice.icon);
+  if (!read) {
     if (!message.text.empty()) show(message.text, message.caption, message.icon);
     progress_.Hide();
     Merge = false;
@@ -232,6 +235,9 @@ bool TMainForm::LoadDataFile(const std::string& path, bool showMessages) {
     const RowAnalyteLayout& l = *run.rowAnalyteLayout;
     LayoutFromRowAnalytes(l.rows, l.columns, l.analytePerRow, l.analyteNames);
   }
+  if (ClearMethod)
+    for (const EnteredSample& sample : run.samples)
+      EnterSample(sample.injection, sample.name, sample.molecularWeight, sample.concentration);
 
   Experiment.DataLoaded = true;
   DataFilePath = path;
