@@ -61,28 +61,35 @@ struct CurveRecord {
   static constexpr std::size_t kSegmentHeader = 44;
   static constexpr std::size_t kXyHeader = 12;
 
-  int Points() const {
+  std::int32_t Claimed() const {
     const std::size_t header = xy ? kXyHeader : kSegmentHeader;
-    if (bytes.size() < header) return 0;
-    const std::int32_t n = Int32At(bytes, xy ? 8 : 40);
-    const std::size_t room = (bytes.size() - header) / (xy ? 8 : 4);
-    return n <= 0 ? 0 : static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(n), room));
+    return bytes.size() < header ? 0 : Int32At(bytes, xy ? 8 : 40);
+  }
+
+  // Where the responses begin: after the times of all the points the
+  // record claims, for XYData.
+  std::uint64_t ResponsesAt() const {
+    return xy ? kXyHeader + 4 * static_cast<std::uint64_t>(std::max<std::int32_t>(Claimed(), 0)) : kSegmentHeader;
+  }
+
+  int Points() const {
+    const std::int32_t n = Claimed();
+    const std::uint64_t at = ResponsesAt();
+    if (n <= 0 || at >= bytes.size()) return 0;
+    return static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(n), (bytes.size() - at) / 4));
   }
 
   void Fill(TCurveSet& set, int c) const {
     const int n = std::min(Points(), set.Capacity);
-    if (xy) {
-      for (int i = 0; i < n; ++i)
-        set.Append(c, FloatAt(bytes, kXyHeader + 4 * static_cast<std::size_t>(i)),
-                   StoredResponse(FloatAt(bytes, kXyHeader + 4 * (static_cast<std::size_t>(n) + i))), 0, i);
-      return;
-    }
     if (n <= 0) return;
-    const double start = DoubleAt(bytes, 8);
-    const double step = DoubleAt(bytes, 16);
-    for (int i = 0; i < n; ++i)
-      set.Append(c, start + i * step, StoredResponse(FloatAt(bytes, kSegmentHeader + 4 * static_cast<std::size_t>(i))), 0,
-                 i);
+    const std::size_t responses = static_cast<std::size_t>(ResponsesAt());
+    const double start = xy ? 0 : DoubleAt(bytes, 8);
+    const double step = xy ? 0 : DoubleAt(bytes, 16);
+    for (int i = 0; i < n; ++i) {
+      const std::size_t k = 4 * static_cast<std::size_t>(i);
+      const double time = xy ? FloatAt(bytes, kXyHeader + k) : start + i * step;
+      set.Append(c, time, StoredResponse(FloatAt(bytes, responses + k)), 0, i);
+    }
   }
 };
 
