@@ -33,8 +33,8 @@ int CompoundBench() {
     }
     best = std::min(best, s);
   }
-  std::printf("load compound document (%d curves): %.1f MB in %.1f ms\n", app.MainForm->Experiment.Stage(stRaw).CurveCount,
-              mb, best * 1e3);
+  std::printf("load compound document (%d curves): %.1f MB in %.1f ms\n",
+              app.MainForm->Experiment.Stage(stRaw).CurveCount, mb, best * 1e3);
   return 0;
 }
 

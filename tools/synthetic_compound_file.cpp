@@ -158,7 +158,8 @@ CompoundImage Writer::Write(const CompoundOptions& options) {
     const DirEntry& e = entries_[i];
     image_.starts.push_back(e.start);
     const std::size_t at = image_.EntryOffset(static_cast<int>(i));
-    for (std::size_t c = 0; c < e.name.size() && c < 31; ++c) PutLe(b, at + 2 * c, static_cast<unsigned char>(e.name[c]), 2);
+    for (std::size_t c = 0; c < e.name.size() && c < 31; ++c)
+      PutLe(b, at + 2 * c, static_cast<unsigned char>(e.name[c]), 2);
     PutLe(b, at + 64, 2 * (std::min<std::size_t>(e.name.size(), 31) + 1), 2);
     b[at + 66] = static_cast<char>(e.type);
     b[at + 67] = 1;
@@ -200,7 +201,8 @@ int CompoundImage::Entry(const std::string& path) const {
 }
 
 std::size_t CompoundImage::EntryOffset(int entry) const {
-  return static_cast<std::size_t>(directorySectors[entry / 4] + 1) * kSector + static_cast<std::size_t>(entry % 4) * 128;
+  return static_cast<std::size_t>(directorySectors[entry / 4] + 1) * kSector +
+         static_cast<std::size_t>(entry % 4) * 128;
 }
 
 void CompoundImage::Put32(std::size_t offset, std::uint32_t value) { PutLe(bytes, offset, value, 4); }

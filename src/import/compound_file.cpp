@@ -22,9 +22,7 @@ std::uint32_t Le32(const char* p) {
          static_cast<std::uint32_t>(u[2]) << 16 | static_cast<std::uint32_t>(u[3]) << 24;
 }
 
-std::uint64_t SectorOffset(std::uint32_t s) {
-  return (static_cast<std::uint64_t>(s) + 1) * TCompoundFile::kSectorSize;
-}
+std::uint64_t SectorOffset(std::uint32_t s) { return (static_cast<std::uint64_t>(s) + 1) * TCompoundFile::kSectorSize; }
 
 bool StartsWith(std::string_view name, std::string_view prefix) {
   return name.size() >= prefix.size() && name.compare(0, prefix.size(), prefix) == 0;
@@ -136,13 +134,9 @@ void TCompoundFile::ReadDirectory(const std::vector<std::uint32_t>& sectors) {
   }
 }
 
-int TCompoundFile::EntryType(int entry) const {
-  return entry >= 0 && entry < EntryCount() ? entries_[entry].type : 0;
-}
+int TCompoundFile::EntryType(int entry) const { return entry >= 0 && entry < EntryCount() ? entries_[entry].type : 0; }
 
-int TCompoundFile::ChildOf(int entry) const {
-  return HasSubtree(EntryType(entry)) ? entries_[entry].child : -1;
-}
+int TCompoundFile::ChildOf(int entry) const { return HasSubtree(EntryType(entry)) ? entries_[entry].child : -1; }
 
 template <typename Visit>
 void TCompoundFile::Walk(int first, Visit&& visit) const {

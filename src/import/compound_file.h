@@ -75,8 +75,7 @@ class TCompoundFile {
   // The sectors of a chain from `first`, ending at its end mark, at a
   // number of `count` or more, at a sector met before, or after `limit`.
   template <typename Next>
-  static std::vector<std::uint32_t> Chain(std::uint32_t first, std::uint32_t count, std::uint64_t limit,
-                                          Next&& next);
+  static std::vector<std::uint32_t> Chain(std::uint32_t first, std::uint32_t count, std::uint64_t limit, Next&& next);
   void ReadDirectory(const std::vector<std::uint32_t>& sectors);
   std::string ReadRegular(std::uint32_t start, std::uint32_t size) const;
   std::string ReadMini(std::uint32_t start, std::uint32_t size) const;

@@ -115,6 +115,15 @@ void SortByNumber(std::vector<CompoundEntry>& list) {
 
 int FlowCellOf(const TCompoundFile& file, int curve) { return LabelsFlowCell(file.FindStreamIn(curve, "Labels")); }
 
+// Spots 1 and 2 and the reference spot r are flow cells 1, 2 and 3; 0 for
+// any other spot.
+int SpotFlowCell(std::string_view spot) {
+  if (spot == "1") return 1;
+  if (spot == "2") return 2;
+  if (spot == "r") return 3;
+  return 0;
+}
+
 ReadMessage OleError(const char* text) { return {text, "OLE Error", MsgIcon::None}; }
 
 // The sample of a cycle from its keywords, as the instrument kind names it.
@@ -152,8 +161,8 @@ EnteredSample SampleOf(std::string_view keywords, int kind, char unit, int injec
 // Reading by cycles: per cycle the curves with exactly one segment that
 // the instrument kind accepts; the cycle's first accepted curve enters its
 // sample.
-std::vector<ReadCurve> ReadCycles(const TCompoundFile& file, std::vector<CompoundEntry> cycles, int& kind,
-                                  RawRun& run, const ReadProgress& progress) {
+std::vector<ReadCurve> ReadCycles(const TCompoundFile& file, std::vector<CompoundEntry> cycles, int& kind, RawRun& run,
+                                  const ReadProgress& progress) {
   kind = InstrumentKindOf(file.FindStream("Environment"), kind);
   const char unit = ConcentrationUnit(file.FindStream("FileTag"));
   const std::string log = file.FindStream("EventLog");
@@ -182,11 +191,8 @@ std::vector<ReadCurve> ReadCycles(const TCompoundFile& file, std::vector<Compoun
       std::string keywords;
       if (kind == 1) {
         keywords = file.FindStreamIn(curve.index, "_Keywords");
-        const std::string_view spot = KeywordValue(keywords, "Spot");
-        if (spot == "1") c.flowCell = 1;
-        else if (spot == "2") c.flowCell = 2;
-        else if (spot == "r") c.flowCell = 3;
-        else continue;
+        c.flowCell = SpotFlowCell(KeywordValue(keywords, "Spot"));
+        if (c.flowCell == 0) continue;
       } else if (kind == 2 || kind == 4) {
         keywords = file.FindStreamIn(curve.index, "_Keywords");
         if (keywords.empty()) continue;
@@ -208,6 +214,8 @@ std::vector<ReadCurve> ReadCycles(const TCompoundFile& file, std::vector<Compoun
   return read;
 }
 
+constexpr long long kMaxCycle = 1000000000;
+
 // Reading loose curves: every "_Curve" with its "XYData" or "Segment"
 // record; injections from the "_History" cycle, then renumbered.
 std::vector<ReadCurve> ReadLooseCurves(const TCompoundFile& file, std::vector<CompoundEntry> curves,
@@ -223,10 +231,12 @@ std::vector<ReadCurve> ReadLooseCurves(const TCompoundFile& file, std::vector<Co
     c.flowCell = FlowCellOf(file, curves[i].index);
     const std::string history = file.FindStreamIn(curves[i].index, "_History");
     const std::size_t cycle = history.find("Cycle");
-    if (cycle != std::string::npos && cycle + 6 <= history.size())
-      c.injection = static_cast<int>(std::clamp(WholeNumber(std::string_view(history).substr(cycle + 6)), -1000000000LL, 1000000000LL));
-    else
-      c.injection = static_cast<int>(i) + 1;
+    c.injection = static_cast<int>(i) + 1;
+    if (cycle != std::string::npos && cycle + 6 <= history.size()) {
+      // "Cycle" and one more character, then the cycle's number.
+      const long long number = WholeNumber(std::string_view(history).substr(cycle + 6));
+      c.injection = static_cast<int>(std::clamp(number, -kMaxCycle, kMaxCycle));
+    }
     steps.At(static_cast<long long>(i + 1));
   }
   return read;
@@ -349,8 +359,8 @@ int InstrumentKindOf(std::string_view environment, int current) {
   return 0;
 }
 
-bool ReadCompoundResultFile(std::string_view bytes, const ReaderOptions& options, RawRun& run,
-                            ReadMessage& message, const ReadProgress& progress) {
+bool ReadCompoundResultFile(std::string_view bytes, const ReaderOptions& options, RawRun& run, ReadMessage& message,
+                            const ReadProgress& progress) {
   const TCompoundFile file(bytes);
   std::vector<CompoundEntry> curves;
   file.ListEntries("_Curve", curves);
@@ -364,8 +374,8 @@ bool ReadCompoundResultFile(std::string_view bytes, const ReaderOptions& options
 
   int kind = options.instrumentKind;
   const bool byCycles = !cycles.empty();
-  std::vector<ReadCurve> read =
-      byCycles ? ReadCycles(file, std::move(cycles), kind, run, progress) : ReadLooseCurves(file, std::move(curves), progress);
+  std::vector<ReadCurve> read = byCycles ? ReadCycles(file, std::move(cycles), kind, run, progress)
+                                         : ReadLooseCurves(file, std::move(curves), progress);
   if (byCycles) run.instrumentKind = kind;
 
   int points = 0;
@@ -374,8 +384,7 @@ bool ReadCompoundResultFile(std::string_view bytes, const ReaderOptions& options
     points = std::max(points, c.record.Points());
     anyRecord = anyRecord || !c.record.bytes.empty();
   }
-  if (file.MissingMiniStream())
-    run.notices.push_back({"No small block defined", "OLE Error", MsgIcon::None, true});
+  if (file.MissingMiniStream()) run.notices.push_back({"No small block defined", "OLE Error", MsgIcon::None, true});
   if (!anyRecord || points < 1) {
     run.notices.push_back(OleError(byCycles ? "No data found in blr file" : "No data found in file"));
     run.keepsLoadedCurves = true;

@@ -38,7 +38,7 @@ std::string GiveConcentrationUnit(const std::string& text, char unit);
 // T200, 0 other); an S51 with an IFCType holding "105" keeps `current`.
 int InstrumentKindOf(std::string_view environment, int current);
 
-bool ReadCompoundResultFile(std::string_view bytes, const ReaderOptions& options, RawRun& run,
-                            ReadMessage& message, const ReadProgress& progress);
+bool ReadCompoundResultFile(std::string_view bytes, const ReaderOptions& options, RawRun& run, ReadMessage& message,
+                            const ReadProgress& progress);
 
 }  // namespace kelvaris

@@ -27,9 +27,10 @@ class CompoundLoad : public ::testing::Test {
     for (std::size_t k = 0; k < samples.size(); ++k) {
       std::vector<synth::CompoundNode> curves;
       for (int fc = 1; fc <= 2; ++fc)
-        curves.push_back(Storage("_Curve " + std::to_string(fc),
-                                 {Stream("\x03Keywords", samples[k]), Stream("Labels", "Fc=" + std::to_string(fc) + "\n"),
-                                  Stream("Segment 1", synth::SegmentRecord(0, 1, {1, 2, 3}))}));
+        curves.push_back(
+            Storage("_Curve " + std::to_string(fc),
+                    {Stream("\x03Keywords", samples[k]), Stream("Labels", "Fc=" + std::to_string(fc) + "\n"),
+                     Stream("Segment 1", synth::SegmentRecord(0, 1, {1, 2, 3}))}));
       top.push_back(Storage("_Cycle " + std::to_string(k + 1), {Storage("_Window 1", std::move(curves))}));
     }
     return dir.Write("run.blr", synth::CompoundFile(Storage("", std::move(top))).bytes);
@@ -76,9 +77,9 @@ TEST_F(CompoundLoad, RealKineticsRunFillsTheTables) {
 // Samples are entered only into tables the load has reset; an analyte the
 // user named before keeps its row and the new names follow it.
 TEST_F(CompoundLoad, SamplesFollowTheAnalyteTable) {
-  const std::string path = Run({"Sample_1_Sample=Drug\nSample_1_Conc#=5\nSample_1_MW#=300\n",
-                                "Sample_1_Sample=buffer BLANK\n", "Sample_1_Sample=dmso 2%\n",
-                                "Sample_1_Sample=Drug\nSample_1_Conc#=10\n"});
+  const std::string path =
+      Run({"Sample_1_Sample=Drug\nSample_1_Conc#=5\nSample_1_MW#=300\n", "Sample_1_Sample=buffer BLANK\n",
+           "Sample_1_Sample=dmso 2%\n", "Sample_1_Sample=Drug\nSample_1_Conc#=10\n"});
   ASSERT_TRUE(form.LoadDataFile(path, true));
   EXPECT_EQ(form.SampleGrid.Cell(1, 1), "5n");
   EXPECT_EQ(form.SampleGrid.Cell(1, 2), "0");
@@ -118,10 +119,11 @@ TEST_F(CompoundLoad, BrokenContainersKeepTheLoadedCurves) {
   ws.ClearMessages();
   std::vector<float> responses(1100, 5.0f);
   synth::CompoundImage image = synth::CompoundFile(Storage(
-      "", {Storage("_Cycle 1", {Storage("_Curve 1", {Stream("Labels", "Fc=2\n"), Stream("Segment 1", "a"),
-                                                       Stream("Segment 2", "b")}),
-                                Storage("_Curve 2", {Stream("Labels", "Fc=2\n"),
-                                                     Stream("Segment 1", synth::SegmentRecord(0, 1, responses))})})}));
+      "",
+      {Storage("_Cycle 1",
+               {Storage("_Curve 1", {Stream("Labels", "Fc=2\n"), Stream("Segment 1", "a"), Stream("Segment 2", "b")}),
+                Storage("_Curve 2",
+                        {Stream("Labels", "Fc=2\n"), Stream("Segment 1", synth::SegmentRecord(0, 1, responses))})})}));
   image.Put32(image.EntryOffset(0) + 116, 0xFFFFFFFEu);
   EXPECT_TRUE(form.LoadDataFile(dir.Write("nomini.blr", image.bytes), false));
   EXPECT_EQ(Shown(), std::vector<std::string>{"OLE Error: No small block defined"});
@@ -131,7 +133,8 @@ TEST_F(CompoundLoad, BrokenContainersKeepTheLoadedCurves) {
 
   ws.ClearMessages();
   EXPECT_TRUE(form.LoadDataFile(dir.Write("nomini.blr", image.bytes), true));
-  EXPECT_EQ(Shown(), (std::vector<std::string>{"OLE Error: Multiple segments not read", "OLE Error: No small block defined"}));
+  EXPECT_EQ(Shown(),
+            (std::vector<std::string>{"OLE Error: Multiple segments not read", "OLE Error: No small block defined"}));
 }
 
 }  // namespace

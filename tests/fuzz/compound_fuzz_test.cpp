@@ -24,23 +24,25 @@ std::string SmallRun() {
                     Stream("Segment 1", synth::SegmentRecord(0, 1, {1, 2, 3, 4}))});
   };
   return synth::CompoundFile(
-             Storage("", {Stream("Environment", "ProcessingUnit=T200\n"), Stream("FileTag", "ConcUnit=nM"),
-                          Storage("_Cycle 1", {Stream("EventLog", "2\nF0;13;t25\nF0;28;f5\n"), curve(1, 1), curve(2, 2)}),
-                          Storage("_Cycle 2", {curve(1, 1), Storage("_Curve 2", {Stream("XYData", synth::XyRecord({0, 1}, {2, 3}))})})}))
+             Storage("",
+                     {Stream("Environment", "ProcessingUnit=T200\n"), Stream("FileTag", "ConcUnit=nM"),
+                      Storage("_Cycle 1", {Stream("EventLog", "2\nF0;13;t25\nF0;28;f5\n"), curve(1, 1), curve(2, 2)}),
+                      Storage("_Cycle 2", {curve(1, 1),
+                                           Storage("_Curve 2", {Stream("XYData", synth::XyRecord({0, 1}, {2, 3}))})})}))
       .bytes;
 }
 
-TEST(FuzzReaders, CompoundDocument) {
-  test::FuzzReader(ReaderFor(DataFormat::CompoundDocument), SmallRun());
-}
+TEST(FuzzReaders, CompoundDocument) { test::FuzzReader(ReaderFor(DataFormat::CompoundDocument), SmallRun()); }
 
 // Loose curves, and a stream in regular sectors.
 TEST(FuzzReaders, CompoundDocumentLooseCurves) {
   std::vector<float> many(1100, 1.0f);
-  const std::string run = synth::CompoundFile(
-      Storage("", {Storage("_Curve 1", {Stream("Labels", "Fc=2\n"), Stream("\x03History", "Cycle 3\n"),
-                                        Stream("Segment", synth::SegmentRecord(0, 1, many))}),
-                   Storage("_Curve 2", {Stream("XYData", synth::XyRecord({0, 1, 2}, {4, 5, 6}))})})).bytes;
+  const std::string run =
+      synth::CompoundFile(
+          Storage("", {Storage("_Curve 1", {Stream("Labels", "Fc=2\n"), Stream("\x03History", "Cycle 3\n"),
+                                            Stream("Segment", synth::SegmentRecord(0, 1, many))}),
+                       Storage("_Curve 2", {Stream("XYData", synth::XyRecord({0, 1, 2}, {4, 5, 6}))})}))
+          .bytes;
   test::FuzzOptions options;
   options.mutations = 800;
   test::FuzzReader(ReaderFor(DataFormat::CompoundDocument), run, options);

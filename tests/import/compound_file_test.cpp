@@ -20,14 +20,14 @@ std::string Pattern(std::size_t n, int seed = 0) {
 }
 
 synth::CompoundNode Tree() {
-  return Storage("", {Stream("Environment", "ProcessingUnit=T200\n"),
-                      Storage("_Cycle 1", {Stream("EventLog", "one"),
-                                           Storage("_Curve 1", {Stream("\x03Keywords", "Fc=1\n"),
-                                                                Stream("Labels", "first"),
-                                                                Stream("Segment 1", Pattern(300))}),
-                                           Storage("_Curve 2", {Stream("\x03Keywords", "Fc=2\n"),
-                                                                Stream("Segment 1", Pattern(5000, 1))})}),
-                      Storage("_Cycle 2", {Stream("EventLog", "two"), Stream("Labels", "second")})});
+  return Storage(
+      "", {Stream("Environment", "ProcessingUnit=T200\n"),
+           Storage("_Cycle 1",
+                   {Stream("EventLog", "one"),
+                    Storage("_Curve 1", {Stream("\x03Keywords", "Fc=1\n"), Stream("Labels", "first"),
+                                         Stream("Segment 1", Pattern(300))}),
+                    Storage("_Curve 2", {Stream("\x03Keywords", "Fc=2\n"), Stream("Segment 1", Pattern(5000, 1))})}),
+           Storage("_Cycle 2", {Stream("EventLog", "two"), Stream("Labels", "second")})});
 }
 
 std::vector<std::string> Names(const std::vector<CompoundEntry>& list) {
@@ -75,8 +75,8 @@ TEST(CompoundFile, TheCutOffBetweenMiniAndRegularStreams) {
     std::size_t size;
     bool mini;
   };
-  const Case cases[] = {{"A", 1, true},      {"B", 64, true},      {"C", 65, true},     {"D", 4095, true},
-                        {"E", 4096, false},  {"F", 4097, false},   {"G", 9000, false}};
+  const Case cases[] = {{"A", 1, true},     {"B", 64, true},    {"C", 65, true},   {"D", 4095, true},
+                        {"E", 4096, false}, {"F", 4097, false}, {"G", 9000, false}};
   std::vector<synth::CompoundNode> streams;
   for (const Case& c : cases) streams.push_back(Stream(c.name, Pattern(c.size, static_cast<int>(c.size))));
   synth::CompoundImage image = synth::CompoundFile(Storage("", streams));
@@ -87,8 +87,7 @@ TEST(CompoundFile, TheCutOffBetweenMiniAndRegularStreams) {
   }
   image.Put32(image.EntryOffset(0) + 116, 0xFFFFFFFEu);  // the root names no mini stream
   const TCompoundFile file(image.bytes);
-  for (const Case& c : cases)
-    EXPECT_EQ(file.FindStream(c.name).empty(), c.mini) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(file.FindStream(c.name).empty(), c.mini) << c.name;
   EXPECT_TRUE(file.MissingMiniStream());
 }
 
@@ -116,8 +115,7 @@ TEST(CompoundFile, FatSectorsNamedByOneOrSeveralDifatSectors) {
 TEST(CompoundFile, BrokenChainsEndTheStream) {
   const std::string big = Pattern(5000, 7);
   const std::string small = Pattern(300, 8);
-  const synth::CompoundImage good =
-      synth::CompoundFile(Storage("", {Stream("Big", big), Stream("Small", small)}));
+  const synth::CompoundImage good = synth::CompoundFile(Storage("", {Stream("Big", big), Stream("Small", small)}));
   const std::uint32_t s0 = good.starts[good.Entry("Big")];
   const std::uint32_t m0 = good.starts[good.Entry("Small")];
   struct Case {

@@ -134,7 +134,8 @@ CompoundNode Curve(const std::string& name, const std::string& keywords, int flo
   std::vector<CompoundNode> streams;
   if (!keywords.empty()) streams.push_back(Stream("\x03Keywords", keywords));
   streams.push_back(Stream("Labels", "Sensorgram Fc=" + std::to_string(flowCell) + "\nTime\ns\n"));
-  for (int k = 1; k <= segments; ++k) streams.push_back(Stream("Segment " + std::to_string(k), synth::SegmentRecord(0, 0.5, responses)));
+  for (int k = 1; k <= segments; ++k)
+    streams.push_back(Stream("Segment " + std::to_string(k), synth::SegmentRecord(0, 0.5, responses)));
   return Storage(name, std::move(streams));
 }
 
@@ -191,10 +192,10 @@ TEST(CompoundResultFile, TheInstrumentKindChoosesTheCurves) {
 }
 
 TEST(CompoundResultFile, CyclesAndCurvesInTheOrderOfTheirNumbers) {
-  const std::string bytes =
-      RunFile("ProcessingUnit=T200\n", {Cycle("_Cycle 10", {Curve("_Curve 1", "Fc=1\n", 1, 1, {100})}),
-                                    Cycle("_Cycle 9", {Curve("_Curve 10", "Fc=2\n", 2, 1, {92}),
-                                                       Curve("_Curve 2", "Fc=1\n", 1, 1, {91, 1e11f})})});
+  const std::string bytes = RunFile(
+      "ProcessingUnit=T200\n",
+      {Cycle("_Cycle 10", {Curve("_Curve 1", "Fc=1\n", 1, 1, {100})}),
+       Cycle("_Cycle 9", {Curve("_Curve 10", "Fc=2\n", 2, 1, {92}), Curve("_Curve 2", "Fc=1\n", 1, 1, {91, 1e11f})})});
   const Read r = ReadBytes(bytes);
   ASSERT_TRUE(r.ok);
   ASSERT_EQ(r.run.curves.CurveCount, 3);
@@ -216,23 +217,22 @@ TEST(CompoundResultFile, SamplesOfTheCycles) {
   auto cycle = [](int n, const std::string& keywords) {
     return Cycle("_Cycle " + std::to_string(n), {Curve("_Curve 1", keywords, 1, 1), Curve("_Curve 2", keywords, 2, 1)});
   };
-  const std::string bytes = RunFile(
-      "ProcessingUnit=T200\n",
-      {cycle(1, "Sample_1_Sample=Drug\nSample_1_Conc#=5\nSample_1_MW#=350\n"),
-       cycle(2, "Sample_1_Sample=Drug\nSample_1_Conc#=5e-3\n"),
-       cycle(3, "Sample_1_Sample=Drug\nSample_1_Conc#=\nAssayStep=Sample (2.5nM) 2\n"),
-       cycle(4, "Sample_1_Sample=Drug\nAssayStep=Startup\n"),
-       cycle(5, "Sample_1_Sample=Buffer blank\nSample_1_Conc#=7\n"),
-       cycle(6, "Sample_1_Sample=1% DMSO\nSample_1_Conc#=0\n"),
-       cycle(7, "Sample_1_Sample=Other\nSample_1_Conc#=0.5mM\nSample_1_MW#=1200\n")},
-      "ConcUnit=\xb5M");
+  const std::string bytes = RunFile("ProcessingUnit=T200\n",
+                                    {cycle(1, "Sample_1_Sample=Drug\nSample_1_Conc#=5\nSample_1_MW#=350\n"),
+                                     cycle(2, "Sample_1_Sample=Drug\nSample_1_Conc#=5e-3\n"),
+                                     cycle(3, "Sample_1_Sample=Drug\nSample_1_Conc#=\nAssayStep=Sample (2.5nM) 2\n"),
+                                     cycle(4, "Sample_1_Sample=Drug\nAssayStep=Startup\n"),
+                                     cycle(5, "Sample_1_Sample=Buffer blank\nSample_1_Conc#=7\n"),
+                                     cycle(6, "Sample_1_Sample=1% DMSO\nSample_1_Conc#=0\n"),
+                                     cycle(7, "Sample_1_Sample=Other\nSample_1_Conc#=0.5mM\nSample_1_MW#=1200\n")},
+                                    "ConcUnit=\xb5M");
   const Read r = ReadBytes(bytes);
   ASSERT_TRUE(r.ok);
   struct Row {
     std::string name, mw, conc;
   };
-  const Row rows[] = {{"Drug", "350", "5u"},  {"Drug", "", "5.00n"},  {"Drug", "", "2.5nM"}, {"Drug", "", "Startup"},
-                      {"blank", "", "0"},     {"d", "", "0"},         {"Other", "1200", "0.5mM"}};
+  const Row rows[] = {{"Drug", "350", "5u"}, {"Drug", "", "5.00n"}, {"Drug", "", "2.5nM"},     {"Drug", "", "Startup"},
+                      {"blank", "", "0"},    {"d", "", "0"},        {"Other", "1200", "0.5mM"}};
   ASSERT_EQ(r.run.samples.size(), 7u) << "one per cycle";
   for (int k = 0; k < 7; ++k) {
     const EnteredSample& s = r.run.samples[k];
@@ -243,7 +243,9 @@ TEST(CompoundResultFile, SamplesOfTheCycles) {
   }
 
   // The three-spot instrument names its samples with other keys.
-  const Read spots = ReadBytes(RunFile("ProcessingUnit=S51\n", {Cycle("_Cycle 1", {Curve("_Curve 1", "Spot=1\nName=Drug\nConc=3\nMw=410\n", 1, 1)})}, "ConcUnit=nM"));
+  const Read spots = ReadBytes(
+      RunFile("ProcessingUnit=S51\n",
+              {Cycle("_Cycle 1", {Curve("_Curve 1", "Spot=1\nName=Drug\nConc=3\nMw=410\n", 1, 1)})}, "ConcUnit=nM"));
   ASSERT_EQ(spots.run.samples.size(), 1u);
   EXPECT_EQ(spots.run.samples[0].name, "Drug");
   EXPECT_EQ(spots.run.samples[0].molecularWeight, "410");
@@ -287,9 +289,12 @@ TEST(CompoundResultFile, LooseCurvesAndTheirInjections) {
 }
 
 TEST(CompoundResultFile, LooseSegmentsAndCurvesWithoutRecords) {
-  const std::string bytes = synth::CompoundFile(Storage(
-      "", {Storage("_Curve 1", {Stream("Labels", "Fc=2\n"), Stream("Segment 1", synth::SegmentRecord(10, 2, {1, 2, 3, 4}))}),
-           Storage("_Curve 2", {Stream("Labels", "Fc=1\n")})})).bytes;
+  const std::string bytes =
+      synth::CompoundFile(
+          Storage("", {Storage("_Curve 1", {Stream("Labels", "Fc=2\n"),
+                                            Stream("Segment 1", synth::SegmentRecord(10, 2, {1, 2, 3, 4}))}),
+                       Storage("_Curve 2", {Stream("Labels", "Fc=1\n")})}))
+          .bytes;
   const Read r = ReadBytes(bytes);
   ASSERT_TRUE(r.ok);
   ASSERT_EQ(r.run.curves.CurveCount, 2);
@@ -335,9 +340,10 @@ TEST(CompoundResultFile, RecordsAreReadOnlyAsFarAsTheirBytes) {
   fewer[8] = 3;  // the responses begin at the fourth time
   std::string more = fewer;
   more[8] = 9;  // 9 times need more bytes than there are
-  const std::string bytes = synth::CompoundFile(Storage(
-      "", {Storage("_Curve 1", {Stream("Segment", segment)}), Storage("_Curve 2", {Stream("XYData", fewer)}),
-           Storage("_Curve 3", {Stream("XYData", more)})})).bytes;
+  const std::string bytes = synth::CompoundFile(Storage("", {Storage("_Curve 1", {Stream("Segment", segment)}),
+                                                             Storage("_Curve 2", {Stream("XYData", fewer)}),
+                                                             Storage("_Curve 3", {Stream("XYData", more)})}))
+                                .bytes;
   const Read r = ReadBytes(bytes);
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.run.curves.PointCount[0], 3);
