@@ -225,15 +225,15 @@ std::string SegmentRecord(double start, double step, const std::vector<float>& r
   std::memcpy(r.data() + 8, &start, 8);
   std::memcpy(r.data() + 16, &step, 8);
   PutLe(r, 40, responses.size(), 4);
-  std::memcpy(r.data() + 44, responses.data(), 4 * responses.size());
+  if (!responses.empty()) std::memcpy(r.data() + 44, responses.data(), 4 * responses.size());
   return r;
 }
 
 std::string XyRecord(const std::vector<float>& times, const std::vector<float>& responses) {
   std::string r(12 + 4 * times.size() + 4 * responses.size(), '\0');
   PutLe(r, 8, times.size(), 4);
-  std::memcpy(r.data() + 12, times.data(), 4 * times.size());
-  std::memcpy(r.data() + 12 + 4 * times.size(), responses.data(), 4 * responses.size());
+  if (!times.empty()) std::memcpy(r.data() + 12, times.data(), 4 * times.size());
+  if (!responses.empty()) std::memcpy(r.data() + 12 + 4 * times.size(), responses.data(), 4 * responses.size());
   return r;
 }
 
