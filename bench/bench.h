@@ -8,6 +8,8 @@ namespace kelvaris::bench {
 
 // Loading a generated headerless file through LoadDataFile, in MB/s.
 int LoadBench(const synth::RunShape& shape);
+// Loading the real 1.5 MB compound document of the tests, in ms.
+int CompoundBench();
 // The chain from stage 0 with Zero, Crop (averaging into 1 s bins) and
 // despike on, in ms.
 int ChainBench(const synth::RunShape& shape);

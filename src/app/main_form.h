@@ -340,6 +340,10 @@ class TMainForm : public ExperimentListener {
                                const std::vector<std::string>& analyteNames);
   void LayoutFromRowAnalytes(int rows, int columns, const std::vector<int>& analytePerRow,
                              const std::vector<std::string>& analyteNames);
+  // One injection's sample as a result file names it: its sample cell,
+  // and its analyte found by name in the analyte table or added to it.
+  void EnterSample(int injection, const std::string& name, const std::string& molecularWeight,
+                   const std::string& concentration);
   // The analyte table gets k rows (the "Number" box of the analytes).
   void SetAnalyteCount(int k);
   // The ligand table and its count box from the ligand list.

@@ -200,12 +200,15 @@ bool TMainForm::LoadDataFile(const std::string& path, bool showMessages) {
     if (file.tooLarge) return fail(badAllocation);
     run.carriesConcentrations = format.carriesConcentrations;
     ReadMessage message;
-    ReaderOptions options{format.columnMask, path};
+    ReaderOptions options{format.columnMask, path, Experiment.InstrumentKind};
     const ReadProgress progress = [this](int tenths) {
       progress_.Bar.SetPosition(tenths);
       ws_.ProcessMessages();
     };
-    if (!reader(file.bytes, options, run, message, progress)) return fail(message);
+    const bool read = reader(file.bytes, options, run, message, progress);
+    for (const ReadMessage& notice : run.notices)
+      if (showMessages || notice.evenWhenQuiet) ws_.MessageBox(notice.text, notice.caption, MsgButtons::Ok, notice.icon);
+    if (!read) return fail(message);
   } catch (const std::bad_alloc&) {
     return fail(badAllocation);
   } catch (const std::length_error&) {
@@ -238,6 +241,9 @@ bool TMainForm::LoadDataFile(const std::string& path, bool showMessages) {
     const RowAnalyteLayout& l = *run.rowAnalyteLayout;
     LayoutFromRowAnalytes(l.rows, l.columns, l.analytePerRow, l.analyteNames);
   }
+  if (ClearMethod)
+    for (const EnteredSample& sample : run.samples)
+      EnterSample(sample.injection, sample.name, sample.molecularWeight, sample.concentration);
 
   Experiment.DataLoaded = true;
   DataFilePath = path;

@@ -1,5 +1,6 @@
 #include "import/data_readers.h"
 
+#include "import/compound_result_file.h"
 #include "import/headerless_pair_text.h"
 #include "import/flow_cell_labelled_text.h"
 #include "import/headed_pair_text.h"
@@ -37,6 +38,7 @@ constexpr ReaderEntry kReaders[] = {
     {DataFormat::RoiBlockText, &ReadRoiBlockText},
     {DataFormat::TaggedText, &TaggedEntry},
     {DataFormat::KeyedText, &KeyedTextReader},
+    {DataFormat::CompoundDocument, &ReadCompoundResultFile},
 };
 
 }  // namespace

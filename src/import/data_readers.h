@@ -12,6 +12,7 @@ namespace kelvaris {
 struct ReaderOptions {
   int columnMask = 1;  // keyed text
   std::string path;    // the file read, for readers that look beside it
+  int instrumentKind = 0;  // the kind known before the read
 };
 
 using DataReader = bool (*)(std::string_view bytes, const ReaderOptions& options, RawRun& run,

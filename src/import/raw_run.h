@@ -19,6 +19,7 @@ struct ReadMessage {
   std::string text;
   std::string caption;
   MsgIcon icon = MsgIcon::None;
+  bool evenWhenQuiet = false;  // shown also when the loader's messages are off
 };
 
 // How flow cells are named once the ligand list covers the data.
@@ -40,6 +41,15 @@ struct RowAnalyteLayout {
   std::vector<std::string> analyteNames;
 };
 
+// One injection's sample as a result file names it; entered into the
+// sample and analyte tables when the load resets the analysis.
+struct EnteredSample {
+  int injection = 0;
+  std::string name;
+  std::string molecularWeight;
+  std::string concentration;
+};
+
 struct RawRun {
   TCurveSet curves;
   std::vector<TCurveInfo> info;
@@ -58,6 +68,10 @@ struct RawRun {
   // A successful read that found no curves to replace the loaded ones with
   // (a tagged file without its data section): the loaded curves stay.
   bool keepsLoadedCurves = false;
+  // Samples in the order the file enters them.
+  std::vector<EnteredSample> samples;
+  // Messages of a read that went on after them, shown in order.
+  std::vector<ReadMessage> notices;
 };
 
 // Progress of a read in tenths (0 to 10). The loader shows it and lets

@@ -40,6 +40,17 @@ TEST(Cli, PrintsTheRawCurvesOfALoadedFile) {
   EXPECT_EQ(j["stages"]["0"]["capacity"], 3);
 }
 
+// A compound document names the instrument, its temperature and flow rate.
+TEST(Cli, TheSummaryReportsTheRunAsTheFileDescribesIt) {
+  CliRun r = RunTool({test::DataFile("t200_her2_her3_immobilization.blr"), "--json"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["instrument_kind"], 4);
+  EXPECT_EQ(j["temperature"], 25.004);
+  EXPECT_EQ(j["flow_rate"], 10.0);
+  EXPECT_EQ(j["stages"]["0"]["curves"].size(), 4u);
+}
+
 TEST(Cli, GridCellsAreTypedByLabelOrPositionAndShownWithTheirMarks) {
   test::TempDir dir;
   const std::string path = dir.Write("run.txt", "0\t1\t0\t10\t0\t5\n1\t2\t1\t20\t1\t6\n2\t4\t2\t40\t2\t7\n");
