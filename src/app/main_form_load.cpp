@@ -3,6 +3,7 @@
 // it to its reader.
 #include <algorithm>
 
+#include "app/busy_scope.h"
 #include "app/main_form.h"
 #include "import/data_readers.h"
 #include "import/file_bytes.h"
@@ -48,6 +49,21 @@ void NameFlowCells(TExperiment& e, FlowCellNaming naming, int n) {
 }
 
 }  // namespace
+
+void TMainForm::ApplySampleLayout(const RawRun& run) {
+  if (run.layoutRows) {
+    BusyScope busy(Experiment);
+    RowUpDown.SetPosition(*run.layoutRows);
+  }
+  for (const SampleEntry& s : run.sampleEntries) EnterSample(s.injection, s.name, s.molecularWeight, s.concentration);
+  if (run.injectionList) {
+    const InjectionListLayout& l = *run.injectionList;
+    std::vector<InjectionEntry> injections(l.samples.size());
+    for (std::size_t i = 0; i < injections.size(); ++i)
+      injections[i] = {l.samples[i], i < l.analytes.size() ? l.analytes[i] : 0};
+    LayoutFromInjectionList(injections, l.analyteNames);
+  }
+}
 
 OpenDialogRequest TMainForm::LoadDialogRequest() {
   OpenDialogRequest r;
@@ -216,6 +232,7 @@ bool TMainForm::LoadDataFile(const std::string& path, bool showMessages) {
   if (run.temperature) Experiment.Temperature = *run.temperature;
   if (run.flowRate) Experiment.FlowRate = *run.flowRate;
   int highest = std::max(run.highestFlowCell, 1);
+  if (run.rebuildsLigands) Experiment.Ligands.clear();
   if (run.keepsLoadedCurves && old.raw.Exists()) {
     // Nothing new to merge with: the set-aside curves simply come back.
     Experiment.InstallRawStage(std::move(old.raw), std::move(old.info));
@@ -232,6 +249,7 @@ bool TMainForm::LoadDataFile(const std::string& path, bool showMessages) {
     const RowAnalyteLayout& l = *run.rowAnalyteLayout;
     LayoutFromRowAnalytes(l.rows, l.columns, l.analytePerRow, l.analyteNames);
   }
+  ApplySampleLayout(run);
 
   Experiment.DataLoaded = true;
   DataFilePath = path;
