@@ -37,5 +37,37 @@ TEST_F(ResultExportLoad, XmlDocumentsFillTheSampleTable) {
   EXPECT_EQ(form.Experiment.Ligands[1].Name, form.Experiment.DefaultLigandName(1));
 }
 
+// A spot folder names the flow cells after its ligands, replacing the list
+// that was there, and lays out one cell per injection; a folder that cannot
+// be read keeps the loaded curves.
+TEST_F(ResultExportLoad, SpotFolderLaysOutItsInjections) {
+  form.Experiment.ExtendLigands(4);
+  form.Experiment.Ligands[1].Colour = 7;
+  dir.Write("Spot file.txt", "Spot number\tLigand\n1\tHER2\n2\tHER3\n3\tHER2\n");
+  dir.Write("Kinetics_comments.txt",
+            "0:10:00 Valve in Injection (Drug 10uM)\n0:20:00 Valve in Injection (Buffer 0)\n"
+            "0:30:00 Valve in Injection (Drug 5uM)\n");
+  dir.Write("KineticsData1.txt", "9\t1\t2\t3\n10\t1\t2\t3\n20\t1\t2\t3\n30\t4\t5\t6\n31\t4\t5\t6\n");
+  ASSERT_TRUE(form.LoadDataFile(dir.Path() + "/Spot file.txt", true));
+  EXPECT_TRUE(ws.Messages().empty());
+  ASSERT_EQ(form.Experiment.Stage(stRaw).CurveCount, 9);
+  ASSERT_EQ(form.Experiment.Ligands.size(), 3u);
+  EXPECT_EQ(form.Experiment.Ligands[0].Name, "Ligand");
+  EXPECT_EQ(form.Experiment.Ligands[2].Name, "HER3");
+  EXPECT_EQ(form.Experiment.Ligands[1].Colour, TLigand{}.Colour) << "the list starts afresh";
+  EXPECT_EQ(form.RowUpDown.Position(), 12);
+  EXPECT_EQ(form.SampleGrid.Cell(1, 1), "10uM");
+  EXPECT_EQ(form.SampleGrid.Cell(1, 3), "5uM");
+  EXPECT_EQ(form.InjAnalyteGrid.Cell(1, 2), "1") << "Buffer sorts before Drug";
+  EXPECT_EQ(form.InjAnalyteGrid.Cell(1, 3), "2");
+  EXPECT_EQ(form.CompoundGrid.Cell(1, 2), "Drug");
+
+  dir.Write("Kinetics_comments.txt", "0:10:00 Valve in Injection\n");
+  EXPECT_FALSE(form.LoadDataFile(dir.Path() + "/Spot file.txt", true));
+  ASSERT_EQ(ws.Messages().size(), 1u);
+  EXPECT_EQ(ws.Messages()[0].text, "Analyte name mismatch");
+  EXPECT_EQ(form.Experiment.Stage(stRaw).CurveCount, 9);
+}
+
 }  // namespace
 }  // namespace kelvaris
