@@ -5,6 +5,7 @@
 #include "app/application.h"
 #include "platform/headless_window_system.h"
 #include "test_support.h"
+#include "zip_writer.h"
 
 namespace kelvaris {
 namespace {
@@ -67,6 +68,40 @@ TEST_F(ResultExportLoad, SpotFolderLaysOutItsInjections) {
   ASSERT_EQ(ws.Messages().size(), 1u);
   EXPECT_EQ(ws.Messages()[0].text, "Analyte name mismatch");
   EXPECT_EQ(form.Experiment.Stage(stRaw).CurveCount, 9);
+}
+
+// An archive that is not an export is refused and the loaded curves stay;
+// an export lays out one analyte per curve.
+TEST_F(ResultExportLoad, ZipExports) {
+  ASSERT_TRUE(form.LoadDataFile(test::DataFile("xml/230309_001.frd"), true));
+  ws.ClearMessages();
+  EXPECT_FALSE(form.LoadDataFile(test::DataFile("zip/sprfitting2023_Fitting_Examples.zip"), true));
+  ASSERT_EQ(ws.Messages().size(), 1u);
+  EXPECT_EQ(ws.Messages()[0].text, "Could not find Sprint.xml in zip file");
+  EXPECT_EQ(ws.Messages()[0].caption, "File Read Error");
+  EXPECT_EQ(form.Experiment.Stage(stRaw).CurveCount, 2);
+  EXPECT_EQ(form.Experiment.Stage(stRaw).PointCount[1], 51150);
+
+  const std::string sprint =
+      "<Sprint><AnalysisPhase>Overlay</AnalysisPhase><NrOfResultArr>2</NrOfResultArr>"
+      "<ROI><Name>Fc1</Name></ROI><ROI><Name>Fc2</Name></ROI>"
+      "<AnalysisCycle><Concentration>1e-7</Concentration><Title>low</Title></AnalysisCycle>"
+      "<AnalysisCycle><Concentration>2e-7</Concentration><Title>high</Title></AnalysisCycle></Sprint>";
+  const std::string data = "a;b;c;d;e;f;g;h\r\n0;1;0;2;0;3;0;4\r\n1;1;1;2;1;3;1;4\r\n";
+  const std::string path = dir.Path() + "/export.zip";
+  test::ZipArchiveBytes(path, {{"Sprint.XML", sprint}, {"data.txt", data}});
+  form.Experiment.InstrumentKind = 2;
+  ws.ClearMessages();
+  ASSERT_TRUE(form.LoadDataFile(path, true));
+  EXPECT_TRUE(ws.Messages().empty());
+  ASSERT_EQ(form.Experiment.Stage(stRaw).CurveCount, 4);
+  EXPECT_EQ(form.Experiment.InstrumentKind, 0);
+  EXPECT_EQ(form.RowUpDown.Position(), 12);
+  EXPECT_EQ(form.SampleGrid.RowCount(), 13);
+  EXPECT_EQ(form.SampleGrid.ColCount(), 2);
+  EXPECT_EQ(form.SampleGrid.Cell(1, 3), "2E-7");
+  EXPECT_EQ(form.InjAnalyteGrid.Cell(1, 4), "4");
+  EXPECT_EQ(form.CompoundGrid.Cell(1, 4), "Fc2(high)");
 }
 
 }  // namespace
