@@ -11,15 +11,16 @@
 
 namespace kelvaris::test {
 
-// The bytes of an archive holding the members in order, deflated. The
-// archive is written to `path` on the way.
+// The bytes of an archive holding the members in order, deflated (or
+// stored, with method 0). The archive is written to `path` on the way.
 inline std::string ZipArchiveBytes(const std::string& path,
-                                   const std::vector<std::pair<std::string, std::string>>& members) {
+                                   const std::vector<std::pair<std::string, std::string>>& members,
+                                   int method = Z_DEFLATED) {
   zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
   if (!zip) return {};
   for (const auto& [name, content] : members) {
     zip_fileinfo info{};
-    zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+    zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method,
                           Z_DEFAULT_COMPRESSION, 0);
     zipWriteInFileInZip(zip, content.data(), static_cast<unsigned>(content.size()));
     zipCloseFileInZip(zip);
