@@ -121,7 +121,7 @@ TEST_F(LoadTest, FailedLoadsKeepThePreviousCurvesExactly) {
       {"oneline.txt", "1\t2\t3\t4\t5\t6\t7\t8\t9\t10\n", "Load Error: Poorly formated file"},
       {"longpair.txt", "0\t1\n1\t" + std::string(100, '2') + "\n", "File Read Error: Unreadable format"},
       {"export.zip", std::string("PK\x03\x04\x14", 5) + std::string(20, '\0'),
-       "File Read Error: Kelvaris cannot read zip export files yet"},
+       "File Read Error: Could not open data file"},
       {"tagged.txt", "<FILEVERSION>2\n<T_>CYCLE<TX>\n\x1e\x1e\x1e" "A\n</T_>\n<T_>XYMULTISPOTDATA<TX>\n\x1e\x1e" "1\x1e" "0\x1e\n</T_>\n",
        "New Sens: Bad allocation request"},
   };

@@ -114,9 +114,10 @@ TEST(SpotFolder, WhichDataFilesAreRead) {
   Folder chain = gaps;
   chain["run/KineticsData4.txt"] = "0\t1\t2\t3\n";
   chain["run/KineticsData6.txt"] = "0\t1\t2\t3\n";
+  chain["run/KineticsData3.txt"] = "\n";
   r = ReadFolder(chain);
   ASSERT_TRUE(r.ok) << r.message.text;
-  EXPECT_EQ(r.run.curves.CurveCount, 12) << "files 2, 4, 5 and 6: a cycle each";
+  EXPECT_EQ(r.run.curves.CurveCount, 12) << "files 2, 4, 5 and 6: a cycle each; file 3 has no row";
   EXPECT_EQ(r.run.info[11].Injection, 4);
   EXPECT_EQ(r.asked.back(), "run/KineticsData7.txt");
 }
