@@ -60,6 +60,7 @@ constexpr const char* kHelpFile = "Kelvaris2.chm";
 constexpr const char* kVersionCheckUrl = "https://www.kelvaris.example/version-check";
 
 class TReorderDialog;
+struct RawRun;
 class TGraphPropsDialog;
 
 // One entry of an instrument's injection list: the sample text of its cell
@@ -340,10 +341,13 @@ class TMainForm : public ExperimentListener {
                                const std::vector<std::string>& analyteNames);
   void LayoutFromRowAnalytes(int rows, int columns, const std::vector<int>& analytePerRow,
                              const std::vector<std::string>& analyteNames);
-  // One injection's sample as a result file names it: its sample cell,
-  // and its analyte found by name in the analyte table or added to it.
+  // Enters one injection's sample as an instrument file names it: the
+  // sample cell gets the concentration text, the analyte cell the row of
+  // the name in the analyte table, which gains the name when it is new.
   void EnterSample(int injection, const std::string& name, const std::string& molecularWeight,
                    const std::string& concentration);
+  // The rows box, samples and injection list a reader asks for.
+  void ApplySampleLayout(const RawRun& run);
   // The analyte table gets k rows (the "Number" box of the analytes).
   void SetAnalyteCount(int k);
   // The ligand table and its count box from the ligand list.

@@ -5,6 +5,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "app/busy_scope.h"
 #include "app/main_form.h"
 #include "import/data_readers.h"
 #include "import/file_bytes.h"
@@ -50,6 +51,21 @@ void NameFlowCells(TExperiment& e, FlowCellNaming naming, int n) {
 }
 
 }  // namespace
+
+void TMainForm::ApplySampleLayout(const RawRun& run) {
+  if (run.layoutRows) {
+    BusyScope busy(Experiment);
+    RowUpDown.SetPosition(*run.layoutRows);
+  }
+  for (const EnteredSample& s : run.sampleEntries) EnterSample(s.injection, s.name, s.molecularWeight, s.concentration);
+  if (run.injectionList) {
+    const InjectionListLayout& l = *run.injectionList;
+    std::vector<InjectionEntry> injections(l.samples.size());
+    for (std::size_t i = 0; i < injections.size(); ++i)
+      injections[i] = {l.samples[i], i < l.analytes.size() ? l.analytes[i] : 0};
+    LayoutFromInjectionList(injections, l.analyteNames);
+  }
+}
 
 OpenDialogRequest TMainForm::LoadDialogRequest() {
   OpenDialogRequest r;
@@ -225,6 +241,7 @@ bool TMainForm::LoadDataFile(const std::string& path, bool showMessages) {
   if (run.temperature) Experiment.Temperature = *run.temperature;
   if (run.flowRate) Experiment.FlowRate = *run.flowRate;
   int highest = std::max(run.highestFlowCell, 1);
+  if (run.rebuildsLigands) Experiment.Ligands.clear();
   if (run.keepsLoadedCurves && old.raw.Exists()) {
     // Nothing new to merge with: the set-aside curves simply come back.
     Experiment.InstallRawStage(std::move(old.raw), std::move(old.info));
@@ -244,6 +261,7 @@ bool TMainForm::LoadDataFile(const std::string& path, bool showMessages) {
   if (ClearMethod)
     for (const EnteredSample& sample : run.samples)
       EnterSample(sample.injection, sample.name, sample.molecularWeight, sample.concentration);
+  ApplySampleLayout(run);
 
   Experiment.DataLoaded = true;
   DataFilePath = path;

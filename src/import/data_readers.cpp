@@ -6,9 +6,12 @@
 #include "import/headed_pair_text.h"
 #include "import/keyed_text.h"
 #include "import/roi_block_text.h"
+#include "import/spot_folder.h"
 #include "import/tagged_text.h"
 #include "import/two_channel_text.h"
 #include "import/version3_text.h"
+#include "import/xml_result_files.h"
+#include "import/zip_export.h"
 
 namespace kelvaris {
 
@@ -22,6 +25,30 @@ bool TaggedEntry(std::string_view bytes, const ReaderOptions&, RawRun& run, Read
 bool HeaderlessEntry(std::string_view bytes, const ReaderOptions&, RawRun& run, ReadMessage& message,
                      const ReadProgress& progress) {
   return ReadHeaderlessPairText(bytes, run, message, progress);
+}
+
+// The XML documents and the spot folder's files are read from beside the
+// selected file, which may be any of them.
+bool XmlResultEntry(std::string_view, const ReaderOptions& options, RawRun& run, ReadMessage& message,
+                    const ReadProgress& progress) {
+  return ReadXmlResultFiles(options.path, &ReadSourceFile, run, message, progress);
+}
+
+bool SpotFolderEntry(std::string_view, const ReaderOptions& options, RawRun& run, ReadMessage& message,
+                     const ReadProgress& progress) {
+  return ReadSpotFolder(options.path, &ReadSourceFile, run, message, progress);
+}
+
+// The archive is read whole from its path, whatever part of it the loader
+// looked at.
+bool ZipExportEntry(std::string_view, const ReaderOptions& options, RawRun& run, ReadMessage& message,
+                    const ReadProgress& progress) {
+  const SourcedFile archive = ReadSourceFile(options.path);
+  if (!archive.opened) {
+    message = {"Could not open data file", "File Read Error", MsgIcon::None};
+    return false;
+  }
+  return ReadZipExport(archive.bytes, run, message, progress);
 }
 
 struct ReaderEntry {
@@ -39,6 +66,9 @@ constexpr ReaderEntry kReaders[] = {
     {DataFormat::TaggedText, &TaggedEntry},
     {DataFormat::KeyedText, &KeyedTextReader},
     {DataFormat::CompoundDocument, &ReadCompoundResultFile},
+    {DataFormat::XmlResult, &XmlResultEntry},
+    {DataFormat::SpotFolder, &SpotFolderEntry},
+    {DataFormat::ZipExport, &ZipExportEntry},
 };
 
 }  // namespace

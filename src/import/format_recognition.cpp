@@ -47,7 +47,8 @@ RecognisedFormat RecogniseFormat(std::string_view head) {
     return r;
   }
   static const unsigned char kXml[] = {0xEF, 0xBB, 0xBF, '<', '?', 'x', 'm', 'l'};
-  if (std::memcmp(b, kXml, 8) == 0) {
+  // Today's instruments write their XML documents without a byte-order mark.
+  if (std::memcmp(b, kXml, 8) == 0 || StartsWith(b, "<?xml", 5)) {
     r.format = DataFormat::XmlResult;
     return r;
   }

@@ -41,13 +41,22 @@ struct RowAnalyteLayout {
   std::vector<std::string> analyteNames;
 };
 
-// One injection's sample as a result file names it; entered into the
-// sample and analyte tables when the load resets the analysis.
+// One injection's sample as a result file names it, entered into the
+// sample and analyte tables in order (a later entry for the same injection
+// wins).
 struct EnteredSample {
   int injection = 0;
   std::string name;
   std::string molecularWeight;
   std::string concentration;
+};
+
+// One table cell per injection in list order, twelve rows to a column: its
+// sample text and its 0-based analyte; with the analyte names.
+struct InjectionListLayout {
+  std::vector<std::string> samples;
+  std::vector<int> analytes;
+  std::vector<std::string> analyteNames;
 };
 
 struct RawRun {
@@ -65,6 +74,12 @@ struct RawRun {
   std::vector<std::string> ligandNames;
   // The tables as the file lays them out, applied by the loader.
   std::optional<RowAnalyteLayout> rowAnalyteLayout;
+  // The rows box the file's sample layout asks for.
+  std::optional<int> layoutRows;
+  std::vector<EnteredSample> sampleEntries;
+  std::optional<InjectionListLayout> injectionList;
+  // The ligand list starts afresh: only the entries ligandNames names.
+  bool rebuildsLigands = false;
   // A successful read that found no curves to replace the loaded ones with
   // (a tagged file without its data section): the loaded curves stay.
   bool keepsLoadedCurves = false;

@@ -126,7 +126,7 @@ TEST_F(LoadTest, FailedLoadsKeepThePreviousCurvesExactly) {
       {"oneline.txt", "1\t2\t3\t4\t5\t6\t7\t8\t9\t10\n", "Load Error: Poorly formated file"},
       {"longpair.txt", "0\t1\n1\t" + std::string(100, '2') + "\n", "File Read Error: Unreadable format"},
       {"export.zip", std::string("PK\x03\x04\x14", 5) + std::string(20, '\0'),
-       "File Read Error: Kelvaris cannot read zip export files yet"},
+       "File Read Error: Could not open data file"},
       {"tagged.txt", "<FILEVERSION>2\n<T_>CYCLE<TX>\n\x1e\x1e\x1e" "A\n</T_>\n<T_>XYMULTISPOTDATA<TX>\n\x1e\x1e" "1\x1e" "0\x1e\n</T_>\n",
        "New Sens: Bad allocation request"},
   };
@@ -157,8 +157,9 @@ TEST_F(LoadTest, FilesLargerThanMemoryAreNeverReadWhole) {
     std::string name, head, message;
   } cases[] = {
       {"huge.txt", kTwoCurves, "New Sens: Bad allocation request"},
-      {"huge.zip", std::string("PK\x03\x04\x14", 5) + std::string(20, 'x'),
-       "File Read Error: Kelvaris cannot read zip export files yet"},
+      {"huge.zip", std::string("PK\x03\x04\x14", 5) + std::string(20, 'x'), "New Sens: Bad allocation request"},
+      // A format without a reader is refused from its first bytes.
+      {"huge.kvx", "Kelvaris method file\n", "File Read Error: Kelvaris cannot read method files yet"},
   };
   for (const auto& c : cases) {
     const std::string path = dir.Write(c.name, c.head);

@@ -31,7 +31,7 @@ TEST(FormatRecognition, EveryRuleInItsOrder) {
       {Head("V....3x23"), DataFormat::Version3Text, 1, true, "3 at 8 with no dot at 6 wins"},
       {Head(std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)), DataFormat::CompoundDocument, 1, false, "OLE"},
       {Head("\xEF\xBB\xBF<?xml version"), DataFormat::XmlResult, 1, false, "XML with BOM"},
-      {Head("<?xml version=\"1.0\""), DataFormat::HeadedPairText, 1, false, "XML without BOM"},
+      {Head("<?xml version=\"1.0\""), DataFormat::XmlResult, 1, false, "XML without BOM"},
       {Head("Spot number\t1"), DataFormat::SpotFolder, 1, false, "spot folder"},
       {Head("Beta 2 ROI"), DataFormat::RoiBlockText, 1, false, "ROI blocks"},
       {Head("_Data\t"), DataFormat::TwoChannelText, 1, false, "two channels"},

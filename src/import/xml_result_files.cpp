@@ -1,0 +1,246 @@
+#include "import/xml_result_files.h"
+
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+#include "import/file_bytes.h"
+#include "import/scan_number.h"
+
+namespace kelvaris {
+
+namespace {
+
+using tinyxml2::XMLElement;
+
+bool BeginsWith(const char* text, std::string_view prefix) {
+  return text && std::strncmp(text, prefix.data(), prefix.size()) == 0;
+}
+
+// The value of the element's first child when that is a text node.
+const char* FirstText(const XMLElement* e) { return e->GetText(); }
+
+// The unit letter a MolarConcUnits text gives the concentration; the micro
+// sign counts in UTF-8 and in Latin-1.
+const char* UnitLetter(std::string_view unit) {
+  if (unit == "nM") return "n";
+  if (unit == "M") return "M";
+  if (unit == "mM") return "m";
+  if (unit == "pM") return "p";
+  if (unit == "\xC2\xB5M" || unit == "\xB5M") return "u";
+  return "";
+}
+
+int DeclaredPoints(const XMLElement* e, std::size_t decoded) {
+  int declared = 0;
+  if (e->QueryIntAttribute("Points", &declared) == tinyxml2::XML_SUCCESS && declared >= 0)
+    decoded = std::min(decoded, static_cast<std::size_t>(declared));
+  return static_cast<int>(std::min<std::size_t>(decoded, 1u << 30));
+}
+
+// Where the walk puts the points: nowhere while counting.
+struct PointSink {
+  double* time = nullptr;
+  double* response = nullptr;
+  int capacity = 0;
+  int index = 0;  // points seen, also beyond the capacity
+
+  double* TimeSlot() { return time && index < capacity ? time + index : nullptr; }
+  double* ResponseSlot() { return response && index < capacity ? response + index : nullptr; }
+  std::size_t Room() const { return time && index < capacity ? static_cast<std::size_t>(capacity - index) : 0; }
+};
+
+void ReadDataPoint(const XMLElement* point, PointSink& sink) {
+  for (const XMLElement* v = point->FirstChildElement(); v; v = v->NextSiblingElement()) {
+    const char* text = FirstText(v);
+    if (!text) continue;
+    double value = 0;
+    if (BeginsWith(v->Name(), "SensorTime")) {
+      if (double* slot = sink.TimeSlot(); slot && ScanDouble(text, value)) *slot = value;
+    } else if (BeginsWith(v->Name(), "nshift")) {
+      if (double* slot = sink.ResponseSlot(); slot && ScanDouble(text, value)) *slot = value;
+    }
+  }
+  ++sink.index;
+}
+
+// A step's arrays: as many points as both hold (and both declare).
+void ReadArrays(const XMLElement* xs, const XMLElement* ys, PointSink& sink) {
+  const char* xText = xs->GetText();
+  const char* yText = ys->GetText();
+  if (!xText || !yText) return;
+  const std::size_t room = sink.Room();
+  const int nx = DeclaredPoints(xs, DecodeFloat32Base64(xText, sink.TimeSlot(), room));
+  const int ny = DeclaredPoints(ys, DecodeFloat32Base64(yText, sink.ResponseSlot(), room));
+  sink.index += std::min(nx, ny);
+}
+
+void ReadStep(const XMLElement* step, int n, PointSink& sink, std::vector<EnteredSample>* samples) {
+  bool association = false;
+  std::string name = "Analyte1";
+  std::string concentration = "0.0";
+  const XMLElement* xs = nullptr;
+  const XMLElement* ys = nullptr;
+  for (const XMLElement* e = step->FirstChildElement(); e; e = e->NextSiblingElement()) {
+    const char* tag = e->Name();
+    if (BeginsWith(tag, "StepType")) {
+      association = BeginsWith(FirstText(e), "ASSOC");
+    } else if (BeginsWith(tag, "CommonData")) {
+      for (const XMLElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
+        const char* text = FirstText(c);
+        if (!text) continue;
+        if (BeginsWith(c->Name(), "SampleID")) {
+          name = text;
+        } else if (std::strcmp(c->Name(), "Concentration") == 0 || BeginsWith(c->Name(), "MolarConcentration")) {
+          if (!BeginsWith(text, "-1")) concentration = text;
+        } else if (BeginsWith(c->Name(), "MolarConcUnits")) {
+          concentration += UnitLetter(text);
+        }
+      }
+    } else if (BeginsWith(tag, "DataPoint")) {
+      ReadDataPoint(e, sink);
+    } else if (BeginsWith(tag, "AssayXData")) {
+      if (!xs) xs = e;
+    } else if (BeginsWith(tag, "AssayYData")) {
+      if (!ys) ys = e;
+    }
+  }
+  if (xs && ys) ReadArrays(xs, ys, sink);
+  if (association && samples) samples->push_back({n, name, "0", concentration});
+}
+
+// Walks the document's steps; returns the number of points it holds.
+int WalkDocument(std::string_view bytes, int n, PointSink& sink, std::vector<EnteredSample>* samples) {
+  tinyxml2::XMLDocument doc;
+  if (doc.Parse(bytes.data(), bytes.size()) != tinyxml2::XML_SUCCESS) return 0;
+  const XMLElement* results = doc.FirstChildElement("ExperimentResults");
+  if (!results) return 0;
+  for (const XMLElement* k = results->FirstChildElement(); k; k = k->NextSiblingElement()) {
+    if (!BeginsWith(k->Name(), "KineticsData")) continue;
+    for (const XMLElement* s = k->FirstChildElement(); s; s = s->NextSiblingElement())
+      if (BeginsWith(s->Name(), "Step")) ReadStep(s, n, sink, samples);
+  }
+  return sink.index;
+}
+
+int Base64Digit(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
+
+}  // namespace
+
+std::string NumberedFileName(const std::string& path, int n) {
+  // Only the file name is numbered, never a folder.
+  const std::size_t nameStart = FolderOf(path).size();
+  const std::size_t dot = path.rfind('.');
+  const std::size_t underscore = path.rfind('_');
+  if (dot == std::string::npos || underscore == std::string::npos || underscore < nameStart ||
+      dot < underscore + 2)
+    return path;
+  const int width = static_cast<int>(dot - underscore - 1);
+  const std::string digits = [&] {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%0*d", std::min(width, 20), n);
+    std::string s = buffer;
+    if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), '0');
+    return s.substr(0, static_cast<std::size_t>(width));
+  }();
+  return path.substr(0, underscore + 1) + digits + path.substr(dot);
+}
+
+std::size_t DecodeFloat32Base64(std::string_view text, double* out, std::size_t room) {
+  std::uint32_t bits = 0;   // pending bits, most significant first
+  int pending = 0;          // how many
+  std::uint32_t word = 0;   // little-endian bytes of the value being built
+  int bytes = 0;
+  std::size_t values = 0;
+  for (const char ch : text) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+    const int d = Base64Digit(c);
+    if (d < 0) break;
+    bits = (bits << 6) | static_cast<std::uint32_t>(d);
+    pending += 6;
+    if (pending < 8) continue;
+    pending -= 8;
+    word |= ((bits >> pending) & 0xFFu) << (8 * bytes);
+    if (++bytes < 4) continue;
+    if (out && values < room) out[values] = static_cast<double>(std::bit_cast<float>(word));
+    ++values;
+    word = 0;
+    bytes = 0;
+  }
+  return values;
+}
+
+int CountXmlDataPoints(std::string_view document) {
+  PointSink sink;
+  return WalkDocument(document, 0, sink, nullptr);
+}
+
+int ReadXmlResultFile(std::string_view document, int n, double* response, double* time, int capacity,
+                      std::vector<EnteredSample>& samples) {
+  PointSink sink{time, response, std::max(capacity, 0), 0};
+  return std::min(WalkDocument(document, n, sink, &samples), sink.capacity);
+}
+
+bool ReadXmlResultFiles(const std::string& path, const FileSource& files, RawRun& run, ReadMessage& message,
+                        const ReadProgress& progress) {
+  if (progress) progress(1);
+  // Counting pass. A name without a number, or numbers past what its width
+  // can hold, come back to a name already seen: the run ends there.
+  std::vector<std::string> names;
+  std::set<std::string> seen;
+  int most = 0;
+  std::size_t documentBytes = 0;
+  for (int n = 1;; ++n) {
+    const std::string name = NumberedFileName(path, n);
+    if (!seen.insert(name).second) break;
+    const SourcedFile file = files(name);
+    if (!file.exists) break;
+    names.push_back(name);
+    most = std::max(most, CountXmlDataPoints(file.bytes));
+    documentBytes += file.bytes.size();
+    if (n == 20 && progress) progress(2);
+  }
+  const int documents = static_cast<int>(names.size());
+  if (documents == 0 || most < 2) {
+    message = {"Could not find data", "File Read Error", MsgIcon::None};
+    return false;
+  }
+  if (!AllocateRawRun(run, documents, most, documentBytes, message)) return false;
+
+  int shown = -1;
+  for (int n = 1; n <= documents; ++n) {
+    const int c = n - 1;
+    const SourcedFile file = files(names[c]);
+    const int count =
+        ReadXmlResultFile(file.bytes, n, run.curves.ResponseOf(c), run.curves.TimeOf(c), run.curves.Capacity,
+                          run.sampleEntries);
+    run.curves.PointCount[c] = count;
+    TCurveInfo& info = run.info[c];
+    info.Injection = n;
+    info.FlowCell = 1;
+    info.Analyte = 1;
+    info.SampleInterval = count >= 2 ? run.curves.TimeOf(c)[1] - run.curves.TimeOf(c)[0] : 0;
+    const int value = n * 8 / documents + 2;
+    if (value != shown && progress) progress(value);
+    shown = value;
+  }
+  run.layoutRows = 6;
+  run.highestFlowCell = 1;
+  run.naming = FlowCellNaming::Default;
+  return true;
+}
+
+}  // namespace kelvaris
