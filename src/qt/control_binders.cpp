@@ -424,7 +424,15 @@ class PanelBinder : public ControlBinder {
   PanelBinder(Panel& model, QWidget* panel) : ControlBinder(model, panel), model_(model), panel_(panel) { Start(); }
 
  protected:
-  void Apply() override { ApplyCommon(model_, panel_); }
+  void Apply() override {
+    ApplyCommon(model_, panel_);
+    if (model_.Colour() >= 0) {
+      panel_->setAutoFillBackground(true);
+      QPalette palette = panel_->palette();
+      palette.setColor(QPalette::Window, QColor(QRgb(static_cast<unsigned>(model_.Colour()))));
+      panel_->setPalette(palette);
+    }
+  }
 
  private:
   Panel& model_;
