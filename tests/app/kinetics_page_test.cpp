@@ -68,6 +68,8 @@ TEST_F(KineticsPageTest, AGeneratedRunGoesFromEstimatesToFittedKaKdAndKD) {
   EXPECT_EQ(form().KinStatusPanel.Colour(), 0xE00000);
 
   form().FitButton.Click();
+  // The times typed just before are applied first, not after the fit.
+  ws.FireAllTimers();
   EXPECT_EQ(form().KineticStatusText(1), "Fit OK");
   EXPECT_TRUE(app.FitProgDialog->ClosedItself()) << "a fit that succeeded closes its window";
   EXPECT_NEAR(Leader().slot[ksKa].value / 1e4, 1, 0.02);
