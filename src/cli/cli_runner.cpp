@@ -124,9 +124,9 @@ class CliSession {
 
   // A modal dialog opened by the argument just processed is worked by the
   // arguments that follow: --set and --click on its own controls (and
-  // --answer) until a closing button closes it. Any other argument, or
-  // the end of the arguments, cancels it; that argument then goes on as
-  // usual. A dialog that works by itself (the fit's progress) is watched
+  // --answer) until a closing button closes it. Any other argument (one
+  // naming a control of the main window included), or the end of the
+  // arguments, cancels it; that argument then goes on as usual. A dialog that works by itself (the fit's progress) is watched
   // to its end and closed.
   ModalResult PlayDialog(Panel& panel) {
     TDialogWindow* dialog = app_.DialogOf(panel);
@@ -148,18 +148,20 @@ class CliSession {
     const std::vector<std::string>& args = *args_;
     while (pos_ + 1 < args.size()) {
       const std::string& a = args[pos_ + 1];
-      if (a == "--set") {
-        ++pos_;
-        Set(Next(args, pos_));
+      // A control the dialog does not have belongs to the main window.
+      const std::string target = pos_ + 2 < args.size() ? args[pos_ + 2] : std::string();
+      const std::string control = target.substr(0, target.find_first_of("=["));
+      if (a == "--set" && dialog->Controls.Find(control)) {
+        pos_ += 2;
+        Set(target);
       } else if (a == "--answer") {
         ++pos_;
         Answer(Next(args, pos_));
-      } else if (a == "--click") {
-        ++pos_;
-        const std::string& name = Next(args, pos_);
-        Action* button = DialogButton(*dialog, name);
+      } else if (a == "--click" && (dialog->Controls.Find(control) || DialogButton(*dialog, target))) {
+        pos_ += 2;
+        Action* button = DialogButton(*dialog, target);
         if (!button) {
-          Click(name);
+          Click(target);
           continue;
         }
         button->Click();
