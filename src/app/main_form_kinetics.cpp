@@ -275,6 +275,9 @@ void TMainForm::FillKineticTable(int f) {
   KinGrid.SetColCount(static_cast<int>(columns.headers.size()) + 1);
   KinGrid.SetRowCount(rows);
   for (std::size_t c = 0; c < columns.headers.size(); ++c) KinGrid.SetCell(static_cast<int>(c) + 1, 0, columns.headers[c]);
+  // Room for a value with its uncertainty, and for a row's name.
+  KinGrid.SetDefaultColWidth(66);
+  KinGrid.SetColWidth(0, 100);
   const int last = KinGrid.ColCount() - 1;
   KinGrid.SetReadOnlyCol(last - 1, true);
   KinGrid.SetReadOnlyCol(last, true);

@@ -77,7 +77,7 @@ void BuildKineticsPage(TMainForm& form, QWidget* page) {
   statusRow->addWidget(new QLabel("Res sd", status));
   statusRow->addWidget(BoundTo<QLabel>(form.ChisqLabel, status), 1);
   column->addWidget(status);
-  right->setFixedWidth(360);
+  right->setFixedWidth(440);
   layout->addWidget(right);
 }
 
