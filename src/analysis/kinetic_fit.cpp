@@ -153,21 +153,28 @@ int RunKineticFit(int first, int last, const KineticFitCurves& curves, const Fit
   }
 }
 
+bool StageFitCurves(const TCurveSet& stage, StageFitArrays& out) {
+  const std::size_t n = Index(std::max(stage.CurveCount, 0));
+  if (stage.PointCount.size() < n || stage.SourceCurve.size() < n) return false;
+  const std::size_t room = n * Index(std::max(stage.Capacity, 0));
+  if (stage.Time.size() < room || stage.Response.size() < room) return false;
+  out.times.resize(n);
+  out.responses.resize(n);
+  for (std::size_t c = 0; c < n; ++c) {
+    if (stage.PointCount[c] > stage.Capacity) return false;
+    out.times[c] = stage.TimeOf(static_cast<int>(c));
+    out.responses[c] = stage.ResponseOf(static_cast<int>(c));
+  }
+  out.curves = KineticFitCurves{out.times, out.responses, std::span<const int>(stage.PointCount.data(), n),
+                                std::span<const int>(stage.SourceCurve.data(), n)};
+  return true;
+}
+
 int RunKineticFit(int first, int last, const TCurveSet& stage, const FitProgress& progress,
                   const FitControl& control, std::span<TCurveKinetics> records, const KineticModel& model) {
-  const std::size_t n = Index(std::max(stage.CurveCount, 0));
-  if (stage.PointCount.size() < n || stage.SourceCurve.size() < n) return frBadArray;
-  const std::size_t room = n * Index(std::max(stage.Capacity, 0));
-  if (stage.Time.size() < room || stage.Response.size() < room) return frBadArray;
-  std::vector<const double*> times(n), responses(n);
-  for (std::size_t c = 0; c < n; ++c) {
-    if (stage.PointCount[c] > stage.Capacity) return frBadArray;
-    times[c] = stage.TimeOf(static_cast<int>(c));
-    responses[c] = stage.ResponseOf(static_cast<int>(c));
-  }
-  const KineticFitCurves curves{times, responses, std::span<const int>(stage.PointCount.data(), n),
-                                std::span<const int>(stage.SourceCurve.data(), n)};
-  return RunKineticFit(first, last, curves, progress, control, records, model);
+  StageFitArrays arrays;
+  if (!StageFitCurves(stage, arrays)) return frBadArray;
+  return RunKineticFit(first, last, arrays.curves, progress, control, records, model);
 }
 
 }  // namespace kelvaris

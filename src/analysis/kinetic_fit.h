@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "analysis/fit_control.h"
 #include "analysis/kinetic_model.h"
@@ -36,6 +37,14 @@ struct KineticFitCurves {
 // or a link target do not fit the records (nothing is changed then).
 int RunKineticFit(int first, int last, const KineticFitCurves& curves, const FitProgress& progress,
                   const FitControl& control, std::span<TCurveKinetics> records, const KineticModel& model = {});
+
+// The position arrays of a stage's curve set; false when its arrays are
+// shorter than its counts say.
+struct StageFitArrays {
+  std::vector<const double*> times, responses;
+  KineticFitCurves curves;
+};
+bool StageFitCurves(const TCurveSet& stage, StageFitArrays& out);
 
 // The same over the curves of a stage's curve set, whose SourceCurve maps
 // positions to raw curves.

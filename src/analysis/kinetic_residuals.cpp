@@ -65,4 +65,10 @@ int CurveResiduals(int first, int last, const KineticFitCurves& curves, std::spa
   return frOk;
 }
 
+int CurveResiduals(int first, int last, const TCurveSet& stage, std::span<TCurveKinetics> records) {
+  StageFitArrays arrays;
+  if (!StageFitCurves(stage, arrays)) return frBadArray;
+  return CurveResiduals(first, last, arrays.curves, records);
+}
+
 }  // namespace kelvaris

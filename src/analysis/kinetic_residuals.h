@@ -18,4 +18,8 @@ namespace kelvaris {
 int CurveResiduals(int first, int last, const KineticFitCurves& curves, std::span<TCurveKinetics> records,
                    const EvaluationFunction& evaluate = EvaluateModel);
 
+// The same over the curves of a stage's curve set, whose SourceCurve maps
+// positions to raw curves; frBadArray when its arrays are short.
+int CurveResiduals(int first, int last, const TCurveSet& stage, std::span<TCurveKinetics> records);
+
 }  // namespace kelvaris

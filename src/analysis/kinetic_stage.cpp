@@ -72,6 +72,24 @@ void DefaultFitFlags(TCurveKinetics& r) {
   }
 }
 
+// The flow cell's common times, or the curve's own ones.
+void CommonTimes(TCurveKinetics& r, const TLigand& ligand, int raw, int timesLeader) {
+  auto times = [&](int slot, bool common, double value, unsigned char fit) {
+    KineticParameter& p = r.slot[slot];
+    if (common) {
+      p.value = value;
+      p.fit = fit;
+      p.linked = 1;
+      p.linkTarget = timesLeader;
+    } else {
+      p.linked = 0;
+      p.linkTarget = raw;
+    }
+  };
+  times(ksStart, ligand.BeginCommon, ligand.InjectionBegin, ligand.FitBegin);
+  times(ksStop, ligand.EndCommon, ligand.InjectionEnd, ligand.FitEnd);
+}
+
 void SetUpRecords(TExperiment& e, const KineticStageSettings& s) {
   const TCurveSet& set = e.Stage(stKinetics);
   std::vector<TCurveKinetics>& records = e.KineticRecords();
@@ -101,21 +119,7 @@ void SetUpRecords(TExperiment& e, const KineticStageSettings& s) {
       }
     }
     if (!ligand) continue;
-    const int timesLeader = leader >= 0 ? leader : raw;
-    auto times = [&](int slot, bool common, double value, unsigned char fit) {
-      KineticParameter& p = r.slot[slot];
-      if (common) {
-        p.value = value;
-        p.fit = fit;
-        p.linked = 1;
-        p.linkTarget = timesLeader;
-      } else {
-        p.linked = 0;
-        p.linkTarget = raw;
-      }
-    };
-    times(ksStart, ligand->BeginCommon, ligand->InjectionBegin, ligand->FitBegin);
-    times(ksStop, ligand->EndCommon, ligand->InjectionEnd, ligand->FitEnd);
+    CommonTimes(r, *ligand, raw, leader >= 0 ? leader : raw);
     DefaultFitFlags(r);
   }
 }
@@ -159,6 +163,17 @@ KineticStageResult RunKineticStage(TExperiment& e, const KineticStageSettings& s
     result.Failed = true;
   }
   return result;
+}
+
+void ApplyCommonTimes(TExperiment& e, int flowCell) {
+  if (!e.StageExists(stKinetics) || flowCell < 0 || flowCell >= static_cast<int>(e.Ligands.size())) return;
+  const TCurveSet& set = e.Stage(stKinetics);
+  std::vector<TCurveKinetics>& records = e.KineticRecords();
+  for (int c = 0; c < set.CurveCount; ++c) {
+    const int raw = set.SourceCurve[Index(c)];
+    if (e.CurveInfo[Index(raw)].FlowCell != flowCell) continue;
+    CommonTimes(records[Index(raw)], e.Ligands[Index(flowCell)], raw, KineticLeader(e, raw));
+  }
 }
 
 int KineticLeader(const TExperiment& e, int raw) {

@@ -32,6 +32,11 @@ struct KineticStageResult {
 // fit flags). Frees stage 11 when no flow cell has a model.
 KineticStageResult RunKineticStage(TExperiment& e, const KineticStageSettings& s);
 
+// The flow cell's injection times reach its stage 11 curves again: with
+// "All" the flow cell's time, fit flag and the leader as link target,
+// otherwise the curve's own time.
+void ApplyCommonTimes(TExperiment& e, int flowCell);
+
 // The raw curve that leads curve `raw`'s flow cell and analyte in stage 11
 // (the first one with a model); the curve itself when there is none.
 int KineticLeader(const TExperiment& e, int raw);

@@ -26,11 +26,20 @@ TApplication::TApplication(WindowSystem& ws, std::vector<std::string> arguments,
   TableDialog = Create<TTableDialog>(order_, "TableDialog");
   ChopDialog = Create<TChopDialog>(order_, "ChopDialog");
   SavePlotDialog = Create<TSavePlotDialog>(order_, "SavePlotDialog");
-  KinOptionsDlg = Create<TKinOptionsDlg>(order_, "KinOptionsDlg");
+  KinOptionsDlg = Create<TKinOptionsDlg>(order_, "KinOptionsDlg", ws);
   PleaseWaitDlg = Create<TPleaseWaitDlg>(order_, "PleaseWaitDlg");
-  FitProgDialog = Create<TFitProgDialog>(order_, "FitProgDialog");
+  FitProgDialog = Create<TFitProgDialog>(order_, "FitProgDialog", ws);
   ReorderDialog = Create<TReorderDialog>(order_, "ReorderDialog", ws);
   MainForm->SetReorderDialog(ReorderDialog.get());
+  MainForm->SetKineticsDialogs(KinOptionsDlg.get(), FitProgDialog.get());
+}
+
+TDialogWindow* TApplication::DialogOf(const Panel& form) const {
+  for (TDialogWindow* d : std::initializer_list<TDialogWindow*>{
+           HideDialog.get(), GraphPropDlg.get(), PrintPropDialog.get(), TableDialog.get(), ChopDialog.get(),
+           SavePlotDialog.get(), KinOptionsDlg.get(), PleaseWaitDlg.get(), FitProgDialog.get(), ReorderDialog.get()})
+    if (d && &d->Form == &form) return d;
+  return nullptr;
 }
 
 TApplication::~TApplication() {
@@ -38,6 +47,7 @@ TApplication::~TApplication() {
   if (MainForm) {
     MainForm->SetReorderDialog(nullptr);
     MainForm->SetGraphPropsDialog(nullptr);
+    MainForm->SetKineticsDialogs(nullptr, nullptr);
   }
   ReorderDialog.reset();
   FitProgDialog.reset();

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/dialogs.h"
+#include "app/fit_progress_dialog.h"
+#include "app/kinetics_options_dialog.h"
 #include "app/graph_props_dialog.h"
 #include "app/main_form.h"
 #include "app/progress_form.h"
@@ -41,6 +43,9 @@ class TApplication {
   std::unique_ptr<TPleaseWaitDlg> PleaseWaitDlg;
   std::unique_ptr<TFitProgDialog> FitProgDialog;
   std::unique_ptr<TReorderDialog> ReorderDialog;
+
+  // The dialog whose form is `form`, or null.
+  TDialogWindow* DialogOf(const Panel& form) const;
 
   // The names of the windows in the order they were created.
   const std::vector<std::string>& CreationOrder() const { return order_; }

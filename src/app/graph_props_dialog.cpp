@@ -195,6 +195,9 @@ void TGraphPropsDialog::CreateControls() {
            &ShowPointsCheck, &ShowCurveCheck, &ZeroLinesCheck, &ErrorGroup, &CopyWidthBox, &CopyHeightBox,
            &OKButton, &CancelButton, &ApplyAllButton})
     Controls.Add(*c);
+  AddCloseButton(OKButton, ModalResult::Ok);
+  AddCloseButton(ApplyAllButton, ModalResult::Ok);
+  AddCloseButton(CancelButton, ModalResult::Cancel);
 }
 
 void TGraphPropsDialog::RangeBoxChange(EditBox& box, CheckBox& autoCheck) {

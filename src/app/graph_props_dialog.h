@@ -84,8 +84,6 @@ class TGraphPropsDialog : public TDialogWindow {
   Action CancelButton{"CancelButton"};
   Action ApplyAllButton{"ApplyAllButton"};
 
-  ControlRegistry Controls;
-
   // The font the font dialog starts from and "Set" uses.
   const Font& DialogFont() const { return font_; }
 

@@ -54,6 +54,7 @@ TMainForm::TMainForm(WindowSystem& ws, TTitleForm& titleForm, TProgForm& progres
       CompoundGrid("CompoundGrid", ws),
       LigandGrid("LigandGrid", ws),
       KmGrid("KmGrid", ws),
+      KinGrid("KinGrid", ws),
       ws_(ws), titleForm_(titleForm), progress_(progress),
       arguments_(std::move(arguments)) {
   Experiment.SetListener(this);
@@ -140,6 +141,7 @@ void TMainForm::CreateControls() {
   CreateScaleControls();
   CreateBoundControls();
   CreateAffinityControls();
+  CreateKineticsControls();
 
   ZeroCheck.SetCaption("Zero");
   ZeroCheck.OnClick = [this] { ZeroCheckClick(); };
@@ -206,6 +208,7 @@ void TMainForm::ResetExperiment() {
   ResetScaleControls();
   ResetBoundControls();
   ResetAffinityControls();
+  ResetKineticsControls();
   for (int p = 1; p < kPageCount; ++p) Pages.SetPageCaption(p, kResetCaptions[p]);
   FcListBox.SetItems({"All"});
   FcListBox.SetItemIndex(0);
@@ -260,6 +263,8 @@ void TMainForm::DefaultWindows() {
   fill(StartBoundBox, tmin + q);
   fill(StopBoundBox, tmax - 2 * q);
   fill(InjEndBox, tmax - q);
+  fill(StartKinBox, tmin + q);
+  fill(EndKinBox, tmax - 2 * q);
   Pages.SetPageCaption(pgScheme, "DATA");
 }
 
@@ -341,6 +346,9 @@ void TMainForm::RunStage(int stage) {
     case stAffinity:
       RunAffinityStage();
       break;
+    case stKinetics:
+      RunKineticsStage();
+      break;
     default:
       break;  // the later stages arrive with their pages
   }
@@ -392,7 +400,9 @@ void TMainForm::EditTimerTimer() {
   EditTimer->SetInterval(1000);
   const int pending = Experiment.PendingStage;
   if (pending == kNoStage) return;
-  if (pending != stKinetics) {
+  if (pending == stKinetics) {
+    ApplyKineticEdits();
+  } else {
     RunChain(pending);
     RefreshActivePage();
   }

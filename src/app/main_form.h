@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/fit_control.h"
+#include "app/kinetics_options_dialog.h"
 #include "app/progress_form.h"
 #include "app/title_form.h"
 #include "model/experiment.h"
@@ -62,6 +64,7 @@ constexpr const char* kVersionCheckUrl = "https://www.kelvaris.example/version-c
 class TReorderDialog;
 struct RawRun;
 class TGraphPropsDialog;
+class TFitProgDialog;
 
 // One entry of an instrument's injection list: the sample text of its cell
 // and the 0-based index of its analyte.
@@ -283,6 +286,62 @@ class TMainForm : public ExperimentListener {
   void NormalizeAffinityCheckClick();
   void KmGridMouseUp(int x, int y);
   void KmGridCellChange(int col, int row, const std::string& newText);
+  // Kinetics page: one tab per flow cell; the model buttons, the boxes and
+  // the parameter table show the selected flow cell.
+  PageControl KinFcTab{"KinFcTab"};
+  CheckBox NoKinButton{"NoKinButton"};          // "None"
+  CheckBox KinkdButton{"KinkdButton"};          // "kd"
+  CheckBox KinkakdButton{"KinkakdButton"};      // "ka kd"
+  CheckBox KinkmkakdButton{"KinkmkakdButton"};  // "km ka kd"
+  TKelvarisGrid KinGrid;
+  EditBox StartKinBox{"StartKinBox"};  // injection begin, s
+  EditBox EndKinBox{"EndKinBox"};      // injection end, s
+  Action EstimateButton{"EstimateButton"};
+  Action FixButton{"FixButton"};
+  Action FloatButton{"FloatButton"};
+  Action FitButton{"FitButton"};
+  Action OptionsButton{"OptionsButton"};
+  Label ChisqLabel{"ChisqLabel"};        // the overall residual SD
+  Panel KinStatusPanel{"KinStatusPanel"};  // green once the flow cell is fitted, else red
+  Panel KinWarningPanel{"KinWarningPanel"};
+  Label KinWarningLabel{"KinWarningLabel"};
+  Menu KinTablePopup{"KinTablePopup"};   // "No units"
+  TPlot KinPlot{"KinPlot"};
+  TPlot ResPlot{"ResPlot"};
+  // KD in exponent form instead of molar units.
+  bool KineticsNoUnits = false;
+  // The program-wide kinetic options and the fit's tuning.
+  KineticFitOptions FitOptions;
+  FitControl KineticFitControl;
+  // The flow cell of the selected tab (1-based).
+  int KineticFlowCell() const { return std::max(KinFcTab.ActivePageIndex(), 0) + 1; }
+  // Each table row's raw curve (index = row; entry 0 unused).
+  const std::vector<int>& KineticRowCurves() const { return kinRowCurves_; }
+  void KinFcTabChange();
+  void KinModelButtonClick(int model);
+  void EstimateButtonClick();
+  void FixFloatButtonClick(bool fixed);
+  void FitButtonClick();
+  void OptionsButtonClick();
+  void KinGridCellChange(int col, int row, const std::string& oldText, const std::string& newText);
+  void KinBoxChange(EditBox& box);
+  void KinTablePopupClick(int index);
+  // A parameter edit reaches the fit state once the edit timer fires.
+  void ApplyKineticEdits();
+  void ShowKineticsPage();
+  void SetKineticsDialogs(TKinOptionsDlg* options, TFitProgDialog* progress) {
+    kinOptionsDialog_ = options;
+    fitProgDialog_ = progress;
+  }
+  // The status text of each flow cell's last fit, until its values
+  // change ("" when none; index = flow cell).
+  std::string KineticStatusText(int flowCell) const {
+    return flowCell >= 0 && flowCell < static_cast<int>(kinStatus_.size()) ? kinStatus_[static_cast<std::size_t>(flowCell)]
+                                                                          : std::string();
+  }
+  // The texts the page shows for the KD of each row ("" when none).
+  std::vector<std::string> KineticKDTexts() const;
+
   // A typed window value: recompute the stage when it is on.
   void WindowBoxChange(int stage, EditBox& box);
   // A marker of the page's source graph dragged to `time`: the box follows,
@@ -497,6 +556,26 @@ class TMainForm : public ExperimentListener {
   std::vector<std::string> affinityWarnings_;
   // The ligand of the selected tab, or none (also while busy).
   TLigand* SelectedAffinityLigand();
+  void CreateKineticsControls();
+  void ResetKineticsControls();
+  void RunKineticsStage();
+  // The table, the boxes, the residuals and the graphs of the flow cell.
+  void FillKineticTable(int flowCell);
+  void ShowInjectionTimeBoxes(int flowCell);
+  void ComputeKineticResiduals(int flowCell);
+  void BindKineticGraphs(int flowCell);
+  // Marks the slots of the cells that hold no digit for estimation.
+  void MarkEmptyKineticCells(int flowCell);
+  void RunKineticFitInDialog(int flowCell);
+  TLigand* SelectedKineticLigand();
+  std::vector<int> kinRowCurves_;
+  std::vector<std::string> kinStatus_;
+  void SetKineticStatus(int flowCell, const std::string& text);
+  std::vector<const double*> kinResidualRows_, kinTimeRows_;
+  std::vector<const TPointFlags*> kinResidualFlags_;
+  TKinOptionsDlg* kinOptionsDialog_ = nullptr;
+  TFitProgDialog* fitProgDialog_ = nullptr;
+  bool kinFitRunning_ = false;
   void CreateBlankControls();
   void ResetBlankControls();
   void RunBlankStage();
@@ -556,7 +635,7 @@ class TMainForm : public ExperimentListener {
     TPlot* plot;
     int stage;  // -1: bound to nothing
   };
-  std::array<GraphBinding, 4> graphBindings_{};
+  std::array<GraphBinding, 6> graphBindings_{};
   // The window boxes of a stage's page (null when it has none).
   EditBox* StartBoxOf(int stage);
   EditBox* StopBoxOf(int stage);

@@ -41,6 +41,8 @@ TGraphPropData* TMainForm::GraphPropsRecord(const TPlot& plot) {
     page = pgScheme;
   else if (&plot == &FitPlot)
     page = pgFit;
+  else if (&plot == &KinPlot)
+    page = pgKinetics;
   else if ((&plot != &FromPlot && &plot != &ToPlot) || !ShowsSharedGraphs(page))
     return nullptr;
   const int stage = GraphPropsStage(Experiment, page, &plot == &FromPlot, NormalizeAffinityCheck.Checked());

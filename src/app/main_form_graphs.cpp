@@ -7,18 +7,23 @@ namespace kelvaris {
 
 void TMainForm::CreateGraphs() {
   graphBindings_ = {GraphBinding{&DataPlot, -1}, GraphBinding{&FromPlot, -1}, GraphBinding{&ToPlot, -1},
-                    GraphBinding{&FitPlot, -1}};
+                    GraphBinding{&FitPlot, -1}, GraphBinding{&KinPlot, -1}, GraphBinding{&ResPlot, -1}};
   for (int s = 0; s < kStageCount; ++s)
     StageGraphProps[static_cast<std::size_t>(s)] =
         MakeGraphProps(s == stBound ? gtBound : s == stAffinity ? gtBoundNorm : gtCurve);
   for (TPlot* plot : {&DataPlot, &FromPlot, &ToPlot}) plot->SetProperties(*StageGraphProps[stRaw]);
   FitPlot.SetKdPlot(true);
   FitPlot.SetProperties(*StageGraphProps[stBound]);
+  KinPlot.SetProperties(*StageGraphProps[stRaw]);
+  ResPlot.SetProperties(*StageGraphProps[stRaw]);
+  ResPlot.SetResidualPlot(true);
   ConnectGraphs();
 }
 
 void TMainForm::ResetGraphs() {
-  for (TPlot* plot : {&DataPlot, &FromPlot, &ToPlot, &FitPlot}) plot->ClearFlags();
+  for (TPlot* plot : {&DataPlot, &FromPlot, &ToPlot, &FitPlot, &KinPlot, &ResPlot}) plot->ClearFlags();
+  KinPlot.SetShowModels(true);
+  ResPlot.SetResidualPlot(true);
 }
 
 EditBox* TMainForm::StartBoxOf(int stage) {
@@ -115,6 +120,8 @@ void TMainForm::RefreshActivePage() {
     ShowBoundPage();
   } else if (page == pgFit) {
     ShowAffinityPage();
+  } else if (page == pgKinetics) {
+    ShowKineticsPage();
   }
   if (page == pgAlign) {
     // "Single" shows the current aligned curve alone.

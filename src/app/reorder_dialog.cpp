@@ -26,6 +26,10 @@ TReorderDialog::TReorderDialog(WindowSystem& ws)
     if (key == 'C') grid.CopySelected(false);
     if (key == 'V') grid.PasteSelected();
   };
+  for (Control* c : std::initializer_list<Control*>{&Form, &Grid, &OKButton, &CancelButton, &HelpButton})
+    Controls.Add(*c);
+  AddCloseButton(OKButton, ModalResult::Ok);
+  AddCloseButton(CancelButton, ModalResult::Cancel);
 }
 
 void TReorderDialog::Fill(const std::vector<TCurveInfo>& info) {

@@ -32,9 +32,8 @@ class TReorderDialog : public TDialogWindow {
   void OKButtonClick();
   void CancelButtonClick();
   bool FormCloseQuery() const { return mayClose_; }
-  void FormShow() {}
   void HelpButtonClick();
-  bool MayClose() const { return mayClose_; }
+  bool MayClose() const override { return mayClose_; }
 
  private:
   // The first failed check's message, or empty when every check passes.

@@ -64,13 +64,16 @@ class CliSession {
   CliSession(std::ostream& out, std::ostream& err)
       : out_(out), err_(err), app_(ws_, {}, std::string()) {
     ws_.OnMessage = [this](const RecordedMessage& m) { err_ << m.caption << ": " << m.text << "\n"; };
+    ws_.OnShowModal = [this](Panel& form) { return PlayDialog(form); };
+    registry_ = &form().Controls;
     form().Form.SetVisible(true);
     form().FormPaint();
   }
 
   int Run(const std::vector<std::string>& args) {
+    args_ = &args;
     try {
-      for (std::size_t i = 0; i < args.size(); ++i) {
+      for (std::size_t& i = pos_; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (!StartsWith(a, "--")) {
           std::vector<std::string> files{a};
@@ -87,9 +90,7 @@ class CliSession {
         } else if (a == "--page") {
           Page(Next(args, i));
         } else if (a == "--answer") {
-          const std::string v = Next(args, i);
-          if (v != "yes" && v != "no") throw ArgumentError{"--answer takes yes or no, not " + v};
-          ws_.SetDefaultAnswer(v == "yes" ? MsgResult::Yes : MsgResult::No);
+          Answer(Next(args, i));
         } else if (a == "--points") {
           summary_.points = true;
         } else if (a == "--size") {
@@ -120,6 +121,78 @@ class CliSession {
 
  private:
   TMainForm& form() { return *app_.MainForm; }
+
+  // A modal dialog opened by the argument just processed is worked by the
+  // arguments that follow: --set and --click on its own controls (and
+  // --answer) until a closing button closes it. Any other argument (one
+  // naming a control of the main window included), or the end of the
+  // arguments, cancels it; that argument then goes on as usual. A dialog that works by itself (the fit's progress) is watched
+  // to its end and closed.
+  ModalResult PlayDialog(Panel& panel) {
+    TDialogWindow* dialog = app_.DialogOf(panel);
+    if (!dialog || !args_) return ModalResult::Cancel;
+    dialog->FormShow();
+    dialog->FormPaint();
+    if (!dialog->Interactive()) {
+      if (!dialog->ClosedItself())
+        for (const auto& b : dialog->CloseButtons()) b.button->Click();
+      return ModalResult::Ok;
+    }
+    ControlRegistry* outer = registry_;
+    registry_ = &dialog->Controls;
+    struct Restore {
+      ControlRegistry*& registry;
+      ControlRegistry* outer;
+      ~Restore() { registry = outer; }
+    } restore{registry_, outer};
+    const std::vector<std::string>& args = *args_;
+    while (pos_ + 1 < args.size()) {
+      const std::string& a = args[pos_ + 1];
+      // A control the dialog does not have belongs to the main window.
+      const std::string target = pos_ + 2 < args.size() ? args[pos_ + 2] : std::string();
+      const std::string control = target.substr(0, target.find_first_of("=["));
+      if (a == "--set" && dialog->Controls.Find(control)) {
+        pos_ += 2;
+        Set(target);
+      } else if (a == "--answer") {
+        ++pos_;
+        Answer(Next(args, pos_));
+      } else if (a == "--click" && (dialog->Controls.Find(control) || DialogButton(*dialog, target))) {
+        pos_ += 2;
+        Action* button = DialogButton(*dialog, target);
+        if (!button) {
+          Click(target);
+          continue;
+        }
+        button->Click();
+        if (const TDialogWindow::CloseButton* closing = dialog->ClosingWith(*button); closing && dialog->MayClose())
+          return closing->result;
+      } else {
+        break;
+      }
+    }
+    for (const auto& b : dialog->CloseButtons())
+      if (b.result == ModalResult::Cancel) b.button->Click();
+    return ModalResult::Cancel;
+  }
+
+  // A button of the dialog by name, or a closing button by its caption
+  // ("OK", "Cancel", "&Help" also as "Help").
+  static Action* DialogButton(TDialogWindow& dialog, const std::string& name) {
+    if (Control* c = dialog.Controls.Find(name); c && c->Kind() == ControlKind::Action) return static_cast<Action*>(c);
+    for (Control* c : dialog.Controls.All()) {
+      if (c->Kind() != ControlKind::Action) continue;
+      std::string caption = c->Caption();
+      caption.erase(std::remove(caption.begin(), caption.end(), '&'), caption.end());
+      if (caption == name) return static_cast<Action*>(c);
+    }
+    return nullptr;
+  }
+
+  void Answer(const std::string& v) {
+    if (v != "yes" && v != "no") throw ArgumentError{"--answer takes yes or no, not " + v};
+    ws_.SetDefaultAnswer(v == "yes" ? MsgResult::Yes : MsgResult::No);
+  }
 
   static const std::string& Next(const std::vector<std::string>& args, std::size_t& i) {
     if (i + 1 >= args.size()) throw ArgumentError{args[i] + " needs a value"};
@@ -159,8 +232,9 @@ class CliSession {
     else throw ArgumentError{"unknown option " + name};
   }
 
+  // A control of the main window, or of the dialog being worked.
   Control& Find(const std::string& name) {
-    Control* c = form().Controls.Find(name);
+    Control* c = registry_->Find(name);
     if (!c) throw ArgumentError{"no control named " + name};
     return *c;
   }
@@ -344,6 +418,9 @@ class CliSession {
   HeadlessWindowSystem ws_;
   TApplication app_;
   SummaryOptions summary_;
+  const std::vector<std::string>* args_ = nullptr;
+  std::size_t pos_ = 0;
+  ControlRegistry* registry_ = nullptr;
   bool loadFailed_ = false;
   int width_ = 800;
   int height_ = 600;

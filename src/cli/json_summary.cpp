@@ -5,6 +5,7 @@
 #include "analysis/affinity_entries.h"
 #include "analysis/affinity_stage.h"
 #include "analysis/affinity_texts.h"
+#include "analysis/kinetic_texts.h"
 #include "model/stage.h"
 #include "model/text_encoding.h"
 
@@ -172,6 +173,38 @@ void AddAffinity(const TMainForm& form, ordered_json& j) {
   if (!results.empty()) j["affinity"] = results;
 }
 
+// Every stage 11 curve with a model: its flow cell, table row and
+// parameters with their standard errors, its residual SD and the status of
+// its flow cell's last fit.
+void AddKinetics(const TMainForm& form, ordered_json& j) {
+  const TExperiment& e = form.Experiment;
+  if (!e.StageExists(stKinetics)) return;
+  const TCurveSet& set = e.Stage(stKinetics);
+  const char* const names[] = {"km", "ka", "kd", "rmax", "tb", "te", "bulk", "a0"};
+  ordered_json curves = ordered_json::array();
+  for (int c = 0; c < set.CurveCount; ++c) {
+    const int raw = set.SourceCurve[static_cast<std::size_t>(c)];
+    if (raw < 0 || static_cast<std::size_t>(raw) >= e.Kinetics.size()) continue;
+    const TCurveKinetics& r = e.Kinetics[static_cast<std::size_t>(raw)];
+    if (r.model == 0) continue;
+    const int flowCell = e.CurveInfo[static_cast<std::size_t>(raw)].FlowCell;
+    ordered_json params = ordered_json::object();
+    for (int slot = ksKm; slot <= ksA0; ++slot)
+      params[names[slot - ksKm]] = {r.slot[slot].value, r.slot[slot].error};
+    ResidualSum own;
+    own.Add(r);
+    curves.push_back({{"flow_cell", flowCell},
+                      {"source", raw},
+                      {"row", r.tableRow},
+                      {"model", r.model},
+                      {"params", params},
+                      {"res_sd", own.Value()},
+                      {"kd_text", r.model >= 2 ? KineticKDText(r, form.KineticsNoUnits) : std::string()},
+                      {"status", form.KineticStatusText(flowCell)}});
+  }
+  j["kinetics"] = curves;
+}
+
 }  // namespace
 
 namespace {
@@ -273,6 +306,7 @@ ordered_json BuildSummary(const TMainForm& form, const HeadlessWindowSystem& ws,
     j["bound"] = entries;
   }
   AddAffinity(form, j);
+  AddKinetics(form, j);
   DecodeTexts(j);
   return j;
 }

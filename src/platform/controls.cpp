@@ -182,6 +182,12 @@ void Panel::SetWidth(int w) {
   Notify();
 }
 
+void Panel::SetColour(int colour) {
+  if (colour == colour_) return;
+  colour_ = colour;
+  Notify();
+}
+
 void Panel::SetHeight(int h) {
   if (height_ == h) return;
   height_ = h;

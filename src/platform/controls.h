@@ -220,10 +220,14 @@ class Panel : public Control {
   int Height() const { return height_; }
   void SetWidth(int w);
   void SetHeight(int h);
+  // Background colour 0xRRGGBB; negative: the window's own.
+  int Colour() const { return colour_; }
+  void SetColour(int colour);
 
  private:
   int width_ = 0;
   int height_ = 0;
+  int colour_ = -1;
 };
 
 // A page control: tabs with captions, one active page. The user's change

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -181,6 +183,32 @@ class CheckBinder : public ControlBinder {
  private:
   CheckBox& model_;
   QCheckBox* box_;
+};
+
+class RadioButtonBinder : public ControlBinder {
+ public:
+  RadioButtonBinder(CheckBox& model, QRadioButton* button) : ControlBinder(model, button), model_(model), button_(button) {
+    button->setAutoExclusive(false);
+    connect(button, &QRadioButton::clicked, this, [this] {
+      FromUser([&] {
+        if (!model_.Checked()) model_.UserClick();
+      });
+      Refresh();
+    });
+    Start();
+  }
+
+ protected:
+  void Apply() override {
+    const QString caption = ToQString(model_.Caption());
+    if (button_->text() != caption) button_->setText(caption);
+    if (button_->isChecked() != model_.Checked()) button_->setChecked(model_.Checked());
+    ApplyCommon(model_, button_);
+  }
+
+ private:
+  CheckBox& model_;
+  QRadioButton* button_;
 };
 
 class RadioBinder : public ControlBinder {
@@ -424,7 +452,15 @@ class PanelBinder : public ControlBinder {
   PanelBinder(Panel& model, QWidget* panel) : ControlBinder(model, panel), model_(model), panel_(panel) { Start(); }
 
  protected:
-  void Apply() override { ApplyCommon(model_, panel_); }
+  void Apply() override {
+    ApplyCommon(model_, panel_);
+    if (model_.Colour() >= 0) {
+      panel_->setAutoFillBackground(true);
+      QPalette palette = panel_->palette();
+      palette.setColor(QPalette::Window, QColor(QRgb(static_cast<unsigned>(model_.Colour()))));
+      panel_->setPalette(palette);
+    }
+  }
 
  private:
   Panel& model_;
@@ -494,6 +530,7 @@ class ProgressBinder : public ControlBinder {
 ControlBinder* Bind(EditBox& model, QLineEdit* edit) { return new EditBinder(model, edit); }
 ControlBinder* Bind(EditBox& model, QPlainTextEdit* memo) { return new MemoBinder(model, memo); }
 ControlBinder* Bind(CheckBox& model, QCheckBox* box) { return new CheckBinder(model, box); }
+ControlBinder* Bind(CheckBox& model, QRadioButton* button) { return new RadioButtonBinder(model, button); }
 ControlBinder* Bind(RadioGroup& model, QGroupBox* group) { return new RadioBinder(model, group); }
 ControlBinder* Bind(ComboBox& model, QComboBox* combo) { return new ComboBinder(model, combo); }
 ControlBinder* Bind(UpDown& model, QSpinBox* spin) { return new UpDownBinder(model, spin); }

@@ -30,6 +30,8 @@ class QTabWidget;
 class QToolButton;
 class QWidget;
 
+class QRadioButton;
+
 namespace kelvaris::qt {
 
 class ControlBinder : public QObject {
@@ -72,6 +74,9 @@ ControlBinder* Bind(EditBox& model, QLineEdit* edit);
 // A memo: the box's text, lines separated by '\n'.
 ControlBinder* Bind(EditBox& model, QPlainTextEdit* memo);
 ControlBinder* Bind(CheckBox& model, QCheckBox* box);
+// A radio button standing alone: the model keeps the group's state, and a
+// press on a button that is on changes nothing.
+ControlBinder* Bind(CheckBox& model, QRadioButton* button);
 // Makes one radio button per item in the group box (in its layout, or in a
 // new vertical layout).
 ControlBinder* Bind(RadioGroup& model, QGroupBox* group);

@@ -9,6 +9,7 @@
 #include "app/application.h"
 #include "qt/app_windows.h"
 #include "qt/graph_props_window.h"
+#include "qt/kinetics_windows.h"
 #include "qt/main_window.h"
 #include "qt/qt_text.h"
 #include "qt/qt_window_system.h"
@@ -35,13 +36,16 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<QWidget>> dialogs;
     for (TDialogWindow* d : std::initializer_list<TDialogWindow*>{
              app.HideDialog.get(), app.PrintPropDialog.get(), app.TableDialog.get(),
-             app.ChopDialog.get(), app.SavePlotDialog.get(), app.KinOptionsDlg.get(), app.PleaseWaitDlg.get(),
-             app.FitProgDialog.get()})
+             app.ChopDialog.get(), app.SavePlotDialog.get(), app.PleaseWaitDlg.get()})
       dialogs.push_back(std::make_unique<qt::EmptyDialog>(*d, mainWindow.get()));
     auto reorder = std::make_unique<qt::ReorderWindow>(*app.ReorderDialog, mainWindow.get());
     ws.RegisterModal(app.ReorderDialog->Form.Name(), [w = reorder.get()] { return w->Run(); });
     auto graphProps = std::make_unique<qt::GraphPropsWindow>(*app.GraphPropDlg, mainWindow.get());
     ws.RegisterModal(app.GraphPropDlg->Form.Name(), [w = graphProps.get()] { return w->Run(); });
+    auto kinOptions = std::make_unique<qt::KinOptionsWindow>(*app.KinOptionsDlg, mainWindow.get());
+    ws.RegisterModal(app.KinOptionsDlg->Form.Name(), [w = kinOptions.get()] { return w->Run(); });
+    auto fitProgress = std::make_unique<qt::FitProgressWindow>(*app.FitProgDialog, mainWindow.get());
+    ws.RegisterModal(app.FitProgDialog->Form.Name(), [w = fitProgress.get()] { return w->Run(); });
     auto progress = std::make_unique<qt::ProgressWindow>(*app.ProgForm, mainWindow.get());
     result = qapp.exec();
     // Views go before the models they draw.
@@ -50,6 +54,10 @@ int main(int argc, char** argv) {
     reorder.reset();
     ws.RegisterModal(app.GraphPropDlg->Form.Name(), nullptr);
     graphProps.reset();
+    ws.RegisterModal(app.KinOptionsDlg->Form.Name(), nullptr);
+    kinOptions.reset();
+    ws.RegisterModal(app.FitProgDialog->Form.Name(), nullptr);
+    fitProgress.reset();
     dialogs.clear();
     mainWindow.reset();
     splash.reset();

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "synthetic_plain_text.h"
+#include "synthetic_run.h"
 #include "test_support.h"
 
 namespace kelvaris {
@@ -234,6 +235,41 @@ TEST(Cli, TheAffinityFitIsReportedWithTheTableTexts) {
     EXPECT_TRUE(refused[key].is_null()) << key << ": " << refused[key];
   EXPECT_TRUE(j["affinity_flow_cells"][0]["global_rmax"].is_null()) << j["affinity_flow_cells"][0];
   EXPECT_TRUE(j["affinity_flow_cells"][0]["global_rmax_error"].is_null()) << j["affinity_flow_cells"][0];
+}
+
+
+// A generated 1:1 run from Load to ka, kd and KD; the options dialog is
+// worked by the arguments after the button that opens it.
+TEST(Cli, AGeneratedRunIsFittedAndTheOptionsDialogIsPlayed) {
+  test::TempDir dir;
+  const synth::RunShape shape;
+  std::vector<std::string> args{dir.Write("run.txt", synth::HeaderlessText(shape))};
+  const char* cells[] = {"1uM", "500nM", "250nM", "125nM", "62.5nM", "31.25nM", "15.625nM", "0"};
+  for (int k = 0; k < 8; ++k) args.insert(args.end(), {"--set", "SampleGrid[" + std::to_string(k + 1) + ",1]=" + cells[k]});
+  args.insert(args.end(), {"--page", "Kinetics", "--set", "KinkakdButton=on", "--set", "StartKinBox=20", "--set",
+                           "EndKinBox=80",
+                           // A refused link keeps the dialog open; the next OK closes it.
+                           "--click", "OptionsButton", "--set", "LinkGrid[3,5]=3", "--click", "OK", "--set",
+                           "LinkGrid[3,5]=1", "--set", "MaxIterBox=50", "--click", "OK",
+                           // Left open at the next argument: cancelled.
+                           "--click", "OptionsButton", "--set", "MaxIterBox=7", "--click", "FitButton", "--json"});
+  CliRun r = RunTool(args);
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto j = nlohmann::json::parse(r.out);
+  ASSERT_EQ(j["messages"].size(), 1u);
+  EXPECT_EQ(j["messages"][0]["text"], "Curve is linked to itself (3)");
+  const auto& kinetics = j["kinetics"];
+  ASSERT_EQ(kinetics.size(), 7u) << "the blank has no model";
+  const auto& leader = kinetics[0];
+  EXPECT_EQ(leader["model"], 2);
+  EXPECT_EQ(leader["row"], 1);
+  EXPECT_EQ(leader["status"], "Fit OK");
+  EXPECT_NEAR(leader["params"]["ka"][0].get<double>() / shape.ka, 1, 0.02);
+  EXPECT_NEAR(leader["params"]["kd"][0].get<double>() / shape.kd, 1, 0.03);
+  EXPECT_GT(leader["params"]["kd"][1].get<double>(), 0) << "its standard error";
+  EXPECT_EQ(leader["kd_text"], j["grids"]["KinGrid"][1][4]);
+  EXPECT_EQ(j["controls"]["KinkakdButton"], true);
+  EXPECT_EQ(j["pages"]["captions"][10], "KINETICS");
 }
 
 }  // namespace

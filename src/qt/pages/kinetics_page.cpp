@@ -1,8 +1,84 @@
-// The Kinetics page's layout.
+// The Kinetics page's layout; its handlers are in src/app/main_form_kinetics.cpp.
 #include "qt/pages/pages.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include "qt/grid_widget.h"
+#include "qt/pages/page_parts.h"
+#include "qt/plot_widget.h"
 
 namespace kelvaris::qt {
 
-void BuildKineticsPage(TMainForm&, QWidget*) {}
+void BuildKineticsPage(TMainForm& form, QWidget* page) {
+  auto* layout = new QHBoxLayout(page);
+  // Left: the flow-cell tabs and the models over the graphs.
+  auto* left = new QWidget(page);
+  auto* leftColumn = new QVBoxLayout(left);
+  leftColumn->setContentsMargins(0, 0, 0, 0);
+  auto* tabs = new QTabBar(left);
+  tabs->setObjectName("KinFcTab");
+  tabs->setExpanding(false);
+  Bind(form.KinFcTab, tabs);
+  leftColumn->addWidget(tabs);
+  auto* models = new QWidget(left);
+  models->setObjectName("KinModelPanel");
+  auto* modelRow = new QHBoxLayout(models);
+  modelRow->setContentsMargins(4, 0, 0, 0);
+  modelRow->addWidget(new QLabel("Model:", models));
+  for (CheckBox* button : {&form.NoKinButton, &form.KinkdButton, &form.KinkakdButton, &form.KinkmkakdButton})
+    modelRow->addWidget(BoundTo<QRadioButton>(*button, models));
+  modelRow->addStretch(1);
+  leftColumn->addWidget(models);
+  // The residual graph takes its fraction of the graph panel.
+  auto* graphs = new QSplitter(Qt::Vertical, left);
+  graphs->setObjectName("KinGraphSplitter");
+  graphs->addWidget(new PlotWidget(form.KinPlot, graphs));
+  graphs->addWidget(new PlotWidget(form.ResPlot, graphs));
+  graphs->setStretchFactor(0, 4);
+  graphs->setStretchFactor(1, 1);
+  graphs->setSizes({400, 100});
+  leftColumn->addWidget(graphs, 1);
+  layout->addWidget(left, 1);
+
+  // Right: the warning, the parameter table, its commands and the times.
+  auto* right = new QWidget(page);
+  auto* column = new QVBoxLayout(right);
+  column->addWidget(WarningPanel(form.KinWarningPanel, form.KinWarningLabel, right));
+  GridWidget* gridWidget = nullptr;
+  column->addWidget(GridArea(form.KinGrid, right, &gridWidget), 1);
+  auto* tableMenu = new QMenu(right);
+  tableMenu->setObjectName("KinTablePopup");
+  Bind(form.KinTablePopup, tableMenu);
+  ShowTableMenuFrom(form.KinGrid, gridWidget, tableMenu);
+  auto* commands = new QHBoxLayout;
+  for (Action* a : {&form.EstimateButton, &form.FixButton, &form.FloatButton, &form.FitButton, &form.OptionsButton})
+    commands->addWidget(ButtonFor(*a, right));
+  commands->addStretch(1);
+  column->addLayout(commands);
+  auto* times = new QWidget(right);
+  auto* rows = new QFormLayout(times);
+  rows->addRow("Injection begin (s)", EditFor(form.StartKinBox, times));
+  rows->addRow("Injection end (s)", EditFor(form.EndKinBox, times));
+  column->addWidget(times);
+  // The status panel: green once the flow cell is fitted, with the
+  // overall residual SD.
+  auto* status = new QWidget(right);
+  status->setObjectName("KinStatusPanel");
+  Bind(form.KinStatusPanel, status);
+  auto* statusRow = new QHBoxLayout(status);
+  statusRow->addWidget(new QLabel("Res sd", status));
+  statusRow->addWidget(BoundTo<QLabel>(form.ChisqLabel, status), 1);
+  column->addWidget(status);
+  right->setFixedWidth(440);
+  layout->addWidget(right);
+}
 
 }  // namespace kelvaris::qt

@@ -33,7 +33,8 @@ void BuildBoundPage(TMainForm& form, QWidget* page);
 // The Affinity page: the flow-cell tabs and the binding-curve graph, the fit
 // switches, the results table and the percent-bound boxes.
 void BuildAffinityPage(TMainForm& form, QWidget* page);
-// The Kinetics and Result pages have no widgets of their own yet.
+// The Kinetics page: the flow-cell tabs and models over the kinetics and
+// residual graphs, the parameter table with its commands and the times.
 void BuildKineticsPage(TMainForm& form, QWidget* page);
 void BuildResultPage(TMainForm& form, QWidget* page);
 // The place of the source and result graphs on a processing page; null on

@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "analysis/kinetic_flow_cell_fit.h"
+#include "app/application.h"
+#include "model/numbers.h"
+#include "synthetic_run.h"
+#include "platform/headless_window_system.h"
+#include "test_support.h"
+
+namespace kelvaris {
+namespace {
+
+// A generated 1:1 run (ka 1e4, kd 1e-3, Rmax 50, injected from 20 to 80 s)
+// of eight curves, the last a blank, on the Kinetics page.
+class KineticsPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The fit's progress window plays itself: the fit runs at its first
+    // paint, and a window left open by a failed fit is closed.
+    ws.OnShowModal = [this](Panel& form) {
+      TDialogWindow* dialog = app.DialogOf(form);
+      if (!dialog) return ModalResult::Cancel;
+      dialog->FormShow();
+      if (&form == &app.KinOptionsDlg->Form) return onOptions ? onOptions(*app.KinOptionsDlg) : ModalResult::Cancel;
+      const int watch = whileFitting ? whileFitting(*app.FitProgDialog) : 0;
+      dialog->FormPaint();
+      if (watch) app.FitProgDialog->CycleLabel.Unobserve(watch);
+      if (!dialog->ClosedItself()) app.FitProgDialog->StopButton.Click();
+      return ModalResult::Ok;
+    };
+    ASSERT_TRUE(form().LoadDataFile(dir.Write("run.txt", synth::HeaderlessText(shape)), true));
+  }
+  TMainForm& form() { return *app.MainForm; }
+  TExperiment& e() { return form().Experiment; }
+  void TypeConcentrations() {
+    for (int k = 0; k < shape.curves; ++k)
+      ASSERT_TRUE(test::TypeIntoCell(form().SampleGrid, 1, k + 1, FormatNumber("", synth::ConcentrationOf(shape, k) * 1e9) + "nM"));
+  }
+  void ChooseOneToOne() {
+    ASSERT_TRUE(form().Pages.UserSelect(pgKinetics));
+    form().KinkakdButton.UserClick();
+    form().StartKinBox.UserSetText("20");
+    form().EndKinBox.UserSetText("80");
+  }
+  const TCurveKinetics& Leader() { return e().Kinetics[0]; }
+
+  synth::RunShape shape;
+  test::TempDir dir;
+  HeadlessWindowSystem ws;
+  TApplication app{ws, {}, ""};
+  std::function<ModalResult(TKinOptionsDlg&)> onOptions;
+  // Watches the fit's window: returns the cycle label's observer.
+  std::function<int(TFitProgDialog&)> whileFitting;
+};
+
+TEST_F(KineticsPageTest, AGeneratedRunGoesFromEstimatesToFittedKaKdAndKD) {
+  TypeConcentrations();
+  ChooseOneToOne();
+  EXPECT_EQ(form().Pages.PageAt(pgKinetics).caption, "KINETICS");
+  ASSERT_TRUE(e().StageExists(stKinetics));
+  EXPECT_EQ(e().Stage(stKinetics).CurveCount, 8);
+  ASSERT_EQ(form().KinGrid.RowCount(), 2) << "the curves of the analyte share one row";
+  EXPECT_EQ(form().KinGrid.Cell(1, 0), "k^a");
+  for (int col = 1; col <= 3; ++col) EXPECT_FALSE(form().KinGrid.Cell(col, 1).empty()) << "estimated, column " << col;
+  EXPECT_EQ(e().Kinetics[7].model, 0) << "the blank takes no part";
+  EXPECT_EQ(form().KinStatusPanel.Colour(), 0xE00000);
+
+  form().FitButton.Click();
+  // The times typed just before are applied first, not after the fit.
+  ws.FireAllTimers();
+  EXPECT_EQ(form().KineticStatusText(1), "Fit OK");
+  EXPECT_TRUE(app.FitProgDialog->ClosedItself()) << "a fit that succeeded closes its window";
+  EXPECT_NEAR(Leader().slot[ksKa].value / 1e4, 1, 0.02);
+  EXPECT_NEAR(Leader().slot[ksKd].value / 1e-3, 1, 0.03);
+  EXPECT_NEAR(Leader().slot[ksRmax].value / 50, 1, 0.02);
+  EXPECT_GT(Leader().slot[ksKa].error, 0);
+  EXPECT_EQ(form().KinStatusPanel.Colour(), 0x00C000);
+  EXPECT_FALSE(form().ChisqLabel.Caption().empty());
+  const std::string kd = form().KinGrid.Cell(4, 1);
+  EXPECT_NE(kd.find("nM"), std::string::npos) << kd;
+  EXPECT_EQ(form().KineticKDTexts(), std::vector<std::string>{kd});
+  EXPECT_NEAR(std::stod(form().KinGrid.Cell(5, 1)), 2 * shape.noise / std::sqrt(12.0), 0.003) << "the SD of noise uniform in +-noise";
+  // The residual graph shows data minus model: within the noise.
+  const TCurveSet& set = e().Stage(stKinetics);
+  for (int i = 0; i < set.PointCount[0]; ++i) ASSERT_LT(std::abs(set.Model[set.Offset(0) + i]), 0.1) << i;
+  EXPECT_EQ(form().ResPlot.EntryCount(), set.CurveCount);
+  EXPECT_TRUE(form().KinPlot.HasSim());
+}
+
+TEST_F(KineticsPageTest, ClearingTheKaCellAndPressingEstimateRecomputesKaOnly) {
+  TypeConcentrations();
+  ChooseOneToOne();
+  form().FitButton.Click();
+  const double kd = Leader().slot[ksKd].value, rmax = Leader().slot[ksRmax].value;
+  ASSERT_TRUE(test::TypeIntoCell(form().KinGrid, 1, 1, ""));
+  EXPECT_EQ(Leader().slot[ksKa].value, 0);
+  form().EstimateButton.Click();
+  EXPECT_GT(Leader().slot[ksKa].value, 0);
+  EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(form().KinGrid.Cell(1, 1)[0])));
+  EXPECT_EQ(Leader().slot[ksKd].value, kd);
+  EXPECT_EQ(Leader().slot[ksRmax].value, rmax);
+  EXPECT_EQ(Leader().slot[ksKd].error, 0) << "an edit leaves no fitted uncertainty";
+  EXPECT_EQ(std::string(Leader().slot[ksKd].text).find('('), std::string::npos);
+  EXPECT_EQ(e().Ligands[1].FitDone, 0);
+}
+
+TEST_F(KineticsPageTest, ParameterCellsAndTimeBoxesAreUndone) {
+  TypeConcentrations();
+  ChooseOneToOne();
+  const std::string ka = form().KinGrid.Cell(1, 1);
+  ASSERT_TRUE(test::TypeIntoCell(form().KinGrid, 1, 1, "2e4"));
+  EXPECT_EQ(Leader().slot[ksKa].value, 2e4);
+  form().UndoButtonClick();
+  EXPECT_EQ(form().KinGrid.Cell(1, 1), ka);
+  EXPECT_EQ(std::string(Leader().slot[ksKa].text), ka);
+  form().UndoButtonClick();
+  EXPECT_EQ(form().EndKinBox.Text(), "30.00") << "the default end: a quarter into the run";
+  EXPECT_EQ(e().Ligands[1].InjectionEnd, 30);
+  EXPECT_EQ(Leader().slot[ksStop].value, 30) << "the curves follow the flow cell's time";
+}
+
+TEST_F(KineticsPageTest, ZeroConcentrationCurvesTakePartOnlyWhenShown) {
+  ChooseOneToOne();
+  EXPECT_EQ(form().KinWarningLabel.Caption(), "All concentrations are zero. Check concentrations on Data page");
+  int first, last;
+  EXPECT_FALSE(FlowCellPositions(e(), 1, first, last));
+  onOptions = [](TKinOptionsDlg& d) {
+    d.ZeroConcCheck.UserClick();
+    d.OKButton.Click();
+    return ModalResult::Ok;
+  };
+  form().OptionsButton.Click();
+  EXPECT_TRUE(form().FitOptions.showZeroConc);
+  EXPECT_FALSE(form().KinWarningPanel.Visible());
+  ASSERT_TRUE(FlowCellPositions(e(), 1, first, last));
+  for (int c = 0; c < shape.curves; ++c) EXPECT_EQ(e().Kinetics[static_cast<std::size_t>(c)].model, 2) << c;
+  EXPECT_EQ(form().KinGrid.RowCount(), 2);
+}
+
+TEST_F(KineticsPageTest, AStopRequestEndsTheFitWithoutARestart) {
+  TypeConcentrations();
+  ChooseOneToOne();
+  form().FitOptions.restartIfStalled = true;
+  int inits = 0;
+  whileFitting = [&](TFitProgDialog& d) {
+    return d.CycleLabel.Observe([&d, &inits](Control& c) {
+      if (c.Caption() == "Init") ++inits;
+      if (c.Caption() == "1" && d.Running()) d.StopButton.Click();
+    });
+  };
+  form().FitButton.Click();
+  EXPECT_EQ(app.FitProgDialog->StatusLabel.Caption(), "User break");
+  EXPECT_EQ(form().KineticStatusText(1), "User break");
+  EXPECT_EQ(inits, 1);
+  EXPECT_EQ(e().Ligands[1].FitDone, 0);
+  EXPECT_EQ(form().KinStatusPanel.Colour(), 0xE00000);
+}
+
+TEST_F(KineticsPageTest, AFailedFitIsRestartedOnceOnlyWhenAsked) {
+  TypeConcentrations();
+  ChooseOneToOne();
+  form().KineticFitControl.maxIterations = 1;
+  for (const bool restart : {false, true}) {
+    form().FitOptions.restartIfStalled = restart;
+    int inits = 0;
+    whileFitting = [&inits](TFitProgDialog& d) {
+      return d.CycleLabel.Observe([&inits](Control& c) { inits += c.Caption() == "Init"; });
+    };
+    form().FitButton.Click();
+    EXPECT_EQ(inits, restart ? 2 : 1) << restart;
+    EXPECT_EQ(app.FitProgDialog->StatusLabel.Caption(), "Iteration limit reached");
+    EXPECT_EQ(app.FitProgDialog->StopButton.Caption(), "Close");
+  }
+}
+
+// The links typed on the Link page are checked row by row when OK is pressed.
+TEST_F(KineticsPageTest, LinkErrorsKeepTheOptionsDialogOpenOnTheLinkPage) {
+  TypeConcentrations();
+  ChooseOneToOne();
+  struct Case {
+    int row;
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {3, "3", "Curve is linked to itself (3)"},
+      {2, "99", "Link value not a listed curve (2)"},
+      {2, "x", "Link value not a listed curve (2)"},
+      {1, "2", "Target of link should not be linked (1)"},
+  };
+  for (const Case& c : cases) {
+    ws.ClearMessages();
+    bool mayClose = true;
+    onOptions = [&](TKinOptionsDlg& d) {
+      d.Pages.SetActivePageIndex(TKinOptionsDlg::pgBegin);
+      d.LinkGrid.SetCell(TKinOptionsDlg::colKd, c.row, c.text);
+      d.OKButton.Click();
+      mayClose = d.MayClose();
+      EXPECT_EQ(d.Pages.ActivePageIndex(), TKinOptionsDlg::pgLink);
+      return ModalResult::Cancel;
+    };
+    form().OptionsButton.Click();
+    EXPECT_FALSE(mayClose) << c.text;
+    ASSERT_EQ(ws.Messages().size(), 1u) << c.text;
+    EXPECT_EQ(ws.Messages()[0].caption, "Link error");
+    EXPECT_EQ(ws.Messages()[0].text, c.message);
+  }
+  // Unlinking curve 3's kd gives it a row of its own; its ka follows.
+  onOptions = [](TKinOptionsDlg& d) {
+    d.LinkGrid.SetCell(TKinOptionsDlg::colKd, 3, "");
+    d.OKButton.Click();
+    return d.MayClose() ? ModalResult::Ok : ModalResult::Cancel;
+  };
+  form().OptionsButton.Click();
+  ASSERT_EQ(form().KinGrid.RowCount(), 3);
+  EXPECT_EQ(form().KinGrid.Cell(0, 2), "Analyte 1 (3)");
+  EXPECT_EQ(e().Kinetics[2].slot[ksKd].linked, 0);
+  EXPECT_EQ(e().Kinetics[2].slot[ksKd].linkSet, 1);
+  EXPECT_EQ(e().Kinetics[2].slot[ksKa].linked, 1) << "a link the user left alone";
+}
+
+TEST_F(KineticsPageTest, TheOptionsPageShowsAndReadsTheFitSettings) {
+  TypeConcentrations();
+  ChooseOneToOne();
+  onOptions = [](TKinOptionsDlg& d) {
+    EXPECT_EQ(d.RateLimitBox.Text(), "1.00e+10");
+    EXPECT_EQ(d.ChisqChangeBox.Text(), "1.00e-04");
+    EXPECT_EQ(d.MaxIterBox.Text(), "100");
+    EXPECT_EQ(d.BeginGrid.Cell(TKinOptionsDlg::colCurve, 1), "1.00uM Analyte 1");
+    EXPECT_EQ(d.BeginGrid.Cell(TKinOptionsDlg::colWell, 1), "A1");
+    d.RateLimitBox.UserSetText("fast");
+    d.ChisqChangeBox.UserSetText("1e-6");
+    d.MaxIterBox.UserSetText("");
+    d.UpdateBox.UserSetText("5");
+    d.OKButton.Click();
+    return ModalResult::Ok;
+  };
+  form().OptionsButton.Click();
+  EXPECT_EQ(form().KineticFitControl.rateUpperLimit, 1e9) << "unreadable";
+  EXPECT_EQ(form().KineticFitControl.endChisqChange, 1e-6);
+  EXPECT_EQ(form().KineticFitControl.maxIterations, 40) << "left empty";
+  EXPECT_EQ(form().KineticFitControl.displayInterval, 5);
+}
+
+}  // namespace
+}  // namespace kelvaris
