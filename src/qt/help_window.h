@@ -21,8 +21,15 @@ class HelpWindow : public QWidget {
   void ShowTopic(const QString& folder, const std::string& topic);
   QTextBrowser* Browser() const { return browser_; }
 
+  // The topics ship beside the program: "help" next to the executable (the
+  // build tree and a plain copy), else share/kelvaris/help of an installed
+  // prefix. Returns the first of these that holds the contents topic, else
+  // the first one, so that a missing topic still names where it was looked for.
+  static QString HelpFolder();
+
  private:
   QTextBrowser* browser_;
+  QString folder_;
 };
 
 }  // namespace kelvaris::qt

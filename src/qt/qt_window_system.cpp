@@ -187,7 +187,7 @@ void QtWindowSystem::ShowHelp(const std::string& helpFile, const std::string& to
   // The compiled help file became HTML topics in the help folder; its name
   // only says which help the caller means.
   if (!help_) help_ = new HelpWindow();
-  help_->ShowTopic(PathToQString(ProgramFolder() + "help/"), topic);
+  help_->ShowTopic(HelpWindow::HelpFolder(), topic);
 }
 
 void QtWindowSystem::CloseHelp() {

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 
+#include "app/application.h"
+#include "app/main_form.h"
 #include "qt/help_window.h"
 #include "qt/qpainter_canvas.h"
 #include "qt/qt_text.h"
@@ -572,6 +574,42 @@ TEST(QtWindowSystemHelp, ShowsTopicsInOneWindowAndClosesIt) {
   EXPECT_EQ(ws.Help(), first) << "one window, reused";
   ws.CloseHelp();
   EXPECT_FALSE(first->isVisible());
+}
+
+// The topics ship next to the executable; the help button of every page
+// finds its own, and the window's Contents and Back buttons move between them.
+TEST(QtWindowSystemHelp, TheHelpButtonOpensTheShippedTopicOfEveryPage) {
+  QtWindowSystem ws;
+  TApplication app(ws, {}, "");
+  TMainForm& form = *app.MainForm;
+  for (int page = 0; page < kPageCount; ++page) {
+    SCOPED_TRACE(PageInfo(page).name);
+    form.Pages.SetActivePageIndex(page);
+    form.HelpButton.Click();
+    ASSERT_NE(ws.Help(), nullptr);
+    QTextBrowser* browser = ws.Help()->Browser();
+    EXPECT_FALSE(browser->toPlainText().startsWith(QStringLiteral("Help topic not found")));
+    EXPECT_TRUE(browser->source().toLocalFile().endsWith(QString::fromUtf8(PageInfo(page).help)))
+        << browser->source().toString().toStdString();
+    EXPECT_FALSE(browser->documentTitle().isEmpty());
+  }
+
+  // On the Data page the contents topic opens, with its tutorial.
+  form.Pages.SetActivePageIndex(pgScheme);
+  form.HelpButton.Click();
+  HelpWindow* help = ws.Help();
+  EXPECT_TRUE(help->Browser()->toPlainText().contains(QStringLiteral("Tutorial")));
+
+  form.Pages.SetActivePageIndex(pgZero);
+  form.HelpButton.Click();
+  auto* contents = help->findChild<QPushButton*>(QStringLiteral("ContentsButton"));
+  ASSERT_NE(contents, nullptr);
+  contents->click();
+  EXPECT_EQ(help->Browser()->source().fileName(), QStringLiteral("contents.htm"));
+  EXPECT_TRUE(help->Browser()->isBackwardAvailable());
+  help->Browser()->backward();
+  EXPECT_EQ(help->Browser()->source().fileName(), QStringLiteral("zero_page.htm"));
+  ws.CloseHelp();
 }
 
 TEST(QtWindowSystemFiles, FoldersFilesAndSeparator) {
