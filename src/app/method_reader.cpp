@@ -58,6 +58,9 @@ class MethodReader {
   void Act(std::string_view line, std::string_view value) {
     if (Starts(line, "Data")) {
       if (f_.LoadAssociatedData) dataLoaded_ = f_.LoadMethodDataFile(std::string(value));
+      // The load's reset leaves the handlers live; the settings that follow
+      // are the program's own changes.
+      e_.Busy = true;
     } else if (Starts(line, "Sour")) {
       f_.DataFilePath = value.empty() ? methodPath_ : std::string(value);
       f_.SetCaptionForFile(f_.DataFilePath);
