@@ -91,15 +91,16 @@ bool TMainForm::ReadMethodFile(const std::string& path) {
     ws_.MessageBox(kOpenFailureText, kOpenFailureCaption, MsgButtons::Ok, MsgIcon::None);
     return false;
   };
-  ResetExperiment();
-  Experiment.Busy = true;
   FileBytes file;
   try {
     file = ReadFileBytes(path);
   } catch (const std::bad_alloc&) {
     file = FileBytes{};
   }
+  // A file that cannot be read leaves the analysis as it was.
   if (!file.opened || file.tooLarge) return openFailure();
+  ResetExperiment();
+  Experiment.Busy = true;
 
   // First pass: the curves the method carries.
   bool dataLoaded = false;
