@@ -18,6 +18,13 @@ struct FitControl {
   int displayInterval = 1;       // refresh the display every this many iterations; <= 0 never
 };
 
+// The program-wide kinetic options.
+struct KineticFitOptions {
+  bool displayPercentRmax = false;  // "Display as % Rmax" (Result page)
+  bool showZeroConc = false;        // "Show zero conc curves": blanks take part in the kinetics
+  bool restartIfStalled = false;    // one automatic restart of a failed fit
+};
+
 // "FitControl1: %.3e %.3e %.3e %.3e" and "FitControl2: %.3e %.3e %.3e %d %d",
 // without line feed, always with '.' as the decimal point.
 std::string FitControlLine1(const FitControl& control);

@@ -14,13 +14,6 @@ namespace kelvaris {
 
 class TExperiment;
 
-// The program-wide kinetic options.
-struct KineticFitOptions {
-  bool displayPercentRmax = false;  // "Display as % Rmax" (Result page)
-  bool showZeroConc = false;        // "Show zero conc curves": blanks take part in the kinetics
-  bool restartIfStalled = false;    // one automatic restart of a failed fit
-};
-
 // A curve the dialog lists: its raw index, its well ("B3") and its
 // concentration and analyte ("10nM Analyte 1").
 struct KineticOptionsCurve {

@@ -89,6 +89,7 @@ void TMainForm::CreateControls() {
   SaveMethodButton.SetHint("Save method");
   SaveMethodButton.SetImageIndex(6);
   SaveMethodButton.SetEnabled(false);
+  SaveMethodButton.OnClick = [this] { SaveMethodButtonClick(); };
   PrintButton.SetHint("Print results");
   PrintButton.SetImageIndex(1);
   HelpButton.SetHint("Help");

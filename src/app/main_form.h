@@ -63,6 +63,10 @@ constexpr const char* kVersionCheckUrl = "https://www.kelvaris.example/version-c
 
 class TReorderDialog;
 struct RawRun;
+enum class FlowCellNaming;
+// Names the ligand list's entries as a reader or method asks, covering
+// flow cells 1..n.
+void NameFlowCells(TExperiment& e, FlowCellNaming naming, int n);
 class TGraphPropsDialog;
 class TFitProgDialog;
 
@@ -358,6 +362,24 @@ class TMainForm : public ExperimentListener {
   // The view moves the keyboard focus to the tool bar.
   std::function<void()> OnFocusToolBar;
 
+  // Method files: the Save dialog's two options, the Save command, the
+  // writer and the reader (the Load command's two passes).
+  bool SaveAssociatedData = true;
+  bool DataAsText = false;
+  void SaveMethodButtonClick();
+  // The whole method as its file holds it.
+  std::string MethodText(bool saveData, bool dataAsText);
+  // False after "Method file open failure" when the file cannot be written.
+  bool WriteMethodFile(const std::string& path, bool saveData, bool dataAsText);
+  // Restores a method into the reset analysis: its embedded curves (first
+  // pass) or the data file it names, then every setting.
+  bool ReadMethodFile(const std::string& path);
+  // The Result page's graph switches in the order of their letters
+  // L, A, T, C, D, M, R, and the graph records a method brought for it.
+  std::array<bool, 7> ResultGraphSwitches{true, false, true, false, false, false, false};
+  std::vector<std::unique_ptr<TGraphPropData>> ResultGraphProps;
+  bool ResultPropsLoaded = false;
+
   // Load state.
   bool LoadAssociatedData = true;
   bool ClearMethod = true;
@@ -641,6 +663,11 @@ class TMainForm : public ExperimentListener {
   EditBox* StopBoxOf(int stage);
   OpenDialogRequest LoadDialogRequest();
   void LoadChosenFiles(const OpenDialogResult& result);
+
+  friend class MethodWriter;
+  friend class MethodReader;
+  // Loads the data file a method names, asking where it went when it moved.
+  bool LoadMethodDataFile(const std::string& path);
 
   WindowSystem& ws_;
   TTitleForm& titleForm_;

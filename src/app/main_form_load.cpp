@@ -24,6 +24,8 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
   return last == '/' || last == '\\' ? folder + name : folder + "/" + name;
 }
 
+}  // namespace
+
 void NameFlowCells(TExperiment& e, FlowCellNaming naming, int n) {
   auto& l = e.Ligands;
   switch (naming) {
@@ -49,8 +51,6 @@ void NameFlowCells(TExperiment& e, FlowCellNaming naming, int n) {
       break;
   }
 }
-
-}  // namespace
 
 void TMainForm::ApplySampleLayout(const RawRun& run) {
   if (run.layoutRows) {
@@ -200,6 +200,12 @@ bool TMainForm::LoadDataFile(const std::string& path, bool showMessages) {
   ws_.ProcessMessages();
 
   const RecognisedFormat format = RecogniseFormat(head.bytes);
+  if (format.format == DataFormat::MethodFile) {
+    const bool read = ReadMethodFile(path);
+    progress_.Hide();
+    Merge = false;
+    return read;
+  }
   const DataReader reader = ReaderFor(format.format);
   if (!reader)
     return fail({std::string("Kelvaris cannot read ") + FormatDescription(format.format) + " files yet",

@@ -1,4 +1,5 @@
 #include "cli/cli_runner.h"
+#include "import/file_bytes.h"
 
 #include <algorithm>
 #include <cctype>
@@ -104,7 +105,11 @@ class CliSession {
         } else if (a == "--plot") {
           const std::string& name = Next(args, i);
           PlotTo(name, Next(args, i));
-        } else if (a == "--save-method" || a == "--export" || a == "--report") {
+        } else if (a == "--save-method") {
+          SaveMethod(Next(args, i));
+        } else if (a == "--locate") {
+          locate_ = Next(args, i);
+        } else if (a == "--export" || a == "--report") {
           throw ArgumentError{a + " is not available in this version"};
         } else if (a == "--help") {
           out_ << "usage: kelvaris-cli [OPTION | FILE]...\n";
@@ -214,7 +219,19 @@ class CliSession {
     const bool chosenMerge = merge && f.Experiment.DataLoaded;
     for (std::size_t k = 0; k < files.size(); ++k) {
       f.Merge = k == 0 ? chosenMerge : true;
+      // A method whose data file moved asks for it: --locate answers with
+      // its file, and without it the answer is No.
+      const bool method = ReadFileHead(files[k], 8).bytes == "Kelvaris";
+      if (method) ws_.QueueAnswer(locate_.empty() ? MsgResult::No : MsgResult::Yes);
+      if (method && !locate_.empty()) {
+        OpenDialogResult located;
+        located.outcome = DialogOutcome::Accepted;
+        located.path = locate_;
+        ws_.QueueOpenResult(located);
+      }
+      if (method) ws_.QueueAnswer(MsgResult::No);  // a located file that fails is not looked for again
       if (!f.LoadDataFile(files[k], true)) loadFailed_ = true;
+      ws_.ClearQueued();
     }
     f.Merge = false;
     if (f.Experiment.DataLoaded) {
@@ -229,7 +246,20 @@ class CliSession {
     const bool on = ParseOnOff(value, arg);
     if (name == "ClearMethod") form().ClearMethod = on;
     else if (name == "LoadAssociatedData") form().LoadAssociatedData = on;
+    else if (name == "SaveAssociatedData") form().SaveAssociatedData = on;
+    else if (name == "DataAsText") form().DataAsText = on;
     else throw ArgumentError{"unknown option " + name};
+  }
+
+  // The Save Method command with the current save options.
+  void SaveMethod(const std::string& path) {
+    ws_.FireAllTimers();
+    SaveDialogResult chosen;
+    chosen.outcome = DialogOutcome::Accepted;
+    chosen.path = path;
+    ws_.QueueSaveResult(chosen);
+    form().SaveMethodButtonClick();
+    ws_.ClearQueued();
   }
 
   // A control of the main window, or of the dialog being worked.
@@ -422,6 +452,8 @@ class CliSession {
   std::size_t pos_ = 0;
   ControlRegistry* registry_ = nullptr;
   bool loadFailed_ = false;
+  std::string locate_;  // the answer to "Unable to open the data file"
+
   int width_ = 800;
   int height_ = 600;
 };

@@ -398,6 +398,30 @@ double ParseNumber(std::string_view text, double fallback) {
   return value;
 }
 
+std::string FormatFixedPattern(double value, int minDecimals, int maxDecimals) {
+  std::string out;
+  AppendSignedFixed(out, value, minDecimals, maxDecimals, LocaleDecimalSeparator());
+  return out;
+}
+
+std::string FormatExponentPattern(double value) {
+  std::string out;
+  if (!std::isfinite(value)) {
+    AppendNonFinite(out, value);
+    return out;
+  }
+  const char separator = LocaleDecimalSeparator();
+  if (value == 0) {
+    out = "0";
+    out += separator;
+    out += "000e0";
+    return out;
+  }
+  if (value < 0) out += '-';
+  AppendScientific(out, ToDecimal(std::fabs(value)), 3, 3, false, separator);
+  return out;
+}
+
 std::string FormatNumber(std::string_view prefix, double value) {
   const char separator = LocaleDecimalSeparator();
   std::string out(prefix);

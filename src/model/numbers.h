@@ -49,6 +49,13 @@ std::string FormatShortestWithError(double uncertainty, double value);    // 1.2
 // finite is written as 0.
 std::string FormatFixedDigits(double value, int precision, int decimals);
 
+// Fixed notation after a display pattern: "0.00" is (2, 2), "0.0##" is
+// (1, 3); halves round away from zero. Not finite values as FormatNumber.
+std::string FormatFixedPattern(double value, int minDecimals, int maxDecimals);
+// The "0.000e-0" pattern: three decimals, "e", the exponent with a minus
+// sign only when negative and no leading zeros (1.500e-7, 2.000e3).
+std::string FormatExponentPattern(double value);
+
 // Replaces the other separator by the locale's one, in place.
 void LocaliseDecimalSeparator(std::string& text);
 

@@ -33,6 +33,12 @@ class HeadlessWindowSystem : public WindowSystem {
   void SetDefaultAnswer(MsgResult answer) { defaultAnswer_ = answer; }
   void QueueOpenResult(OpenDialogResult result) { openResults_.push_back(std::move(result)); }
   void QueueSaveResult(SaveDialogResult result) { saveResults_.push_back(std::move(result)); }
+  // Drops the answers and dialog results not used yet.
+  void ClearQueued() {
+    answers_.clear();
+    openResults_.clear();
+    saveResults_.clear();
+  }
   // Called for every message box as it is shown (the CLI prints them).
   std::function<void(const RecordedMessage&)> OnMessage;
   // Plays the user's part in a modal dialog; without it dialogs are cancelled.

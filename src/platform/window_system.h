@@ -49,6 +49,7 @@ struct OpenDialogRequest {
   int filterIndex = 1;  // 1-based
   std::string defaultExtension;
   std::string startFolder;
+  std::string fileName;  // preset in the name box
   bool multiSelect = false;
   std::size_t nameBufferSize = 30000;  // characters the selection may take
   std::string optionsLabel;            // "Options:"; empty means no strip

@@ -138,6 +138,7 @@ OpenDialogResult RunOpenDialog(QWidget* parent, const OpenDialogRequest& request
                                     request.options, request.onFilterChange});
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  if (!request.fileName.empty()) dialog.selectFile(PathToQString(request.fileName));
   OpenDialogResult result;
   if (dialog.exec() == QDialog::Accepted) result = OpenResultFromFiles(dialog.selectedFiles(), request.nameBufferSize);
   result.filterIndex = dialog.FilterIndex();

@@ -99,9 +99,10 @@ TEST(HelpTopics, LinksResolveAndEveryTopicIsReachableFromTheContents) {
         ADD_FAILURE() << from << " links to missing " << link.target;
         continue;
       }
-      if (!link.anchor.empty())
+      if (!link.anchor.empty()) {
         EXPECT_TRUE(HasAnchor(ReadText(target), link.anchor)) << from << " links to missing anchor " << link.target
                                                               << "#" << link.anchor;
+      }
       if (target.extension() == ".htm") queue.push_back(target);
     }
   }

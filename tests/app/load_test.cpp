@@ -158,8 +158,8 @@ TEST_F(LoadTest, FilesLargerThanMemoryAreNeverReadWhole) {
   } cases[] = {
       {"huge.txt", kTwoCurves, "New Sens: Bad allocation request"},
       {"huge.zip", std::string("PK\x03\x04\x14", 5) + std::string(20, 'x'), "New Sens: Bad allocation request"},
-      // A format without a reader is refused from its first bytes.
-      {"huge.kvx", "Kelvaris method file\n", "File Read Error: Kelvaris cannot read method files yet"},
+      // A method file too large to read leaves the analysis as it was.
+      {"huge.kvx", "Kelvaris method file\n", "File Load Error: Method file open failure"},
   };
   for (const auto& c : cases) {
     const std::string path = dir.Write(c.name, c.head);

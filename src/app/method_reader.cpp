@@ -1,0 +1,669 @@
+// The method file reader: the text part's lines, each acting by its key,
+// and the sections that read their own lines. Every number that sizes or
+// indexes something is checked first; a value that cannot be read leaves
+// its target as it was.
+#include <algorithm>
+#include <cstring>
+
+#include "analysis/affinity_entries.h"
+#include "app/busy_scope.h"
+#include "app/main_form.h"
+#include "import/flow_cell_labelled_text.h"
+#include "import/raw_run.h"
+#include "methodfile/method_text.h"
+#include "model/numbers.h"
+
+namespace kelvaris {
+
+namespace {
+
+// No instrument has more injections in a column or columns in a plate; a
+// grid beyond this would only cost memory.
+constexpr int kMaxGridSide = 4096;
+constexpr long long kMaxGridCells = 1 << 20;
+
+bool Starts(std::string_view line, std::string_view key) { return line.substr(0, key.size()) == key; }
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// A leading whole number ("%d"); false without one.
+bool LeadingInt(std::string_view text, int& n) {
+  MethodScanner s(text);
+  return s.ReadInt(n);
+}
+
+}  // namespace
+
+class MethodReader {
+ public:
+  MethodReader(TMainForm& f, std::string_view text, bool dataLoaded)
+      : f_(f), e_(f.Experiment), s_(text), dataLoaded_(dataLoaded) {}
+
+  // Reads every line; true (a method is never refused for its content).
+  bool Read() {
+    std::string_view line;
+    if (!s_.ReadLine(line)) return true;
+    version_ = MethodFileVersion(line);
+    s_.ReadLine(line);  // the time stamp
+    while (s_.ReadLine(line)) {
+      if (line.find(':') == std::string_view::npos) continue;
+      Act(line, MethodValue(line));
+    }
+    Finish();
+    return true;
+  }
+
+  bool DataLoaded() const { return dataLoaded_; }
+
+ private:
+  void Act(std::string_view line, std::string_view value) {
+    if (Starts(line, "Data")) {
+      if (f_.LoadAssociatedData) dataLoaded_ = f_.LoadMethodDataFile(std::string(value));
+      // The load's reset leaves the handlers live; the settings that follow
+      // are the program's own changes.
+      e_.Busy = true;
+    } else if (Starts(line, "Sour")) {
+      f_.DataFilePath = value.empty() ? methodPath_ : std::string(value);
+      f_.SetCaptionForFile(f_.DataFilePath);
+    } else if (Starts(line, "Inst")) {
+      Instrument(value);
+    } else if (Starts(line, "NumLigand")) {
+      // Our writer's "NumLigand" and the older "NumLigands" alike.
+      int n = 0;
+      if (e_.InstrumentKind == 0 && LeadingInt(value, n) && n >= 0 && n <= kMaxLabelledFlowCell) e_.ExtendLigands(n);
+    } else if (Starts(line, "Inj ")) {
+      InjectionEnd(value);
+    } else if (Starts(line, "Stoc")) {
+      Set(f_.StockConcBox, value);
+    } else if (Starts(line, "Dilu")) {
+      Set(f_.DilutionBox, value);
+    } else if (Starts(line, "RowCount")) {
+      int n = 0;
+      if (LeadingInt(value, n) && n >= 1 && n <= kMaxGridSide) f_.RowUpDown.SetPosition(n);
+    } else if (Starts(line, "Temp")) {
+      e_.Temperature = ParseNumber(value, e_.Temperature);
+    } else if (Starts(line, "Flow")) {
+      e_.FlowRate = ParseNumber(value, e_.FlowRate);
+    } else if (Starts(line, "Rows")) {
+      Rows(value);
+    } else if (Starts(line, "Cols")) {
+      Cols(value);
+    } else if (Starts(line, "Grid")) {
+      SampleGrid();
+    } else if (Starts(line, "Zero")) {
+      Window(value, f_.StartZeroBox, f_.StopZeroBox);
+      e_.Switches.Zero = true;
+      f_.ZeroCheck.SetChecked(true);
+    } else if (Starts(line, "Crop")) {
+      Window(value, f_.StartCropBox, f_.StopCropBox);
+      e_.Switches.Crop = true;
+      f_.CropCheck.SetChecked(true);
+      e_.WindowSet[stCrop] = true;
+    } else if (Starts(line, "Average")) {
+      Set(f_.CropSecondsBox, value);
+      f_.CropAverageCheck.SetChecked(true);
+    } else if (Starts(line, "Alig")) {
+      Window(value, f_.StartAlignBox, f_.StopAlignBox);
+      e_.Switches.Align = true;
+      f_.AlignCheck.SetChecked(true);
+      e_.WindowSet[stAlign] = true;
+    } else if (Starts(line, "Time")) {
+      TimeZero(value);
+    } else if (Starts(line, "Refe")) {
+      Reference(value);
+    } else if (Starts(line, "DMSOSource")) {
+      Set(f_.DMSOFileBox, value);
+      f_.DMSOGroup.SetItemIndex(3);
+    } else if (Starts(line, "DMSO")) {
+      Solvent(value);
+    } else if (Starts(line, "Stan")) {
+      Standards(value);
+    } else if (Starts(line, "Reje")) {
+      if (dataLoaded_) Rejected();
+    } else if (Starts(line, "Blan")) {
+      const int mode = !value.empty() && value[0] == 'C' ? 1 : Contains(value, "compound") ? 3 : 2;
+      f_.BlankGroup.SetItemIndex(mode);
+      e_.Switches.Blank = true;
+    } else if (Starts(line, "Excl")) {
+      int n = 0;
+      if (dataLoaded_ && LeadingInt(value, n) && n >= 0 && n < RawCount()) e_.CurveInfo[n].BlankRemoved = 1;
+    } else if (Starts(line, "Spik")) {
+      if (ParseNumber(value, 0) > 0) f_.DespikeAction.SetChecked(true);
+    } else if (Starts(line, "ShowAll")) {
+      f_.AllPoints = ParseNumber(value, 0) > 0;
+      f_.AllPointAction.SetChecked(f_.AllPoints);
+    } else if (Starts(line, "SelAnalyte")) {
+      LeadingInt(value, selAnalyte_);
+    } else if (Starts(line, "SelFc")) {
+      LeadingInt(value, selFc_);
+    } else if (Starts(line, "Scal")) {
+      Set(f_.ScaleBox, value);
+      f_.ScaleCheck.SetChecked(true);
+      f_.DivideMWCheck.SetChecked(true);
+      e_.Switches.Scale = e_.Switches.DivideByMW = true;
+    } else if (Starts(line, "Mult")) {
+      Set(f_.ScaleBox, value);
+      f_.ScaleCheck.SetChecked(true);
+      e_.Switches.Scale = true;
+    } else if (Starts(line, "Divi")) {
+      if (Contains(value, "M")) {
+        f_.DivideMWCheck.SetChecked(true);
+        e_.Switches.DivideByMW = true;
+      }
+    } else if (Starts(line, "Liga")) {
+      LigandName(value, false);
+    } else if (Starts(line, "LigMW")) {
+      LigandName(value, true);
+    } else if (Starts(line, "FcCo")) {
+      LigandColour(value);
+    } else if (Starts(line, "Kine")) {
+      KineticsLine(value);
+    } else if (Starts(line, "FitControl1") || Starts(line, "FitControl2")) {
+      ReadFitControlLine(line, f_.KineticFitControl);
+    } else if (Starts(line, "FitOptions")) {
+      FitOptions(value);
+    } else if (KineticParameter(line, value)) {
+    } else if (Starts(line, "Hide")) {
+      Hidden(value);
+    } else if (Starts(line, "Comp") || Starts(line, "Anal")) {
+      Analytes(value);
+    } else if (Starts(line, "Boun")) {
+      Bound(value);
+    } else if (Starts(line, "Fit")) {
+      Affinity(line, value);
+    } else if (Starts(line, "Perc")) {
+      Percent();
+    } else if (Starts(line, "PointLabels")) {
+      PointLabels(value);
+    } else if (Starts(line, "ResultGraphs")) {
+      static const char letters[] = "LATCDMR";
+      f_.ResultGraphSwitches[0] = f_.ResultGraphSwitches[2] = false;
+      for (int i = 0; i < 7; ++i)
+        if (Contains(value, std::string_view(&letters[i], 1))) f_.ResultGraphSwitches[i] = true;
+    } else if (Starts(line, "ResultProps")) {
+      ResultProps(value);
+    }
+  }
+
+  int RawCount() const {
+    return dataLoaded_ ? std::min<int>(e_.Stage(stRaw).CurveCount, static_cast<int>(e_.CurveInfo.size())) : 0;
+  }
+
+  static void Set(EditBox& box, std::string_view value) { box.SetText(std::string(value)); }
+
+  void Window(std::string_view value, EditBox& start, EditBox& stop) {
+    const std::vector<std::string_view> fields = WindowFields(value, version_);
+    if (fields.size() < 2) return;
+    Set(start, fields[0]);
+    Set(stop, fields[1]);
+  }
+
+  void Instrument(std::string_view value) {
+    if (Starts(value, "S51")) {
+      e_.InstrumentKind = 1;
+      NameFlowCells(e_, FlowCellNaming::ThreeSpots, 3);
+    } else if (Starts(value, "T100") || Starts(value, "T200")) {
+      e_.InstrumentKind = Starts(value, "T100") ? 2 : 4;
+      NameFlowCells(e_, FlowCellNaming::FourFlowCells, 4);
+    } else if (Starts(value, "GENOPTICS")) {
+      e_.InstrumentKind = kLigandInstrumentKind;
+    } else {
+      e_.InstrumentKind = 0;
+      e_.ExtendLigands(4);
+    }
+  }
+
+  void InjectionEnd(std::string_view value) {
+    Set(f_.InjEndBox, value);
+    const double v = ParseNumber(value, 0);
+    if (v > 0) {
+      f_.StartDMSOBox.SetText(FormatFixedPattern(v / 3, 2, 2));
+      f_.StopDMSOBox.SetText(FormatFixedPattern(2 * v / 3, 2, 2));
+      e_.WindowSet[stSolvent] = true;
+    }
+  }
+
+  void Rows(std::string_view value) {
+    int n = 0;
+    if (!LeadingInt(value, n) || n < 1 || n > kMaxGridSide || static_cast<long long>(n + 1) * (cols_ + 1) > kMaxGridCells)
+      return;
+    rows_ = n;
+    f_.RowUpDown.SetPosition(n);
+    f_.SampleGrid.SetRowCount(n + 1);
+    f_.InjAnalyteGrid.SetRowCount(n + 1);
+  }
+
+  void Cols(std::string_view value) {
+    int n = 0;
+    if (!LeadingInt(value, n) || n < 1 || n > kMaxGridSide || static_cast<long long>(rows_ + 1) * (n + 1) > kMaxGridCells)
+      return;
+    cols_ = n;
+    f_.SampleGrid.SetColCount(n + 1);
+    f_.InjAnalyteGrid.SetColCount(n + 1);
+  }
+
+  // One grid cell's token: up to a separator, then the run of separators.
+  std::string_view Token() {
+    const std::string_view stops = version_ >= kTabSeparatedVersion ? "\t\n" : ",\n";
+    const std::string_view token = s_.ReadUntil(stops);
+    s_.Skip(stops);
+    return token;
+  }
+
+  void SampleGrid() {
+    TKelvarisGrid& g = f_.SampleGrid;
+    TKelvarisGrid& a = f_.InjAnalyteGrid;
+    for (int row = 1; row < rows_ + 1; ++row)
+      for (int col = 1; col < cols_ + 1; ++col) {
+        if (!g.InGrid(col, row)) continue;
+        g.SetCell(col, row, "");
+        g.SetHidden(col, row, false);
+        std::string token(Token());
+        if (token == "-" || token == " -" || Contains(token, "x")) token = " ---";
+        const std::size_t open = token.find('(');
+        if (open != std::string::npos) {
+          const std::size_t close = token.find(')', open);
+          if (close == std::string::npos) continue;
+          g.SetCell(col, row, token.substr(open + 1, close - open - 1));
+          g.SetHidden(col, row, true);
+          if (a.InGrid(col, row)) a.SetBlocked(col, row, true);
+          continue;
+        }
+        const std::string text = token.empty() ? token : token.substr(1);
+        g.SetCell(col, row, text);
+        if (!a.InGrid(col, row)) continue;
+        if (!Contains(text, "---")) {
+          a.SetBlocked(col, row, false);
+          a.SetCell(col, row, "1");
+        } else {
+          g.SetHidden(col, row, true);
+          a.SetBlocked(col, row, true);
+        }
+      }
+    gridRead_ = true;
+  }
+
+  void TimeZero(std::string_view value) {
+    int n = 0;
+    if (!dataLoaded_ || !LeadingInt(value, n) || n < 1 || n > RawCount()) return;
+    const std::size_t at = value.find_first_of("\t ", value.find_first_of("0123456789"));
+    if (at == std::string_view::npos) return;
+    TCurveInfo& info = e_.CurveInfo[n - 1];
+    info.InjectionTime = ParseNumber(value.substr(at + 1), info.InjectionTime);
+    info.AutoInjection = false;
+  }
+
+  void Reference(std::string_view value) {
+    int n = 0;
+    if (!LeadingInt(value, n) || n < 0 || n > kMaxLabelledFlowCell) return;
+    while (f_.ReferenceCombo.Count() <= n) f_.ReferenceCombo.AddItem(std::to_string(f_.ReferenceCombo.Count() + 1));
+    f_.ReferenceCombo.SetItemIndex(n);
+    f_.Pages.SetPageCaption(pgReference, "REF");
+    e_.Switches.Reference = true;
+  }
+
+  void Solvent(std::string_view value) {
+    const std::vector<std::string_view> fields = WindowFields(value, version_);
+    if (fields.size() >= 2) {
+      Set(f_.StartDMSOBox, fields[0]);
+      Set(f_.StopDMSOBox, fields[1]);
+    }
+    const int degree = fields.size() >= 3 && !fields[2].empty() && fields[2][0] == 'l' ? 1 : 2;
+    e_.SolventDegree = degree;
+    f_.DMSOGroup.SetItemIndex(degree);
+    e_.Switches.Solvent = true;
+    e_.WindowSet[stSolvent] = true;
+  }
+
+  void Standards(std::string_view value) {
+    // Each value takes at least two characters of what follows.
+    const std::size_t room = (s_.Text().size() - s_.Position()) / 2 + 1;
+    std::vector<std::size_t> counts;
+    for (std::size_t i = 0; i < value.size();) {
+      if (value[i] < '0' || value[i] > '9') {
+        ++i;
+        continue;
+      }
+      std::size_t n = 0;
+      for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) n = std::min(n * 10 + (value[i] - '0'), room + 1);
+      if (n > room || counts.size() > static_cast<std::size_t>(kMaxLabelledFlowCell)) return;
+      counts.push_back(n);
+    }
+    if (counts.empty()) return;
+    e_.ExtendLigands(static_cast<int>(counts.size()) - 1);
+    for (std::size_t i = 0; i < counts.size(); ++i)
+      for (std::size_t k = 0; k < counts[i]; ++k) {
+        s_.Skip(" \t\n");
+        const std::string_view token = s_.ReadUntil(" \t\n");
+        if (token.empty()) return;
+        bool rejected = false;
+        std::string_view number = token;
+        if (number.back() == '*') {
+          rejected = true;
+          number.remove_suffix(1);
+          ++starred_;
+        }
+        s_.Get();  // the separator after the value
+        const double v = ParseNumber(number, 0);
+        if (dataLoaded_) e_.Ligands[i].Standards.push_back({v, v, -1, rejected});
+      }
+  }
+
+  void Rejected() {
+    for (int k = 0; k < starred_; ++k) {
+      int n = 0;
+      if (!s_.ReadInt(n)) return;
+      s_.Skip("\n ");
+      if (n >= 0 && n < RawCount()) e_.Stage(stRaw).CurveFlags[n] |= cfStandardRejected;
+    }
+  }
+
+  void LigandName(std::string_view value, bool second) {
+    int i = 0;
+    if (!LeadingInt(value, i) || i < 0 || i > kMaxLabelledFlowCell) return;
+    e_.ExtendLigands(i);
+    const std::size_t digits = value.find_first_of("0123456789");
+    std::size_t at = value.find_first_not_of("0123456789", digits);
+    if (at == std::string_view::npos || at + 1 >= value.size()) return;
+    const std::string name(value.substr(at + 1));
+    (second ? e_.Ligands[i].SecondName : e_.Ligands[i].Name) = name;
+  }
+
+  void LigandColour(std::string_view value) {
+    MethodScanner s(value);
+    int i = 0, colour = 0;
+    if (!s.ReadInt(i) || i < 0 || i > kMaxLabelledFlowCell) return;
+    e_.ExtendLigands(i);
+    if (s.ReadInt(colour)) e_.Ligands[i].Colour = colour;
+  }
+
+  void KineticsLine(std::string_view value) {
+    MethodScanner s(value);
+    int index = 0, selector = 0, bits = 0;
+    if (!s.ReadInt(index) || index < 0 || index >= static_cast<int>(e_.Ligands.size())) return;
+    if (!s.ReadInt(selector) || selector < 0 || selector > 3) return;
+    TLigand& l = e_.Ligands[index];
+    l.Model = selector;
+    if (s.ReadInt(bits)) {
+      unsigned char* switches[] = {&l.TimesSet, &l.FitDone, &l.FitBegin, &l.FitEnd, &l.BeginCommon, &l.EndCommon};
+      for (int i = 0; i < 6; ++i) *switches[i] = (bits >> i) & 1;
+      s.Skip(" \t");
+      l.InjectionEnd = ParseNumber(s.ReadUntil(" \t\n"), l.InjectionEnd);
+      s.Skip(" \t");
+      l.InjectionBegin = ParseNumber(s.ReadUntil(" \t\n"), l.InjectionBegin);
+    }
+    if (selector != 0) f_.Pages.SetPageCaption(pgKinetics, "KINETICS");
+  }
+
+  void FitOptions(std::string_view value) {
+    MethodScanner s(value);
+    bool* options[] = {&f_.FitOptions.displayPercentRmax, &f_.FitOptions.showZeroConc,
+                       &f_.FitOptions.restartIfStalled};
+    for (bool* option : options) {
+      int n = 0;
+      if (!s.ReadInt(n)) return;
+      *option = n != 0;
+    }
+  }
+
+  // "KinConc" ... "KinA0" and "KinParam"; false for any other line.
+  bool KineticParameter(std::string_view line, std::string_view value) {
+    if (Starts(line, "KinParam")) {
+      if (lastKineticCurve_ >= 0) ReadKinParamLine(value, e_.KineticRecords()[lastKineticCurve_]);
+      return true;
+    }
+    for (int slot = 0; slot < kKineticSlots; ++slot) {
+      const char* name = kKineticParameterNames[slot];
+      if (!Starts(line, name)) continue;
+      int curve = -1;
+      if (!LeadingInt(value, curve) || curve < 0 || curve >= RawCount()) {
+        lastKineticCurve_ = -1;  // a curve that is not loaded takes nothing
+        return true;
+      }
+      KineticParameter(e_.KineticRecords()[curve].slot[slot], value, curve);
+      lastKineticCurve_ = curve;
+      return true;
+    }
+    return false;
+  }
+
+  static void KineticParameter(kelvaris::KineticParameter& p, std::string_view value, int& curve) {
+    ReadKineticParameterLine(value, p, curve);
+  }
+
+  void Hidden(std::string_view value) {
+    int n = 0;
+    if (!LeadingInt(value, n) || n < 0) return;
+    const bool apply = f_.LoadAssociatedData && e_.StageExists(stRaw) && dataLoaded_;
+    for (int k = 0; k < n; ++k) {
+      int c = 0;
+      if (!s_.ReadInt(c)) return;
+      s_.Skip(" ");
+      if (apply && c >= 0 && c < RawCount()) {
+        e_.Stage(stRaw).CurveFlags[c] |= cfHiddenInjection;
+        hidOne_ = true;
+      }
+    }
+  }
+
+  void Analytes(std::string_view value) {
+    int n = 0;
+    if (!LeadingInt(value, n) || n < 1 || n > kMaxGridSide) return;
+    TKelvarisGrid& cg = f_.CompoundGrid;
+    f_.SetAnalyteCount(n);
+    f_.KmGrid.SetRowCount(n + 1);
+    int mode = 0;
+    for (int r = 1; r <= n; ++r) {
+      std::string_view line;
+      if (!s_.ReadLine(line)) break;
+      MethodScanner s(line);
+      int number = 0;
+      if (!s.ReadInt(number)) continue;
+      s.Skip(" ");
+      const std::string_view mw = s.ReadUntil(" \t\n");
+      s.Skip(" \t\n");
+      const std::string_view name = s.ReadUntil("\t");
+      cg.SetCell(0, r, std::to_string(r));
+      cg.SetCell(2, r, FormatNumber("", ParseNumber(mw, 0)));
+      cg.SetCell(1, r, std::string(name));
+      f_.KmGrid.SetCell(0, r, std::string(name));
+      // The number after the TAB: colour index and colour mode.
+      int word = 1;
+      const bool tab = s.Get() == '\t';
+      if (tab && s.ReadInt(word)) mode = word & 0x30;
+      cg.SetCell(3, r, std::to_string(tab ? (word & 0x0f) : 1));
+    }
+    ColourMode(mode);
+    f_.RebuildAnalyteList();
+    // The analyte of every injection.
+    TKelvarisGrid& a = f_.InjAnalyteGrid;
+    const TKelvarisGrid& g = f_.SampleGrid;
+    for (int row = 1; row < rows_ + 1; ++row)
+      for (int col = 1; col < cols_ + 1; ++col) {
+        const std::string_view token = Token();
+        if (!a.InGrid(col, row)) continue;
+        if (token == "-") {
+          a.SetCell(col, row, "---------");
+          a.SetBlocked(col, row, true);
+          continue;
+        }
+        if (!g.InGrid(col, row) || g.GetHidden(col, row)) continue;
+        a.SetCell(col, row, std::string(version_ >= kTabSeparatedVersion || token.empty() ? token : token.substr(1)));
+      }
+  }
+
+  // The colour buttons' states as the analyte table recorded them.
+  void ColourMode(int mode) {
+    f_.AnalyteColour = mode == 16 ? acByNumber : mode == 32 ? acByConcentration : acBlack;
+    f_.LigandColour = mode == 48 ? lcByFlowCell : lcBlack;
+    static const char* const captions[3] = {"Analytes black", "Analytes by number", "Analytes by concentration"};
+    f_.AnalyteColorButton.SetCaption(captions[f_.AnalyteColour]);
+    f_.LigandColorButton.SetCaption(f_.LigandColour == lcBlack ? "Flowcells black" : "Flowcells by colour");
+    f_.LigandColorButton.SetEnabled(f_.AnalyteColour == acBlack);
+    f_.WriteAnalyteColourCodes();
+  }
+
+  void Bound(std::string_view value) {
+    Window(value, f_.StartBoundBox, f_.StopBoundBox);
+    e_.Switches.Bound = true;
+    f_.BoundCheck.SetChecked(true);
+    e_.WindowSet[stBound] = true;
+    if (!dataLoaded_) return;
+    std::string_view line;
+    while (s_.ReadLine(line) && line.size() > 1) {
+      if (line.back() != 'X') continue;
+      MethodScanner s(line);
+      int point = 0, injection = 0, flowCell = 0;
+      if (!s.ReadInt(point) || !s.ReadInt(injection) || !s.ReadInt(flowCell)) continue;
+      for (int c = 0; c < RawCount(); ++c)
+        if (e_.CurveInfo[c].Injection == injection && e_.CurveInfo[c].FlowCell == flowCell) {
+          e_.Stage(stRaw).CurveFlags[c] |= cfExcludedFromFit;
+          break;
+        }
+    }
+  }
+
+  static std::string_view Word(std::string_view text, int k) {
+    MethodScanner s(text);
+    std::string_view w;
+    for (int i = 0; i <= k; ++i) {
+      s.Skip(" \t");
+      w = s.ReadUntil(" \t");
+    }
+    return w;
+  }
+
+  void Affinity(std::string_view line, std::string_view value) {
+    int g = -1;
+    if (!LeadingInt(line.substr(3), g) || g < 0) return;
+    const bool inList = g < static_cast<int>(e_.Ligands.size());
+    bool local = false;
+    bool blockRmax = false;
+    if (inList) {
+      TLigand& l = e_.Ligands[g];
+      l.FitOn = 1;
+      const std::string_view second = Word(value, 1);
+      if (!second.empty()) {
+        l.GlobalRmax = ParseNumber(second, l.GlobalRmax);
+        blockRmax = true;
+      }
+      l.GlobalRmaxFitted = Contains(value, "F") || (Contains(value, "R") && Contains(value, "K"));
+      if (Contains(value, "N")) f_.NormalizeAffinityCheck.SetChecked(true);
+    }
+    std::string_view skip;
+    s_.ReadLine(skip);
+    const int analytes = f_.CompoundGrid.RowCount() - 1;
+    for (int j = 1; j <= analytes; ++j) {
+      std::string_view name, points, site1, next, after;
+      if (!s_.ReadLine(name) || !s_.ReadLine(points) || !s_.ReadLine(site1)) break;
+      int flags = 4;
+      double rmax1 = 0, rmax2 = 0;
+      const bool result = Starts(site1, "KD1");
+      if (result) {
+        rmax1 = ParseNumber(Word(site1, 3), 0);
+        if (Contains(site1, "(L")) {
+          flags |= afRmax1Local;
+          local = true;
+        } else if (!blockRmax && inList) {
+          e_.Ligands[g].GlobalRmax = rmax1;
+        }
+        if (Contains(site1, "F)")) flags |= afRmax1Fitted;
+      }
+      s_.ReadLine(next);
+      s_.ReadLine(after);
+      if (Contains(after, "KD2")) {
+        rmax2 = ParseNumber(Word(after, 3), 0);
+        flags |= afTwoSites;
+        if (Contains(after, "(L")) {
+          flags |= afRmax2Local;
+          local = true;
+        }
+        if (Contains(after, "F)")) flags |= afRmax2Fitted;
+        s_.ReadLine(next);
+        s_.ReadLine(next);
+      }
+      if (!inList || !result) continue;
+      for (int c = 0; c < RawCount(); ++c) {
+        TCurveInfo& info = e_.CurveInfo[c];
+        if (info.FlowCell != g || f_.AnalyteOf(info.Injection) != j) continue;
+        info.AffinityFlags = flags;
+        info.BoundValue = rmax1;
+        info.BoundValue2 = rmax2;
+      }
+    }
+    if (inList) e_.Ligands[g].AllowLocal = local;
+    f_.Pages.SetPageCaption(pgFit, "AFFINITY");
+  }
+
+  void Percent() {
+    std::string_view line;
+    while (s_.ReadLine(line) && line.size() > 1) {
+      int i = -1;
+      if (!LeadingInt(line, i) || i < 0 || i >= static_cast<int>(e_.Ligands.size())) continue;
+      const std::string_view drug = Word(line, 2), protein = Word(line, 4);
+      if (drug.empty() || protein.empty()) continue;
+      TLigand& l = e_.Ligands[i];
+      l.CalcBound = 1;
+      l.DrugConcentration = std::string(drug);
+      l.ProteinConcentration = std::string(protein);
+    }
+  }
+
+  void PointLabels(std::string_view value) {
+    int n = 0;
+    if (!LeadingInt(value, n) || n < 0) return;
+    for (int k = 0; k < n; ++k) {
+      int c = 0, bits = 0;
+      if (!s_.ReadInt(c) || s_.Get() != ':' || !s_.ReadInt(bits)) return;
+      if (dataLoaded_ && c >= 0 && c < RawCount())
+        e_.Stage(stRaw).CurveFlags[c] |= (static_cast<TCurveFlags>(bits) << 14) & cfLabelMask;
+    }
+  }
+
+  void ResultProps(std::string_view value) {
+    int n = 0;
+    if (!LeadingInt(value, n) || n < 0) return;
+    f_.ResultGraphProps.clear();
+    for (int k = 0; k < n && !s_.AtEnd(); ++k) {
+      auto props = std::make_unique<TGraphPropData>();
+      s_.Seek(props->ReadText(s_.Text(), s_.Position()));
+      f_.ResultGraphProps.push_back(std::move(props));
+    }
+    f_.ResultPropsLoaded = true;
+  }
+
+  void Finish() {
+    if (dataLoaded_) {
+      e_.DataLoaded = true;
+      f_.DefaultWindows();
+    }
+    f_.RefreshFlowCellSelectors();
+    if (selAnalyte_ > 0 && selAnalyte_ < f_.AnalyteListBox.Count()) f_.AnalyteListBox.SetItemIndex(selAnalyte_);
+    if (selFc_ > 0 && selFc_ < f_.FcListBox.Count()) f_.FcListBox.SetItemIndex(selFc_);
+  }
+
+ public:
+  std::string methodPath_;
+
+ private:
+  TMainForm& f_;
+  TExperiment& e_;
+  MethodScanner s_;
+  bool dataLoaded_;
+  int version_ = 0;
+  int rows_ = 0;
+  int cols_ = 0;
+  bool gridRead_ = false;
+  bool hidOne_ = false;
+  int starred_ = 0;
+  int selAnalyte_ = 0;
+  int selFc_ = 0;
+  int lastKineticCurve_ = -1;
+};
+
+bool ReadMethodText(TMainForm& form, std::string_view text, const std::string& path, bool dataLoaded) {
+  MethodReader reader(form, text, dataLoaded);
+  reader.methodPath_ = path;
+  return reader.Read();
+}
+
+}  // namespace kelvaris

@@ -1,0 +1,396 @@
+// The method file writer: every setting of the analysis in the order its
+// reader expects, then the curves as text or in binary when asked.
+#include <ctime>
+#include <fstream>
+
+#include "analysis/affinity_entries.h"
+#include "analysis/affinity_stage.h"
+#include "app/main_form.h"
+#include "methodfile/method_data.h"
+#include "methodfile/method_text.h"
+#include "model/numbers.h"
+
+namespace kelvaris {
+
+namespace {
+
+std::string Fixed(double v, int decimals) { return FormatFixedPattern(v, decimals, decimals); }
+
+std::string LocalTimeText(const char* format) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[64];
+  const std::size_t n = std::strftime(text, sizeof text, format, &local);
+  return std::string(text, n);
+}
+
+// Raw curve flags, or 0 past the raw stage.
+TCurveFlags RawFlags(const TExperiment& e, int c) {
+  const TCurveSet& raw = e.Stage(stRaw);
+  return c >= 0 && c < raw.CurveCount ? raw.CurveFlags[c] : 0;
+}
+
+}  // namespace
+
+class MethodWriter {
+ public:
+  MethodWriter(TMainForm& f, std::string& out) : f_(f), e_(f.Experiment), out_(out) {}
+
+  void Write(bool saveData, bool dataAsText) {
+    const bool withData = saveData && e_.StageExists(stRaw);
+    out_ += std::string(kMethodHeader) + "\n";
+    out_ += LocalTimeText("%H:%M:%S  %d/%m/%Y") + "\n\n";
+    if (e_.DataLoaded) out_ += (withData ? "Source: " : "Data file: ") + f_.DataFilePath + "\n";
+    Layout();
+    Stages();
+    Tables();
+    Results();
+    if (withData) Data(dataAsText);
+  }
+
+ private:
+  void Line(const std::string& text) { out_ += text; }
+
+  void Layout() {
+    switch (e_.InstrumentKind) {
+      case 1: Line("\nInstrument: S51\n"); break;
+      case 2: Line("\nInstrument: T100\n"); break;
+      case 4: Line("\nInstrument: T200\n"); break;
+      case 3:
+        Line("\nInstrument: GENOPTICS\n");
+        Line("NumLigand: " + std::to_string(e_.Ligands.size()) + "\n");
+        break;
+      default: break;
+    }
+    if (!f_.InjEndBox.Text().empty()) Line("\nInj end: " + f_.InjEndBox.Text() + "\n");
+    if (!f_.StockConcBox.Text().empty()) Line("Stock conc: " + f_.StockConcBox.Text() + "\n");
+    if (!f_.DilutionBox.Text().empty()) Line("Dilution: " + f_.DilutionBox.Text() + "\n\n");
+    const int rows = f_.RowUpDown.Position();
+    if (rows != 10) Line("RowCount: " + std::to_string(rows) + "\n\n");
+    if (e_.Temperature != 20) Line("\nTemperature: " + Fixed(e_.Temperature, 2) + "\n");
+    if (e_.FlowRate > 0) Line("\nFlowRate: " + Fixed(e_.FlowRate, 2) + "\n");
+    const TKelvarisGrid& g = f_.SampleGrid;
+    Line("Rows: " + std::to_string(rows) + "\n");
+    Line("Cols: " + std::to_string(g.ColCount() - 1) + "\n");
+    Line("Grid:\n");
+    for (int row = 1; row < g.RowCount(); ++row) {
+      for (int col = 1; col < g.ColCount(); ++col) {
+        const std::string& text = g.Cell(col, row);
+        if (g.GetHidden(col, row))
+          Line(text.find("---") != std::string::npos ? " -" : "(" + text + ")");
+        else
+          Line(" " + text);
+        Line(col + 1 < g.ColCount() ? "\t" : "\n");
+      }
+    }
+    Line("\n");
+  }
+
+  // A stage window's text; an empty box stands for the data's first or last time.
+  std::string WindowText(const EditBox& box, bool start) {
+    if (!box.Text().empty()) return box.Text();
+    const auto [first, last] = e_.TimeRange(stRaw);
+    return Fixed(start ? first : last, 2);
+  }
+
+  void Stages() {
+    const TStageSwitches& s = e_.Switches;
+    if (s.Zero) Line("Zero: " + WindowText(f_.StartZeroBox, true) + "\t" + WindowText(f_.StopZeroBox, false) + "\n\n");
+    if (s.Crop) {
+      Line("Crop: " + WindowText(f_.StartCropBox, true) + "\t" + WindowText(f_.StopCropBox, false) + "\n\n");
+      if (f_.CropAverageCheck.Checked()) {
+        const std::string& t = f_.CropSecondsBox.Text();
+        const double v = ParseNumber(t, 0);
+        const bool whole = v >= 1 && v == static_cast<double>(static_cast<long long>(v)) &&
+                           t.find_first_not_of("0123456789") == std::string::npos;
+        Line("Average: " + (whole ? t : std::string("0")) + "\n\n");
+      }
+    }
+    if (s.Align) {
+      Line("Align: " + f_.StartAlignBox.Text() + "\t" + f_.StopAlignBox.Text() + "\n");
+      if (e_.DataLoaded) {
+        for (std::size_t c = 0; c < e_.CurveInfo.size(); ++c) {
+          if (e_.CurveInfo[c].AutoInjection) continue;
+          char number[16];
+          std::snprintf(number, sizeof number, "%03d", static_cast<int>(c + 1));
+          Line("Time zero: " + std::string(number) + "\t" + Fixed(e_.CurveInfo[c].InjectionTime, 3) + "\n");
+        }
+      }
+      Line("\n");
+    }
+    if (s.Reference) Line("Reference: " + std::to_string(f_.ReferenceCombo.ItemIndex()) + "\n\n");
+    if (s.Solvent) Solvent();
+    if (s.Blank) {
+      const int mode = f_.BlankGroup.ItemIndex();
+      // The compound mode keeps a first word that readers knowing only the
+      // other two modes take for the average mode.
+      Line(mode == 1 ? "Blank: Closest\n" : mode == 3 ? "Blank: Average compound\n" : "Blank: Average\n");
+      if (e_.DataLoaded)
+        for (std::size_t c = 0; c < e_.CurveInfo.size(); ++c)
+          if (e_.CurveInfo[c].BlankRemoved == 1) Line("Exclude: " + std::to_string(c) + "\n");
+      Line("\n");
+    }
+    if (f_.DespikeAction.Checked()) Line("Spike: 1111\n\n");
+    Line(f_.AllPoints ? "ShowAll: 1\n\n" : "ShowAll: 0\n\n");
+    if (f_.AnalyteListBox.ItemIndex() > 0) Line("SelAnalyte: " + std::to_string(f_.AnalyteListBox.ItemIndex()) + "\n\n");
+    if (f_.FcListBox.ItemIndex() > 0) Line("SelFc: " + std::to_string(f_.FcListBox.ItemIndex()) + "\n\n");
+  }
+
+  // The raw curve of a data standard (-1 for a file standard or none).
+  int StandardCurve(int entry, const TSolventStandard& st) {
+    if (st.Injection < 0) return -1;
+    for (std::size_t c = 0; c < e_.CurveInfo.size(); ++c) {
+      const TCurveInfo& info = e_.CurveInfo[c];
+      if (info.FlowCell == entry && info.Injection == st.Injection && info.Concentration == -1)
+        return static_cast<int>(c);
+    }
+    return -1;
+  }
+
+  void Solvent() {
+    Line("DMSO: " + f_.StartDMSOBox.Text() + "\t" + f_.StopDMSOBox.Text() +
+         (e_.SolventDegree == 1 ? "\tlinear\n" : "\tpoly2\n"));
+    const bool fromFile = f_.DMSOGroup.ItemIndex() == 3;
+    if (fromFile) Line("DMSOSource: " + f_.DMSOFileBox.Text() + "\n");
+    Line("Standards: ");
+    for (std::size_t i = 0; i < e_.Ligands.size(); ++i)
+      Line(std::to_string(e_.Ligands[i].Standards.size()) + (i + 1 < e_.Ligands.size() ? "\t" : "\n"));
+    std::vector<int> rejected;
+    for (std::size_t i = 0; i < e_.Ligands.size(); ++i) {
+      const auto& list = e_.Ligands[i].Standards;
+      for (std::size_t k = 0; k < list.size(); ++k) {
+        const int curve = StandardCurve(static_cast<int>(i), list[k]);
+        const bool curveRejected = curve >= 0 && (RawFlags(e_, curve) & cfStandardRejected);
+        Line(FormatFixedPattern(list[k].Response, 4, 4));
+        if (list[k].Rejected || curveRejected) Line("*");
+        if (curveRejected) rejected.push_back(curve);
+        Line(k + 1 < list.size() ? "\t" : "\n");
+      }
+    }
+    if (!fromFile && !rejected.empty()) {
+      Line("Rejected:\n");
+      for (std::size_t k = 0; k < rejected.size(); ++k)
+        Line(std::to_string(rejected[k]) + (k + 1 < rejected.size() ? "\t" : "\n"));
+    }
+    Line("\n");
+  }
+
+  void Tables() {
+    for (std::size_t i = 1; i < e_.Ligands.size(); ++i)
+      Line("Ligand: " + std::to_string(i) + " " + CellOr(f_.LigandGrid, 1, static_cast<int>(i)) + "\n");
+    Line("\n");
+    for (std::size_t i = 1; i < e_.Ligands.size(); ++i)
+      Line("FcColor: " + std::to_string(i) + " " + CellOr(f_.LigandGrid, 2, static_cast<int>(i)) + "\n");
+    Line("\n");
+    const TKelvarisGrid& cg = f_.CompoundGrid;
+    const int n = cg.RowCount() - 1;
+    if (n >= 1) {
+      int mode = 0;
+      if (f_.AnalyteColour == acByNumber) mode = 16;
+      else if (f_.AnalyteColour == acByConcentration) mode = 32;
+      else if (f_.LigandColour == lcByFlowCell) mode = 48;
+      Line("Analytes: " + std::to_string(n) + "\n");
+      for (int r = 1; r <= n; ++r) {
+        const double colour = ParseNumber(cg.Cell(3, r), -1);
+        const int word = (colour >= 0 && colour < 16 ? static_cast<int>(colour) : 1) | mode;
+        Line(std::to_string(r) + " " + FormatFixedPattern(ParseNumber(cg.Cell(2, r), 0), 1, 3) + " " + cg.Cell(1, r) +
+             "\t" + std::to_string(word) + "\n");
+      }
+      const TKelvarisGrid& a = f_.InjAnalyteGrid;
+      for (int row = 1; row < a.RowCount(); ++row)
+        for (int col = 1; col < a.ColCount(); ++col)
+          Line((a.GetBlocked(col, row) ? std::string("-") : a.Cell(col, row)) + (col + 1 < a.ColCount() ? "\t" : "\n"));
+      Line("\n");
+    }
+    if (e_.Switches.Scale) Line("Multiply: " + f_.ScaleBox.Text() + "\n\n");
+    if (e_.Switches.DivideByMW) Line("Divide: MW\n\n");
+  }
+
+  static std::string CellOr(const TKelvarisGrid& g, int col, int row) {
+    return g.InGrid(col, row) ? g.Cell(col, row) : std::string();
+  }
+
+  void Results() {
+    static const char letters[] = "LATCDMR";
+    Line("ResultGraphs: ");
+    for (int i = 0; i < 7; ++i)
+      if (f_.ResultGraphSwitches[i]) out_ += letters[i];
+    Line("\n\n");
+    if (!f_.ResultGraphProps.empty()) {
+      Line("ResultProps: " + std::to_string(f_.ResultGraphProps.size()) + "\n");
+      for (const auto& props : f_.ResultGraphProps) props->WriteText(out_);
+    }
+    PointLabels();
+    Bound();
+    Affinity();
+    Kinetics();
+  }
+
+  void PointLabels() {
+    const TCurveSet& raw = e_.Stage(stRaw);
+    std::vector<int> labelled;
+    for (int c = 0; c < raw.CurveCount; ++c)
+      if (raw.CurveFlags[c] & cfLabelMask) labelled.push_back(c);
+    if (labelled.empty()) return;
+    Line("PointLabels: " + std::to_string(labelled.size()) + "\n");
+    for (std::size_t k = 0; k < labelled.size(); ++k) {
+      const int c = labelled[k];
+      Line(std::to_string(c) + ":" + std::to_string((raw.CurveFlags[c] & cfLabelMask) >> 14));
+      Line((k + 1) % 20 == 0 ? "\n" : " ");
+    }
+    Line("\n\n");
+  }
+
+  void Bound() {
+    if (!e_.Switches.Bound) return;
+    Line("Bound: " + f_.StartBoundBox.Text() + "\t" + f_.StopBoundBox.Text() + "\n");
+    const TCurveSet& b = e_.Stage(stBound);
+    if (b.Exists()) {
+      Line("Point\tInj\tFc\tName\tConc\tResponse\tExclude\n");
+      for (int k = 0; k < b.CurveCount; ++k) {
+        const int raw = b.SourceCurve[k];
+        const TCurveInfo& info = e_.CurveInfo[raw];
+        Line(std::to_string(k + 1) + "\t" + std::to_string(info.Injection) + "\t" + std::to_string(info.FlowCell) +
+             "\t" + f_.AnalyteNameOf(info.Injection) + "\t" + FormatExponentPattern(b.TimeOf(k)[0]) + "\t" +
+             Fixed(b.ResponseOf(k)[0], 3));
+        if (RawFlags(e_, raw) & cfExcludedFromFit) Line("\tX");
+        Line("\n");
+      }
+    }
+    Line("\n");
+  }
+
+  void Affinity() {
+    const TCurveSet& a = e_.Stage(stAffinity);
+    const int analytes = f_.CompoundGrid.RowCount() - 1;
+    bool anyFit = false, anyPercent = false;
+    for (std::size_t g = 0; g < e_.Ligands.size(); ++g) {
+      const TLigand& l = e_.Ligands[g];
+      anyPercent = anyPercent || l.CalcBound;
+      if (!l.FitOn) continue;
+      anyFit = true;
+      Line("Fit" + std::to_string(g) + ": Rmax " + Fixed(l.GlobalRmax, 3) + " (" + (l.GlobalRmaxFitted ? "F" : "") +
+           (f_.NormalizeAffinityCheck.Checked() ? "N" : "") + ")\n\n");
+      for (int j = 1; j <= analytes; ++j) {
+        Line(f_.CompoundGrid.Cell(1, j) + "\n");
+        std::string points = "Points ";
+        int first = -1;
+        for (int q = 0; q < a.CurveCount; ++q) {
+          const TPointFlags* pf = a.FlagsOf(q);
+          if (static_cast<int>(pf[apFlowCell]) != static_cast<int>(g) || static_cast<int>(pf[apAnalyte]) != j) continue;
+          if (RawFlags(e_, a.SourceCurve[q]) & cfExcludedFromFit) continue;
+          if (first < 0) first = q;
+          points += std::to_string(q + 1) + "\t";
+        }
+        if (first < 0) {
+          Line("Points \n\n\n\n");
+          continue;
+        }
+        points.back() = '\n';
+        Line(points);
+        const int flags = e_.CurveInfo[a.SourceCurve[first]].AffinityFlags;
+        Site(g, a, first, 1, flags);
+        if ((flags & afKd1Fitted) && (flags & afTwoSites)) Site(g, a, first, 2, flags);
+        Line("\n");
+      }
+    }
+    if (anyFit && anyPercent) {
+      Line("Percent calc:\n");
+      for (std::size_t g = 0; g < e_.Ligands.size(); ++g)
+        if (e_.Ligands[g].CalcBound)
+          Line(std::to_string(g) + " Drug: " + e_.Ligands[g].DrugConcentration + " Protein: " +
+               e_.Ligands[g].ProteinConcentration + "\n");
+      Line("\n\n");
+    }
+  }
+
+  void Site(std::size_t g, const TCurveSet& a, int q, int site, int flags) {
+    const double* t = a.TimeOf(q);
+    const double* r = a.ResponseOf(q);
+    const double kd = site == 1 ? t[atKd1] : t[atKd2];
+    const double kdError = site == 1 ? t[atKd1Error] : t[atKd2Error];
+    const double rmax = site == 1 ? r[arRmax1] : r[arRmax2];
+    const double rmaxError = site == 1 ? r[arRmax1Error] : r[arRmax2Error];
+    const int local = site == 1 ? afRmax1Local : afRmax2Local;
+    const int fitted = site == 1 ? afRmax1Fitted : afRmax2Fitted;
+    const bool percent = e_.Ligands[g].CalcBound;
+    const int flowCell = static_cast<int>(g);
+    std::string line = "KD" + std::to_string(site) + " " + FormatExponentPattern(kd) + " Rmax" + std::to_string(site) +
+                       " " + Fixed(rmax, 3) + " (" + ((flags & local) ? "L" : "G") + ((flags & fitted) ? "F" : "") + ")";
+    if (percent) line += " %Bound " + Fixed(PercentBound(e_, flowCell, kd), 2);
+    Line(line + "\n");
+    line = "Error " + FormatExponentPattern(kdError) + " " + Fixed(rmaxError, 3);
+    if (percent) line += " " + Fixed(PercentBoundError(e_, flowCell, kd, kdError), site == 1 ? 2 : 3);
+    Line(line + "\n");
+  }
+
+  void Kinetics() {
+    bool any = false;
+    for (std::size_t i = 0; i < e_.Ligands.size(); ++i) {
+      const TLigand& l = e_.Ligands[i];
+      if (l.Model == 0) continue;
+      any = true;
+      const int bits = (l.TimesSet ? 1 : 0) | (l.FitDone ? 2 : 0) | (l.FitBegin ? 4 : 0) | (l.FitEnd ? 8 : 0) |
+                       (l.BeginCommon ? 16 : 0) | (l.EndCommon ? 32 : 0);
+      Line("Kinetics: " + std::to_string(i) + " " + std::to_string(l.Model) + " " + std::to_string(bits) + " " +
+           Fixed(l.InjectionEnd, 3) + " " + Fixed(l.InjectionBegin, 3) + "\n\n");
+    }
+    if (!any) return;
+    Line(FitControlLine1(f_.KineticFitControl) + "\n\n");
+    Line(FitControlLine2(f_.KineticFitControl) + "\n\n");
+    const KineticFitOptions& o = f_.FitOptions;
+    Line("FitOptions: " + std::to_string(o.displayPercentRmax) + " " + std::to_string(o.showZeroConc) + " " +
+         std::to_string(o.restartIfStalled) + "\n\n");
+    const std::vector<TCurveKinetics>& records = e_.KineticRecords();
+    for (std::size_t c = 0; c < records.size(); ++c) {
+      if (records[c].model == 0) continue;
+      for (int s = 0; s < kKineticSlots; ++s)
+        WriteKineticParameterLine(out_, kKineticParameterNames[s], static_cast<int>(c), records[c].slot[s]);
+      WriteKinParamLine(out_, records[c]);
+    }
+  }
+
+  void Data(bool asText) {
+    const TCurveSet& raw = e_.Stage(stRaw);
+    std::vector<int> hidden;
+    for (int c = 0; c < raw.CurveCount; ++c)
+      if (raw.CurveFlags[c] & cfHiddenInjection) hidden.push_back(c);
+    if (!hidden.empty()) {
+      Line("Hide: " + std::to_string(hidden.size()) + "\n");
+      for (std::size_t k = 0; k < hidden.size(); ++k)
+        Line(std::to_string(hidden[k]) + (k + 1 < hidden.size() ? " " : ""));
+      Line("\n\n");
+    }
+    if (asText) {
+      Line("Input data:\n");
+      AppendTextData(out_, raw, e_.CurveInfo, LocalTimeText("%y%m%d") + "a Fc=");
+    } else {
+      Line("Input bin 1:\n");
+      AppendBinaryData(out_, raw, e_.CurveInfo);
+    }
+  }
+
+  TMainForm& f_;
+  TExperiment& e_;
+  std::string& out_;
+};
+
+std::string TMainForm::MethodText(bool saveData, bool dataAsText) {
+  std::string out;
+  MethodWriter(*this, out).Write(saveData, dataAsText);
+  return out;
+}
+
+bool TMainForm::WriteMethodFile(const std::string& path, bool saveData, bool dataAsText) {
+  const std::string text = MethodText(saveData, dataAsText);
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (file) file.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (!file) {
+    ws_.MessageBox("Method file open failure", "File Load Error", MsgButtons::Ok, MsgIcon::None);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kelvaris

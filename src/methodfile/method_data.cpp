@@ -1,0 +1,174 @@
+#include "methodfile/method_data.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "import/flow_cell_labelled_text.h"
+#include "model/numbers.h"
+
+namespace kelvaris {
+
+namespace {
+
+void PutInt(std::string& out, std::int32_t v) {
+  const auto u = static_cast<std::uint32_t>(v);
+  const char b[4] = {static_cast<char>(u & 0xff), static_cast<char>((u >> 8) & 0xff),
+                     static_cast<char>((u >> 16) & 0xff), static_cast<char>((u >> 24) & 0xff)};
+  out.append(b, 4);
+}
+
+void PutDouble(std::string& out, double v) {
+  std::uint64_t u = 0;
+  std::memcpy(&u, &v, 8);
+  char b[8];
+  for (int i = 0; i < 8; ++i) b[i] = static_cast<char>((u >> (8 * i)) & 0xff);
+  out.append(b, 8);
+}
+
+std::uint32_t GetU32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+double GetDouble(const unsigned char* p) {
+  const std::uint64_t u = static_cast<std::uint64_t>(GetU32(p)) | static_cast<std::uint64_t>(GetU32(p + 4)) << 32;
+  double v = 0;
+  std::memcpy(&v, &u, 8);
+  return v;
+}
+
+constexpr std::size_t kCurveHeadBytes = 12;
+constexpr std::int32_t kMaxInjection = 1000000;
+constexpr std::size_t kPointBytes = 20;
+
+bool Poorly(ReadMessage& message) {
+  message = {kPoorlyFormattedText, kBinaryDataCaption, MsgIcon::None};
+  return false;
+}
+
+// Where the binary data starts: after the first byte 1A that follows the
+// "Input bin 1" line; npos when the file has none.
+std::size_t BinaryStart(std::string_view bytes) {
+  std::size_t pos = 0;
+  for (int line = 0; ; ++line) {
+    if (pos >= bytes.size()) return std::string_view::npos;
+    std::size_t end = bytes.find('\n', pos);
+    if (end == std::string_view::npos) end = bytes.size();
+    const std::string_view text = bytes.substr(pos, end - pos);
+    pos = end + 1;
+    if (line < 2) continue;
+    if (text.substr(0, 11) == "Input bin 1" && text.find(':') != std::string_view::npos) break;
+  }
+  const std::size_t marker = pos < bytes.size() ? bytes.find('\x1a', pos) : std::string_view::npos;
+  return marker == std::string_view::npos ? marker : marker + 1;
+}
+
+}  // namespace
+
+void AppendTextData(std::string& out, const TCurveSet& raw, const std::vector<TCurveInfo>& info,
+                    const std::string& datePrefix) {
+  const int n = std::min<int>(raw.CurveCount, static_cast<int>(info.size()));
+  int longest = 0;
+  for (int c = 0; c < n; ++c) {
+    const std::string label = datePrefix + std::to_string(info[c].FlowCell) + " - " + std::to_string(info[c].Injection);
+    out += label + "_X\t" + label + "_Y";
+    out += c + 1 < n ? '\t' : '\n';
+    longest = std::max(longest, raw.PointCount[c]);
+  }
+  if (n == 0) out += '\n';
+  for (int m = 0; m < longest; ++m) {
+    for (int c = 0; c < n; ++c) {
+      if (m < raw.PointCount[c]) {
+        out += FormatFixedPattern(raw.TimeOf(c)[m], 3, 3);
+        out += '\t';
+        out += FormatFixedPattern(raw.ResponseOf(c)[m], 3, 3);
+        const TPointFlags flags = raw.FlagsOf(c)[m];
+        if (flags != 0) out += ':' + std::to_string(static_cast<std::int32_t>(flags));
+      } else {
+        out += '\t';
+      }
+      if (c + 1 < n) out += '\t';
+    }
+    out += '\n';
+  }
+  out += '\n';
+}
+
+void AppendBinaryData(std::string& out, const TCurveSet& raw, const std::vector<TCurveInfo>& info) {
+  const int n = std::min<int>(raw.CurveCount, static_cast<int>(info.size()));
+  std::size_t size = 9;
+  for (int c = 0; c < n; ++c) size += kCurveHeadBytes + kPointBytes * static_cast<std::size_t>(raw.PointCount[c]);
+  out.reserve(out.size() + size);
+  out += '\x1a';
+  PutInt(out, n);
+  PutInt(out, raw.Capacity);
+  for (int c = 0; c < n; ++c) {
+    const int points = raw.PointCount[c];
+    PutInt(out, points);
+    PutInt(out, info[c].FlowCell);
+    PutInt(out, info[c].Injection);
+    for (int k = 0; k < points; ++k) PutDouble(out, raw.TimeOf(c)[k]);
+    for (int k = 0; k < points; ++k) PutDouble(out, raw.ResponseOf(c)[k]);
+    for (int k = 0; k < points; ++k) PutInt(out, static_cast<std::int32_t>(raw.FlagsOf(c)[k]));
+  }
+}
+
+bool ReadBinaryData(std::string_view bytes, RawRun& run, ReadMessage& message, const ReadProgress& progress) {
+  const std::size_t start = BinaryStart(bytes);
+  if (start == std::string_view::npos) return false;
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data()) + start;
+  const std::size_t size = bytes.size() - start;
+  if (size < 8) return false;
+  const auto curves = static_cast<std::int32_t>(GetU32(data));
+  const auto capacity = static_cast<std::int32_t>(GetU32(data + 4));
+  if (curves <= 0 || capacity < 2) return Poorly(message);
+  // Every count is checked against the bytes before anything is sized.
+  std::size_t at = 8;
+  for (std::int32_t c = 0; c < curves; ++c) {
+    if (size - at < kCurveHeadBytes) return Poorly(message);
+    const auto points = static_cast<std::int32_t>(GetU32(data + at));
+    if (points < 0 || points > capacity) return Poorly(message);
+    // The ligand list grows to cover the flow cells, and injections index
+    // the sample table: neither may ask for more than an instrument has.
+    const auto flowCell = static_cast<std::int32_t>(GetU32(data + at + 4));
+    const auto injection = static_cast<std::int32_t>(GetU32(data + at + 8));
+    if (flowCell < 1 || flowCell > kMaxLabelledFlowCell || injection < 0 || injection > kMaxInjection)
+      return Poorly(message);
+    at += kCurveHeadBytes;
+    if (static_cast<std::uint64_t>(points) * kPointBytes > size - at) return Poorly(message);
+    at += static_cast<std::size_t>(points) * kPointBytes;
+  }
+  if (!AllocateRawRun(run, curves, capacity, bytes.size(), message)) return false;
+  ProgressSteps steps(progress, curves);
+  TCurveSet& set = run.curves;
+  at = 8;
+  int highest = 1;
+  for (int c = 0; c < curves; ++c) {
+    steps.At(c);
+    const int points = static_cast<int>(GetU32(data + at));
+    TCurveInfo& info = run.info[c];
+    info.FlowCell = static_cast<std::int32_t>(GetU32(data + at + 4));
+    info.Injection = static_cast<std::int32_t>(GetU32(data + at + 8));
+    at += kCurveHeadBytes;
+    set.PointCount[c] = points;
+    double* t = set.TimeOf(c);
+    double* r = set.ResponseOf(c);
+    TPointFlags* f = set.FlagsOf(c);
+    std::int32_t* index = set.IndexOf(c);
+    for (int k = 0; k < points; ++k) t[k] = GetDouble(data + at + 8 * static_cast<std::size_t>(k));
+    at += 8 * static_cast<std::size_t>(points);
+    for (int k = 0; k < points; ++k) r[k] = GetDouble(data + at + 8 * static_cast<std::size_t>(k));
+    at += 8 * static_cast<std::size_t>(points);
+    for (int k = 0; k < points; ++k) {
+      f[k] = GetU32(data + at + 4 * static_cast<std::size_t>(k));
+      index[k] = k;
+    }
+    at += 4 * static_cast<std::size_t>(points);
+    highest = std::max(highest, info.FlowCell);
+  }
+  run.highestFlowCell = highest;
+  return true;
+}
+
+}  // namespace kelvaris

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "app/application.h"
+#include "methodfile/method_text.h"
+#include "platform/headless_window_system.h"
+#include "test_support.h"
+
+namespace kelvaris {
+namespace {
+
+// The file without its time stamp line.
+std::string WithoutStamp(const std::string& text) {
+  const std::size_t first = text.find('\n');
+  const std::size_t second = text.find('\n', first + 1);
+  return text.substr(0, first + 1) + text.substr(second + 1);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A fresh program, as on another computer.
+struct Session {
+  HeadlessWindowSystem ws;
+  TApplication app{ws, {}, ""};
+  TMainForm& form() { return *app.MainForm; }
+  TExperiment& e() { return form().Experiment; }
+  // Loads as the Load command does: the file, then the chain.
+  bool Load(const std::string& path) {
+    e().Busy = true;
+    const bool ok = form().LoadDataFile(path, true);
+    if (e().DataLoaded) form().RunChain(stRaw);
+    e().Busy = false;
+    return ok;
+  }
+};
+
+class MethodFileTest : public ::testing::Test {
+ protected:
+  // A run analysed through Zero, Reference, Bound and the affinity fit,
+  // with a hidden injection cell and a labelled curve.
+  void SetUp() override {
+    dataPath = dir.Write("run.txt", test::IsothermRunText());
+    ASSERT_TRUE(a.Load(dataPath));
+    TMainForm& f = a.form();
+    for (int row = 1; row <= 4; ++row) ASSERT_TRUE(test::TypeIntoCell(f.SampleGrid, 1, row, test::kIsothermSamples[row - 1]));
+    ASSERT_TRUE(f.Pages.UserSelect(pgZero));
+    f.StartZeroBox.UserSetText("2");
+    f.StopZeroBox.UserSetText("8");
+    f.ZeroCheck.UserClick();
+    ASSERT_TRUE(f.Pages.UserSelect(pgReference));
+    f.ReferenceCombo.UserSelect(1);
+    ASSERT_TRUE(f.Pages.UserSelect(pgBound));
+    f.StartBoundBox.UserSetText("15");
+    f.StopBoundBox.UserSetText("25");
+    f.BoundCheck.UserClick();
+    ASSERT_TRUE(f.Pages.UserSelect(pgFit));
+    ASSERT_TRUE(f.FitFcTab.UserSelect(1));
+    f.FitCheck.UserClick();
+    ASSERT_TRUE(a.e().StageExists(stAffinity));
+    a.e().Stage(stRaw).CurveFlags[3] |= 0x4000;  // a label on a curve
+    f.RunChain(stRaw);
+  }
+
+  std::string SaveAndReload(Session& b, bool withData, bool asText) {
+    const std::string text = a.form().MethodText(withData, asText);
+    const std::string path = dir.Write(asText ? "m_text.kvx" : withData ? "m_bin.kvx" : "m_none.kvx", text);
+    EXPECT_TRUE(b.Load(path));
+    return text;
+  }
+
+  static void ExpectSameCurves(const TCurveSet& x, const TCurveSet& y, double tolerance) {
+    ASSERT_EQ(x.CurveCount, y.CurveCount);
+    for (int c = 0; c < x.CurveCount; ++c) {
+      ASSERT_EQ(x.PointCount[c], y.PointCount[c]) << "curve " << c;
+      for (int k = 0; k < x.PointCount[c]; ++k) {
+        EXPECT_NEAR(x.TimeOf(c)[k], y.TimeOf(c)[k], tolerance * std::max(1.0, std::abs(x.TimeOf(c)[k])));
+        EXPECT_NEAR(x.ResponseOf(c)[k], y.ResponseOf(c)[k], tolerance * std::max(1.0, std::abs(x.ResponseOf(c)[k])));
+      }
+    }
+  }
+
+  test::TempDir dir;
+  std::string dataPath;
+  Session a;
+};
+
+TEST_F(MethodFileTest, SaveLoadSaveGivesTheSameFileAndTheSameResults) {
+  struct Case {
+    bool withData, asText;
+    double tolerance;  // of the stage values after loading
+  } cases[] = {{true, false, 0}, {true, true, 2e-3}, {false, false, 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "data " << k.withData << " text " << k.asText);
+    Session b;
+    const std::string first = SaveAndReload(b, k.withData, k.asText);
+    ASSERT_TRUE(b.e().DataLoaded);
+    const std::string second = b.form().MethodText(k.withData, k.asText);
+    if (!k.asText) {
+      EXPECT_EQ(WithoutStamp(first), WithoutStamp(second));
+    } else {
+      // Rounded data moves the fit's noise-level errors; the settings stay.
+      EXPECT_EQ(first.substr(first.find('\n', 30), first.find("\nFit2") - first.find('\n', 30)),
+                second.substr(second.find('\n', 30), second.find("\nFit2") - second.find('\n', 30)));
+    }
+    for (int s : {stRaw, stZero, stReference, stBound})
+      ExpectSameCurves(a.e().Stage(s), b.e().Stage(s), k.tolerance);
+    // The fit starts from the saved Rmax, so it ends within its own
+    // tolerance of where it ended before.
+    ExpectSameCurves(a.e().Stage(stAffinity), b.e().Stage(stAffinity), std::max(k.tolerance, 1e-9));
+    EXPECT_EQ(b.form().Pages.PageAt(pgFit).caption, "AFFINITY");
+    EXPECT_EQ(b.e().Stage(stRaw).CurveFlags[3] & 0x1c000, 0x4000u) << "the point label";
+    if (!k.asText)
+      EXPECT_EQ(a.e().Ligands[2].GlobalRmax, b.e().Ligands[2].GlobalRmax);
+  }
+}
+
+TEST_F(MethodFileTest, ADataFileThatMovedIsAskedForAndFound) {
+  const std::string method = dir.Write("m.kvx", a.form().MethodText(false, false));
+  const std::string moved = dir.Write("moved.txt", test::IsothermRunText());
+  std::remove(dataPath.c_str());
+  {  // found where the user points
+    Session b;
+    b.ws.QueueAnswer(MsgResult::Yes);
+    OpenDialogResult r;
+    r.outcome = DialogOutcome::Accepted;
+    r.path = moved;
+    b.ws.QueueOpenResult(r);
+    ASSERT_TRUE(b.Load(method));
+    ASSERT_FALSE(b.ws.Messages().empty());
+    EXPECT_EQ(b.ws.Messages().front().caption, "Load Method");
+    EXPECT_EQ(b.ws.Messages().front().text, "Unable to open the data file\n" + dataPath + "\nDo you want to try and find it?");
+    EXPECT_EQ(b.ws.OpenRequests().back().fileName, "run.txt");
+    EXPECT_TRUE(b.e().DataLoaded);
+    ExpectSameCurves(a.e().Stage(stBound), b.e().Stage(stBound), 0);
+  }
+  {  // a file that cannot be read asks again; No ends the search
+    Session b;
+    b.ws.QueueAnswer(MsgResult::Yes);
+    b.ws.QueueAnswer(MsgResult::No);
+    OpenDialogResult r;
+    r.outcome = DialogOutcome::Accepted;
+    r.path = dir.Path() + "/nothing.txt";
+    b.ws.QueueOpenResult(r);
+    EXPECT_TRUE(b.Load(method));
+    EXPECT_EQ(b.ws.Messages().size(), 2u);
+    EXPECT_FALSE(b.e().DataLoaded);
+    EXPECT_TRUE(b.e().Switches.Zero) << "the settings are restored without data";
+    EXPECT_EQ(b.form().StartBoundBox.Text(), "15");
+  }
+  {  // the dialog cancelled
+    Session b;
+    b.ws.QueueAnswer(MsgResult::Yes);
+    EXPECT_TRUE(b.Load(method));
+    EXPECT_EQ(b.ws.Messages().size(), 1u);
+    EXPECT_FALSE(b.e().DataLoaded);
+  }
+  {  // "Load associated data" off: no question, settings only
+    Session b;
+    b.form().LoadAssociatedData = false;
+    EXPECT_TRUE(b.Load(method));
+    EXPECT_TRUE(b.ws.Messages().empty());
+    EXPECT_FALSE(b.e().StageExists(stRaw));
+    EXPECT_EQ(b.form().StartZeroBox.Text(), "2");
+  }
+}
+
+TEST(MethodFileReadTest, OlderFilesSeparateByCommaAndBlank) {
+  test::TempDir dir;
+  struct Case {
+    const char* header;
+    const char* zero;
+  } cases[] = {{"Kelvaris 1.09 Method File", "Zero: 10, 200"}, {"Kelvaris 2.00 Method File", "Zero: 10\t200"}};
+  for (const Case& k : cases) {
+    Session b;
+    const std::string path = dir.Write("old.kvx", std::string(k.header) + "\nstamp\n\n" + k.zero + "\n\n");
+    EXPECT_TRUE(b.Load(path));
+    EXPECT_EQ(b.form().StartZeroBox.Text(), "10") << k.header;
+    EXPECT_EQ(b.form().StopZeroBox.Text(), "200") << k.header;
+    EXPECT_TRUE(b.e().Switches.Zero);
+  }
+}
+
+TEST(MethodFileReadTest, GridTokensAndHostileCounts) {
+  test::TempDir dir;
+  Session b;
+  const std::string text =
+      "Kelvaris 2.00 Method File\nstamp\n\nRows: 2\nCols: 2\nGrid:\n(1e-6)\t -\n 5nM\t 1uM\n\n"
+      "Rows: 2000000000\nCols: -5\nNumLigand: 3\nReference: 2000000000\nPointLabels: 3\n7:1 9:2\n"
+      "Ligand: 99999999 Huge\nKinKa: 5 1 0 0 1 0 0 0 x\nHide: 1000000\n1\n";
+  ASSERT_TRUE(b.Load(dir.Write("grid.kvx", text)));
+  const TKelvarisGrid& g = b.form().SampleGrid;
+  ASSERT_EQ(g.RowCount(), 3) << "a row count the file cannot mean is ignored";
+  ASSERT_EQ(g.ColCount(), 3);
+  EXPECT_EQ(g.Cell(1, 1), "1e-6");
+  EXPECT_TRUE(g.GetHidden(1, 1));
+  EXPECT_TRUE(b.form().InjAnalyteGrid.GetBlocked(1, 1));
+  EXPECT_EQ(g.Cell(2, 1), "---");
+  EXPECT_TRUE(g.GetHidden(2, 1)) << "a hidden --- cell comes back hidden";
+  EXPECT_EQ(g.Cell(1, 2), "5nM");
+  EXPECT_FALSE(g.GetHidden(1, 2));
+  EXPECT_EQ(b.e().Ligands.size(), 4u) << "NumLigand covers three flow cells";
+  EXPECT_EQ(b.form().ReferenceCombo.ItemIndex(), 0);
+}
+
+}  // namespace
+}  // namespace kelvaris

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "app/application.h"
+#include "fuzz_support.h"
+#include "methodfile/method_data.h"
+#include "methodfile/method_text.h"
+#include "platform/headless_window_system.h"
+#include "test_support.h"
+
+namespace kelvaris {
+namespace {
+
+bool BinaryReader(std::string_view bytes, const ReaderOptions&, RawRun& run, ReadMessage& message,
+                  const ReadProgress& progress) {
+  return ReadBinaryData(bytes, run, message, progress);
+}
+
+TEST(FuzzReaders, MethodBinaryData) {
+  TCurveSet set;
+  set.Allocate(2, 3);
+  std::vector<TCurveInfo> info(2);
+  info[1].FlowCell = 2;
+  for (int k = 0; k < 3; ++k) set.Append(0, k, k * 2.5, k, k);
+  set.Append(1, 0, 1, 0, 0);
+  std::string file = std::string(kMethodHeader) + "\nstamp\n\nInput bin 1:\n";
+  AppendBinaryData(file, set, info);
+  test::FuzzReader(&BinaryReader, file);
+}
+
+// The whole method reader through the Load command: truncated and mutated
+// copies of a method of an analysed run never crash, and the curves are
+// either all there or none.
+TEST(FuzzReaders, MethodFileText) {
+  test::TempDir dir;
+  HeadlessWindowSystem ws;
+  TApplication app{ws, {}, ""};
+  TMainForm& f = *app.MainForm;
+  ASSERT_TRUE(f.LoadDataFile(dir.Write("run.txt", test::IsothermRunText()), true));
+  for (int row = 1; row <= 4; ++row) ASSERT_TRUE(test::TypeIntoCell(f.SampleGrid, 1, row, test::kIsothermSamples[row - 1]));
+  f.Experiment.Stage(stRaw).CurveFlags[1] |= 0x1000;
+  f.RunChain(stRaw);
+  const std::string method = f.MethodText(true, true) + "Standards: 2\t1\n1.0*\t2.0\n3.0\nRejected:\n1\n"
+                             "Kinetics: 1 2 63 20.000 10.000\nKinKa: 1 1e5 0 0 1 0 0 0 x\nKinParam: 0 0 2 1\n"
+                             "PointLabels: 2\n1:1 7:2\nFit1: Rmax 1 (F)\n\nA\nPoints 1\nKD1 1 Rmax1 2 (LF)\n";
+  std::mt19937 random(7);
+  const std::string specials = "\t\n:-(),*x0123456789 ";
+  for (int k = 0; k < 300; ++k) {
+    std::string copy = method.substr(0, k < 100 ? method.size() * k / 100 : method.size());
+    if (k >= 100 && !copy.empty())
+      for (int m = 0; m < 4; ++m) copy[random() % copy.size()] = specials[random() % specials.size()];
+    const std::string path = dir.Write("m.kvx", copy);
+    ws.ClearMessages();
+    f.Experiment.Busy = true;
+    f.LoadDataFile(path, false);
+    if (f.Experiment.DataLoaded) f.RunChain(stRaw);
+    f.Experiment.Busy = false;
+    const TCurveSet& raw = f.Experiment.Stage(stRaw);
+    ASSERT_EQ(static_cast<int>(f.Experiment.CurveInfo.size()), raw.CurveCount) << "copy " << k;
+    for (int c = 0; c < raw.CurveCount; ++c) ASSERT_LE(raw.PointCount[c], raw.Capacity) << "copy " << k;
+  }
+}
+
+}  // namespace
+}  // namespace kelvaris

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "methodfile/method_data.h"
+#include "methodfile/method_text.h"
+
+namespace kelvaris {
+namespace {
+
+TCurveSet TwoCurves(std::vector<TCurveInfo>& info) {
+  TCurveSet set;
+  set.Allocate(2, 3);
+  info.assign(2, TCurveInfo{});
+  info[0].FlowCell = 1;
+  info[0].Injection = 1;
+  info[1].FlowCell = 2;
+  info[1].Injection = 1;
+  set.Append(0, 0.1, 1.0 / 3, 0, 0);
+  set.Append(0, 0.2, 2.5, 0x4001, 1);
+  set.Append(0, 0.3, -7.25, 0, 2);
+  set.Append(1, 0.1, 1e-9, 0, 0);
+  return set;
+}
+
+std::string BinaryFile(const TCurveSet& set, const std::vector<TCurveInfo>& info) {
+  std::string out = std::string(kMethodHeader) + "\nstamp\n\nInput bin 1:\n";
+  AppendBinaryData(out, set, info);
+  return out;
+}
+
+TEST(MethodDataTest, BinaryDataReadsBackExactly) {
+  std::vector<TCurveInfo> info;
+  const TCurveSet set = TwoCurves(info);
+  RawRun run;
+  ReadMessage message;
+  ASSERT_TRUE(ReadBinaryData(BinaryFile(set, info), run, message, {}));
+  ASSERT_EQ(run.curves.CurveCount, 2);
+  EXPECT_EQ(run.curves.Capacity, 3);
+  EXPECT_EQ(run.curves.PointCount[1], 1);
+  EXPECT_EQ(run.info[1].FlowCell, 2);
+  EXPECT_EQ(run.curves.ResponseOf(0)[0], 1.0 / 3);
+  EXPECT_EQ(run.curves.FlagsOf(0)[1], 0x4001u);
+  EXPECT_EQ(run.curves.ResponseOf(1)[0], 1e-9);
+}
+
+TEST(MethodDataTest, CountsTheBytesCannotHoldAreRefused) {
+  std::vector<TCurveInfo> info;
+  const TCurveSet set = TwoCurves(info);
+  const std::string good = BinaryFile(set, info);
+  const std::size_t head = good.find('\x1a') + 1;
+  auto patched = [&](std::size_t offset, std::int32_t value) {
+    std::string bytes = good;
+    std::memcpy(&bytes[head + offset], &value, 4);
+    return bytes;
+  };
+  const struct {
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {patched(0, 0), "no curves"},
+      {patched(0, 3), "more curves than follow"},
+      {patched(0, 0x7fffffff), "a huge curve count"},
+      {patched(4, 1), "a capacity below 2"},
+      {patched(8, 4), "more points than the capacity"},
+      {patched(8, -1), "a negative point count"},
+      {patched(12, 0x7fffffff), "a flow cell no instrument has"},
+      {good.substr(0, good.size() - 3), "the last curve cut short"},
+  };
+  for (const auto& k : cases) {
+    RawRun run;
+    ReadMessage message;
+    EXPECT_FALSE(ReadBinaryData(k.bytes, run, message, {})) << k.reason;
+    EXPECT_EQ(message.text, kPoorlyFormattedText) << k.reason;
+    EXPECT_EQ(message.caption, "Load Error") << k.reason;
+  }
+}
+
+TEST(MethodDataTest, KineticParameterLinesReadBackEveryField) {
+  KineticParameter p;
+  p.value = 1.2345678912345e-3;
+  p.error = 4.5e-7;
+  p.linkTarget = 7;
+  p.fit = 1;
+  p.linkSet = 1;
+  p.SetText("1.235e-3");
+  std::string line;
+  WriteKineticParameterLine(line, "KinKd", 12, p);
+  EXPECT_EQ(line.substr(0, 10), "KinKd: 12 ");
+  KineticParameter q;
+  q.fitSetByUser = 1;  // the line says 0
+  int curve = -1;
+  ReadKineticParameterLine(MethodValue(line.substr(0, line.size() - 1)), q, curve);
+  EXPECT_EQ(curve, 12);
+  EXPECT_EQ(q.value, p.value) << "written with every digit it needs";
+  EXPECT_EQ(q.error, p.error);
+  EXPECT_EQ(q.linkTarget, 7);
+  EXPECT_EQ(q.fit, 1);
+  EXPECT_EQ(q.linked, 0);
+  EXPECT_EQ(q.fitSetByUser, 0);
+  EXPECT_EQ(q.linkSet, 1);
+  EXPECT_STREQ(q.text, "1.235e-3");
+  KineticParameter r;
+  ReadKineticParameterLine("3 nan 1", r, curve);
+  EXPECT_EQ(r.value, 0) << "a value that is not a number is not taken";
+}
+
+}  // namespace
+}  // namespace kelvaris
