@@ -75,5 +75,55 @@ TEST(KineticsWindowTest, TheFitRunsInItsWindowAndThePageShowsTheResult) {
   if (const char* shot = std::getenv("KELVARIS_SCREENSHOT_KINETICS")) window.grab().save(shot);
 }
 
+// The real kinetics run of a four-flow-cell instrument, from its compound
+// document to ka, kd and KD in the window, as a user would: Zero, Crop, the
+// reference flow cell, then the 1:1 model on flow cell 4 over the injection.
+TEST(KineticsWindowTest, TheRealCompoundRunFitsInTheWindow) {
+  QtWindowSystem ws;
+  TApplication app{ws, {}, ""};
+  MainWindow window{*app.MainForm};
+  ws.SetDialogParent(&window);
+  FitProgressWindow progress(*app.FitProgDialog, &window);
+  ws.RegisterModal(app.FitProgDialog->Form.Name(), [&progress] { return progress.Run(); });
+  window.resize(1100, 700);
+  TMainForm& form = *app.MainForm;
+  form.Form.SetVisible(true);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(form.LoadDataFile(KELVARIS_TEST_DATA "/t200_b2_binding.blr", true));
+
+  ASSERT_TRUE(form.Pages.UserSelect(pgZero));
+  form.StartZeroBox.UserSetText("95");
+  form.StopZeroBox.UserSetText("110");
+  form.ZeroCheck.UserClick();
+  ASSERT_TRUE(form.Pages.UserSelect(pgCrop));
+  form.StartCropBox.UserSetText("80");
+  form.StopCropBox.UserSetText("850");
+  form.CropCheck.UserClick();
+  ASSERT_TRUE(form.Pages.UserSelect(pgReference));
+  form.ReferenceCombo.UserSelect(3);
+  ASSERT_TRUE(form.Pages.UserSelect(pgKinetics));
+  form.KinFcTab.UserSelect(3);
+  QTest::qWait(20);
+  auto* oneToOne = window.findChild<QRadioButton*>("KinkakdButton");
+  ASSERT_NE(oneToOne, nullptr);
+  QTest::mouseClick(oneToOne, Qt::LeftButton, {}, QPoint(6, oneToOne->height() / 2));
+  form.StartKinBox.UserSetText("117");
+  form.EndKinBox.UserSetText("465");
+
+  QTimer::singleShot(20000, &progress, [&progress] { progress.done(QDialog::Rejected); });
+  QTest::mouseClick(window.findChild<QToolButton*>("FitButton"), Qt::LeftButton);
+  EXPECT_EQ(form.KineticStatusText(4), "Fit OK");
+  // The command line gives the same fit: ka 1.8076e6, kd 4.5418e-4, Rmax 18.501.
+  const TCurveKinetics* fitted = nullptr;
+  for (const TCurveKinetics& k : form.Experiment.Kinetics)
+    if (k.model == 2) fitted = &k;
+  ASSERT_NE(fitted, nullptr);
+  EXPECT_NEAR(fitted->slot[ksKa].value / 1.8076e6, 1, 1e-3);
+  EXPECT_NEAR(fitted->slot[ksKd].value / 4.5418e-4, 1, 1e-3);
+  EXPECT_NEAR(fitted->slot[ksRmax].value / 18.501, 1, 1e-3);
+  QTest::qWait(20);
+  if (const char* shot = std::getenv("KELVARIS_SCREENSHOT_KINETICS_REAL")) window.grab().save(shot);
+}
+
 }  // namespace
 }  // namespace kelvaris::qt
