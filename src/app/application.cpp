@@ -32,6 +32,7 @@ TApplication::TApplication(WindowSystem& ws, std::vector<std::string> arguments,
   ReorderDialog = Create<TReorderDialog>(order_, "ReorderDialog", ws);
   MainForm->SetReorderDialog(ReorderDialog.get());
   MainForm->SetKineticsDialogs(KinOptionsDlg.get(), FitProgDialog.get());
+  MainForm->SetVisibilityDialogs(HideDialog.get(), ChopDialog.get());
 }
 
 TDialogWindow* TApplication::DialogOf(const Panel& form) const {
@@ -48,6 +49,7 @@ TApplication::~TApplication() {
     MainForm->SetReorderDialog(nullptr);
     MainForm->SetGraphPropsDialog(nullptr);
     MainForm->SetKineticsDialogs(nullptr, nullptr);
+    MainForm->SetVisibilityDialogs(nullptr, nullptr);
   }
   ReorderDialog.reset();
   FitProgDialog.reset();

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "app/chop_dialog.h"
 #include "app/dialogs.h"
 #include "app/fit_progress_dialog.h"
 #include "app/kinetics_options_dialog.h"
 #include "app/graph_props_dialog.h"
+#include "app/hide_dialog.h"
 #include "app/main_form.h"
 #include "app/progress_form.h"
 #include "app/reorder_dialog.h"

@@ -39,6 +39,9 @@ class TDialogWindow {
   // The dialog appears, and is painted for the first time.
   virtual void FormShow() {}
   virtual void FormPaint() {}
+  // The application has nothing else to do: the dialog brings the state
+  // of its buttons up to date.
+  virtual void Idle() {}
   // Whether a closing button may close the dialog now (a check may have
   // failed and left it open).
   virtual bool MayClose() const { return true; }
@@ -54,10 +57,6 @@ class TDialogWindow {
   std::vector<CloseButton> closeButtons_;
 };
 
-class THideDialog : public TDialogWindow {
- public:
-  THideDialog() : TDialogWindow("HideDialog", "Hide / Show") {}
-};
 class TPrintPropDialog : public TDialogWindow {
  public:
   TPrintPropDialog() : TDialogWindow("PrintPropDialog", "Print") {}
@@ -65,10 +64,6 @@ class TPrintPropDialog : public TDialogWindow {
 class TTableDialog : public TDialogWindow {
  public:
   TTableDialog() : TDialogWindow("TableDialog", "Set Concentration Units") {}
-};
-class TChopDialog : public TDialogWindow {
- public:
-  TChopDialog() : TDialogWindow("ChopDialog", "Chop cycle") {}
 };
 class TSavePlotDialog : public TDialogWindow {
  public:

@@ -108,6 +108,7 @@ void TMainForm::CreateControls() {
   HideButton.SetHint("Hide injection");
   HideButton.SetImageIndex(5);
   HideButton.SetEnabled(false);
+  HideButton.OnClick = [this] { HideButtonClick(); };
   AllPointAction.SetCaption("All points");
   AllPointAction.SetImageIndex(21);
   AllPointAction.SetHint("Show all points");

@@ -62,6 +62,9 @@ constexpr const char* kHelpFile = "Kelvaris2.chm";
 constexpr const char* kVersionCheckUrl = "https://www.kelvaris.example/version-check";
 
 class TReorderDialog;
+class THideDialog;
+class TChopDialog;
+struct HideListItem;
 struct RawRun;
 enum class FlowCellNaming;
 // Names the ligand list's entries as a reader or method asks, covering
@@ -442,6 +445,28 @@ class TMainForm : public ExperimentListener {
   bool CheckAnalyteNumbers();
   void ReorderItemClick();
   void SetReorderDialog(TReorderDialog* dialog) { reorderDialog_ = dialog; }
+  // --- hiding curves and points, cutting cycles ---
+  void SetVisibilityDialogs(THideDialog* hide, TChopDialog* chop) {
+    hideDialog_ = hide;
+    chopDialog_ = chop;
+  }
+  // The "Hide / Show" dialog; the chain reruns when it closes.
+  void HideButtonClick();
+  // Hides (visible false) or shows the curves of a list item.
+  void ApplyHideItem(const HideListItem& item, bool visible);
+  // The sample table's hidden marks from the hidden curves.
+  void SyncSampleGridFlags();
+  // "Hide points" (unhide false) and "Unhide points" for the selection of
+  // a graph: cut levels on sensorgrams, the excluded bit on bound points.
+  void HidePointsInSelection(TPlot& plot, bool unhide);
+  // The excluded bits of the raw curves reach stages 1 to 8; the chain
+  // reruns from the Bound stage.
+  void PropagateExclusions();
+  // "Chop...": cuts the curves of the selected injections at the marks set
+  // in the "Chop cycle" dialog.
+  void ChopItemClick();
+  // The "Chop cycle" dialog while it is open, else null.
+  TChopDialog* OpenChopDialog() const { return openChop_; }
   // The table menu and the grids' control keys.
   void TablePopupPopup();
   void TablePopupClick(int index);
@@ -674,6 +699,15 @@ class TMainForm : public ExperimentListener {
   TProgForm& progress_;
   std::vector<std::string> arguments_;
   TReorderDialog* reorderDialog_ = nullptr;
+  THideDialog* hideDialog_ = nullptr;
+  TChopDialog* chopDialog_ = nullptr;
+  TChopDialog* openChop_ = nullptr;
+  // Cuts the selected curves at the marks and lays everything out anew.
+  void ChopSelectedCurves(const std::vector<bool>& selected, const std::vector<double>& marks);
+  // The cells of both layout grids with `copies` more of each selected one.
+  void ChopLayoutGrids(int copies);
+  // Empties the window boxes that fall outside the new time range.
+  void ClearWindowsOutside(double tmin, double tmax);
   TGraphPropsDialog* graphPropsDialog_ = nullptr;
   TKelvarisGrid* menuGrid_ = nullptr;  // the grid that last opened the table menu
   bool painted_ = false;

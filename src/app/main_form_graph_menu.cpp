@@ -95,8 +95,7 @@ void TMainForm::GraphPopupPopup() {
           break;
         case gcHidePoints:
         case gcUnhidePoints:
-          // Hiding points arrives with the cutting dialog.
-          m.enabled = false;
+          m.enabled = plot->CanZoom() && !plot->IsTrendPlot();
           break;
         case gcExcludeLine: {
           const int source = plot->CurrOriginal();
@@ -151,6 +150,10 @@ void TMainForm::RunGraphCommand(TPlot& plot, int command) {
       break;
     case gcCopyGraph:
       CopyGraph(plot);
+      break;
+    case gcHidePoints:
+    case gcUnhidePoints:
+      HidePointsInSelection(plot, command == gcUnhidePoints);
       break;
     case gcExcludeLine:
       ToggleCurrentInjection(plot);

@@ -92,9 +92,11 @@ void TMainForm::RunTableCommand(int command) {
     case tcUnhide:
       HideSelectedInjections(false);
       return;
-    case tcUnits:
     case tcChop:
-      // The units and cutting dialogs open from here once they exist.
+      ChopItemClick();
+      return;
+    case tcUnits:
+      // The units dialog opens from here once it exists.
       return;
     default:
       break;

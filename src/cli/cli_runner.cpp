@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "app/application.h"
+#include "cli/cli_gui_actions.h"
 #include "cli/json_summary.h"
 #include "graph/plot.h"
 #include "model/sample_layout.h"
@@ -88,6 +89,8 @@ class CliSession {
           Set(Next(args, i));
         } else if (a == "--click") {
           Click(Next(args, i));
+        } else if (a == "--select") {
+          Select(Next(args, i));
         } else if (a == "--page") {
           Page(Next(args, i));
         } else if (a == "--answer") {
@@ -152,13 +155,17 @@ class CliSession {
     } restore{registry_, outer};
     const std::vector<std::string>& args = *args_;
     while (pos_ + 1 < args.size()) {
+      dialog->Idle();
       const std::string& a = args[pos_ + 1];
       // A control the dialog does not have belongs to the main window.
       const std::string target = pos_ + 2 < args.size() ? args[pos_ + 2] : std::string();
-      const std::string control = target.substr(0, target.find_first_of("=["));
-      if (a == "--set" && dialog->Controls.Find(control)) {
+      const std::string control = target.substr(0, target.find_first_of("=[:"));
+      if ((a == "--set" || a == "--select") && dialog->Controls.Find(control)) {
         pos_ += 2;
-        Set(target);
+        if (a == "--set")
+          Set(target);
+        else
+          Select(target);
       } else if (a == "--answer") {
         ++pos_;
         Answer(Next(args, pos_));
@@ -327,12 +334,25 @@ class CliSession {
 
   void Set(const std::string& arg) {
     auto [name, value] = NameValue(arg);
-    if (name.find('[') != std::string::npos) {
+    if (const std::size_t open = name.find('['); open != std::string::npos) {
+      // NAME[#k]=on|off ticks an item of a check list.
+      if (auto* list = dynamic_cast<CheckListBox*>(registry_->Find(name.substr(0, open))); list && name.back() == ']') {
+        std::string error;
+        if (!cli::TickCheckListItem(*list, name.substr(open + 1, name.size() - open - 2), ParseOnOff(value, arg), error))
+          throw ArgumentError{error};
+        return;
+      }
       SetGridCell(name, value, arg);
       return;
     }
     Control& c = Find(name);
     switch (c.Kind()) {
+      case ControlKind::Graph: {
+        // A double click at the time given (in the cutting dialog, a cut mark).
+        std::string error;
+        if (!cli::DoubleClickGraphAt(static_cast<TPlot&>(c), value, width_, height_, error)) throw ArgumentError{error};
+        break;
+      }
       case ControlKind::EditBox: {
         auto& box = static_cast<EditBox&>(c);
         for (char key : value) box.UserKey(key);
@@ -383,14 +403,66 @@ class CliSession {
   }
 
   void Click(const std::string& name) {
+    if (const std::size_t colon = name.find(':'); colon != std::string::npos) {
+      ClickGraphMenu(name.substr(0, colon), name.substr(colon + 1));
+      return;
+    }
     if (name.find('[') != std::string::npos) {
       ClickGridCell(name);
+      return;
+    }
+    if (!registry_->Find(name) && registry_ == &form().Controls && name.size() > 4 &&
+        name.compare(name.size() - 4, 4, "Item") == 0) {
+      ClickTableMenu(name.substr(0, name.size() - 4));
       return;
     }
     Control& c = Find(name);
     if (c.Kind() == ControlKind::Action) static_cast<Action&>(c).Click();
     else if (c.Kind() == ControlKind::CheckBox) static_cast<CheckBox&>(c).UserClick();
     else throw ArgumentError{name + " cannot be clicked"};
+  }
+
+  // GRAPH:ITEM: a right click on the graph and the item of its menu.
+  void ClickGraphMenu(const std::string& graph, const std::string& item) {
+    Control& c = Find(graph);
+    if (c.Kind() != ControlKind::Graph || registry_ != &form().Controls) throw ArgumentError{graph + " has no graph menu"};
+    form().GraphContextMenu(static_cast<TPlot&>(c));
+    std::string error;
+    if (!cli::ChooseMenuItem(form().GraphPopup, item, error)) throw ArgumentError{error};
+  }
+
+  // NAMEItem: a right click on the layout grid of the page shown and the
+  // item of the table menu ("ChopItem" for "Chop...").
+  void ClickTableMenu(const std::string& item) {
+    TMainForm& f = form();
+    TKelvarisGrid* grid = f.Pages.ActivePageIndex() == pgScheme    ? &f.SampleGrid
+                          : f.Pages.ActivePageIndex() == pgCompound ? &f.InjAnalyteGrid
+                                                                    : nullptr;
+    if (!grid || !grid->InGrid(1, 1)) throw ArgumentError{"no table menu on this page for " + item + "Item"};
+    const Rect r = grid->CellRect(1, 1);
+    grid->MouseDown(MouseButton::Right, ssNone, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    std::string error;
+    if (!cli::ChooseMenuItem(f.TablePopup, item, error)) throw ArgumentError{error};
+  }
+
+  // GRAPH=x1,x2,y1,y2 (data units) or GRID[A3:B4]: the selection a drag
+  // of the mouse makes.
+  void Select(const std::string& arg) {
+    std::string error;
+    const std::size_t eq = arg.find('=');
+    const std::size_t open = arg.find('[');
+    if (open != std::string::npos && (eq == std::string::npos || open < eq) && arg.back() == ']') {
+      Control& c = Find(arg.substr(0, open));
+      if (c.Kind() != ControlKind::Grid) throw ArgumentError{c.Name() + " is not a grid"};
+      if (!cli::SelectGridRange(static_cast<TKelvarisGrid&>(c), arg.substr(open + 1, arg.size() - open - 2), error))
+        throw ArgumentError{error};
+      return;
+    }
+    auto [name, value] = NameValue(arg);
+    Control& c = Find(name);
+    if (c.Kind() != ControlKind::Graph) throw ArgumentError{name + " is not a graph or a grid"};
+    ws_.FireAllTimers();
+    if (!cli::SelectGraphRange(static_cast<TPlot&>(c), value, width_, height_, error)) throw ArgumentError{error};
   }
 
   // A page by its designed caption ("Zero", "Bound"), or by what its tab shows.

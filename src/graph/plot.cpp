@@ -507,6 +507,7 @@ void TPlot::ClearFlags() {
   startDrag_ = stopDrag_ = endDrag_ = rectDrag_ = false;
   cutDrag_ = -1;
   selFirst_ = selSecond_ = Point{-1, -1};
+  exactSel_.on = false;
   anchorText_.clear();
   currentText_.clear();
   pixelsPerSample_ = 1;
@@ -596,6 +597,7 @@ void TPlot::Paint(Canvas& screen) {
     // or cut mark until the drawing puts the shown ones back.
     rectDrag_ = false;
     selFirst_ = selSecond_ = Point{-1, -1};
+    exactSel_.on = false;
     anchorText_.clear();
     currentText_.clear();
     for (TimeLine& l : lines_) l.pixel = -1;

@@ -265,6 +265,10 @@ class TPlot : public Control {
   double SelY1() const;
   double SelX2() const;
   double SelY2() const;
+  // A selection given in data units (a script's, where a user drags): the
+  // corners read back exactly as given, held inside the axes box. Needs a
+  // drawing to have laid the graph out; false without one.
+  bool SelectData(double x1, double y1, double x2, double y2);
   // The read-outs of the corners as last drawn (empty when none is shown).
   const std::string& AnchorReadOut() const { return anchorText_; }
   const std::string& CurrentReadOut() const { return currentText_; }
@@ -411,6 +415,8 @@ class TPlot : public Control {
   double DataY(double py) const { return (py - bottom_) / yscale_ + ymin_; }
   // A corner held inside the axes box.
   Point HeldInBox(Point p) const;
+  double HeldX(double x) const;
+  double HeldY(double y) const;
   int ClosestPoint(int x, int y) const;       // Kd and trend kinds
   int ClosestSensorgram(int x, int y) const;  // sensorgrams
   // The shown time line or the cut mark within 4 pixels of column x, -1
@@ -487,6 +493,11 @@ class TPlot : public Control {
   // The selection: the first corner is where the left button went down,
   // the second follows the mouse; a first corner x below 0 means none.
   Point selFirst_{-1, -1}, selSecond_{-1, -1};
+  struct ExactSelection {
+    bool on = false;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  };
+  ExactSelection exactSel_;
   int cutDrag_ = -1;  // the cut mark being dragged
   std::string anchorText_, currentText_;
 

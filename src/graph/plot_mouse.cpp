@@ -147,6 +147,7 @@ void TPlot::MouseDown(MouseButton button, unsigned /*shift*/, int x, int y) {
       DrawReadOut(kAnchorReadOut, kGrey);
       rectDrag_ = true;
       selFirst_ = selSecond_ = Point{x, y};
+      exactSel_.on = false;
     }
     if (surface) Notify();
   }
@@ -355,16 +356,40 @@ void TPlot::SetZoomed(bool on) {
 }
 
 double TPlot::SelX1() const {
+  if (exactSel_.on && xscale_ != 0) return HeldX(exactSel_.x1);
   return xscale_ != 0 && HasSelection() ? DataX(HeldInBox(selFirst_).x) : 0;
 }
 double TPlot::SelX2() const {
+  if (exactSel_.on && xscale_ != 0) return HeldX(exactSel_.x2);
   return xscale_ != 0 && HasSelection() ? DataX(HeldInBox(selSecond_).x) : 0;
 }
 double TPlot::SelY1() const {
+  if (exactSel_.on && yscale_ != 0) return HeldY(exactSel_.y1);
   return yscale_ != 0 && HasSelection() ? DataY(HeldInBox(selFirst_).y) : 0;
 }
 double TPlot::SelY2() const {
+  if (exactSel_.on && yscale_ != 0) return HeldY(exactSel_.y2);
   return yscale_ != 0 && HasSelection() ? DataY(HeldInBox(selSecond_).y) : 0;
+}
+
+double TPlot::HeldX(double x) const {
+  const double lo = DataX(std::trunc(left_)), hi = DataX(std::trunc(right_));
+  return std::clamp(x, std::min(lo, hi), std::max(lo, hi));
+}
+double TPlot::HeldY(double y) const {
+  const double lo = DataY(std::trunc(bottom_)), hi = DataY(std::trunc(top_));
+  return std::clamp(y, std::min(lo, hi), std::max(lo, hi));
+}
+
+bool TPlot::SelectData(double x1, double y1, double x2, double y2) {
+  if (!ScalesSet() || !std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
+    return false;
+  auto pixel = [](double p) { return static_cast<int>(std::clamp(std::floor(p), -30000.0, 30000.0)); };
+  rectDrag_ = false;
+  selFirst_ = Point{pixel(PixelX(x1)), pixel(PixelY(y1))};
+  selSecond_ = Point{pixel(PixelX(x2)), pixel(PixelY(y2))};
+  exactSel_ = ExactSelection{true, x1, y1, x2, y2};
+  return true;
 }
 
 // --- cut marks ---

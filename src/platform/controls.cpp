@@ -143,6 +143,67 @@ void ComboBox::UserSelect(int index) {
   if (OnChange) OnChange();
 }
 
+void CheckListBox::ClearItems() {
+  checked_.clear();
+  Clear();
+}
+
+void CheckListBox::AddCheckedItem(const std::string& text, bool checked) {
+  checked_.resize(static_cast<std::size_t>(Count()), false);
+  checked_.push_back(checked);
+  AddItem(text);
+}
+
+void CheckListBox::SetItemText(int index, const std::string& text) {
+  if (index < 0 || index >= Count() || items_[static_cast<std::size_t>(index)] == text) return;
+  items_[static_cast<std::size_t>(index)] = text;
+  Notify();
+}
+
+bool CheckListBox::Checked(int index) const {
+  return index >= 0 && index < static_cast<int>(checked_.size()) && checked_[static_cast<std::size_t>(index)];
+}
+
+void CheckListBox::SetChecked(int index, bool on) {
+  if (index < 0 || index >= Count() || Checked(index) == on) return;
+  checked_.resize(static_cast<std::size_t>(Count()), false);
+  checked_[static_cast<std::size_t>(index)] = on;
+  Notify();
+}
+
+void CheckListBox::UserSetChecked(int index, bool on) {
+  if (!Enabled() || index < 0 || index >= Count() || Checked(index) == on) return;
+  SetChecked(index, on);
+  if (OnClickCheck) OnClickCheck();
+}
+
+void ScrollBar::SetRange(int min, int max) {
+  min_ = min;
+  max_ = std::max(min, max);
+  position_ = std::clamp(position_, min_, max_);
+  Notify();
+}
+
+void ScrollBar::SetPosition(int position) {
+  position = std::clamp(position, min_, max_);
+  if (position == position_) return;
+  position_ = position;
+  Notify();
+}
+
+void ScrollBar::SetSteps(int page, int line) {
+  page_ = std::max(page, 1);
+  line_ = std::max(line, 1);
+  Notify();
+}
+
+void ScrollBar::UserSetPosition(int position) {
+  if (!Enabled()) return;
+  position_ = std::clamp(position, min_, max_);
+  Notify();
+  if (OnChange) OnChange();
+}
+
 void UpDown::SetRange(int min, int max) {
   min_ = min;
   max_ = std::max(min, max);

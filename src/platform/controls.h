@@ -28,6 +28,7 @@ enum class ControlKind {
   ProgressBar,
   Grid,
   Graph,
+  ScrollBar,
 };
 
 class Control {
@@ -158,6 +159,49 @@ class ComboBox : public Control, public ItemList {
 class ListBox : public ComboBox {
  public:
   explicit ListBox(std::string name) : ComboBox(std::move(name), ControlKind::ListBox) {}
+};
+
+// A list box whose items carry a tick box each. Ticking is the user's
+// action and fires OnClickCheck; SetChecked is the program's and is silent.
+class CheckListBox : public ListBox {
+ public:
+  explicit CheckListBox(std::string name) : ListBox(std::move(name)) {}
+  void ClearItems();
+  void AddCheckedItem(const std::string& text, bool checked);
+  void SetItemText(int index, const std::string& text);
+  bool Checked(int index) const;
+  void SetChecked(int index, bool on);
+  void UserSetChecked(int index, bool on);
+
+  std::function<void()> OnClickCheck;
+
+ private:
+  std::vector<bool> checked_;
+};
+
+// A scroll bar from Min to Max with a page and a line step. Only the
+// user's move fires OnChange.
+class ScrollBar : public Control {
+ public:
+  explicit ScrollBar(std::string name) : Control(std::move(name), ControlKind::ScrollBar) {}
+  int Position() const { return position_; }
+  int Min() const { return min_; }
+  int Max() const { return max_; }
+  int PageStep() const { return page_; }
+  int LineStep() const { return line_; }
+  void SetRange(int min, int max);
+  void SetPosition(int position);
+  void SetSteps(int page, int line);
+  void UserSetPosition(int position);
+
+  std::function<void()> OnChange;
+
+ private:
+  int position_ = 0;
+  int min_ = 0;
+  int max_ = 100;
+  int page_ = 10;
+  int line_ = 1;
 };
 
 // An up-down spinner, usually tied to an edit box that shows its position.
