@@ -386,8 +386,9 @@ bool TPlot::SelectData(double x1, double y1, double x2, double y2) {
     return false;
   auto pixel = [](double p) { return static_cast<int>(std::clamp(std::floor(p), -30000.0, 30000.0)); };
   rectDrag_ = false;
-  selFirst_ = Point{pixel(PixelX(x1)), pixel(PixelY(y1))};
-  selSecond_ = Point{pixel(PixelX(x2)), pixel(PixelY(y2))};
+  // A corner outside the box is where a drag past its edge leaves it.
+  selFirst_ = HeldInBox(Point{pixel(PixelX(x1)), pixel(PixelY(y1))});
+  selSecond_ = HeldInBox(Point{pixel(PixelX(x2)), pixel(PixelY(y2))});
   exactSel_ = ExactSelection{true, x1, y1, x2, y2};
   return true;
 }
