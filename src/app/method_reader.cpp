@@ -636,6 +636,8 @@ class MethodReader {
       e_.DataLoaded = true;
       f_.DefaultWindows();
     }
+    // The sample table shows the injections the file hid.
+    if (gridRead_ && hidOne_) f_.SyncSampleGridFlags();
     f_.RefreshFlowCellSelectors();
     if (selAnalyte_ > 0 && selAnalyte_ < f_.AnalyteListBox.Count()) f_.AnalyteListBox.SetItemIndex(selAnalyte_);
     if (selFc_ > 0 && selFc_ < f_.FcListBox.Count()) f_.FcListBox.SetItemIndex(selFc_);
