@@ -244,3 +244,25 @@ TEST(CliVisibility, ACutBeyondTheEndOfACurveReservesItsInjection) {
 
 }  // namespace
 }  // namespace kelvaris
+
+namespace kelvaris {
+namespace {
+
+// The graph properties dialog opens from the graph menu and its controls
+// follow; outside it they do not exist. Menu items that are not there, or
+// not available, stop the script.
+TEST(CliVisibility, GraphMenuItemsAndTheirDialogsAreReachedByName) {
+  test::TempDir dir;
+  const std::string file = LongCycles(dir, 2);
+  EXPECT_EQ(Cli({file, "--click", "DataPlot:Properties", "--set", "XTitleBox=Seconds", "--click", "OK"}).code, 0);
+  EXPECT_EQ(Cli({file, "--set", "XTitleBox=Seconds"}).code, 2);
+  for (const char* bad : {"DataPlot:NoSuchItem", "SampleGrid:HidePoints", "DataPlot:ZoomIn", "NoSuchItem"})
+    EXPECT_EQ(Cli({file, "--click", bad}).code, 2) << bad;
+  // "Chop..." belongs to the Data page.
+  EXPECT_EQ(Cli({file, "--page", "Zero", "--select", "SampleGrid[A1]", "--click", "ChopItem"}).code, 2);
+  for (const char* bad : {"DataPlot=1,2,3", "DataPlot=a,b,c,d", "SampleGrid[A1:Q99]", "CurveList=1,2,3,4"})
+    EXPECT_EQ(Cli({file, "--select", bad}).code, 2) << bad;
+}
+
+}  // namespace
+}  // namespace kelvaris
