@@ -225,6 +225,4 @@ ModalResult ChopWindow::Run() {
   return result == QDialog::Accepted ? ModalResult::Ok : ModalResult::Cancel;
 }
 
-void ChopWindow::reject() { QDialog::reject(); }
-
 }  // namespace kelvaris::qt

@@ -55,9 +55,6 @@ class ChopWindow : public QDialog {
   ModalResult Run();
   PlotWidget* Plot() const { return plot_; }
 
- protected:
-  void reject() override;
-
  private:
   void FollowScrollBar(ScrollBar& model, QScrollBar* bar);
 
