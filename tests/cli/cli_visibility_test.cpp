@@ -96,7 +96,8 @@ TEST(CliVisibility, HideShowByFlowCellAndCurveKeepsTheSampleTableInStep) {
 }
 
 // "Concentration" lists 1e-6, 1e-7, the blanks, the solvent standards and
-// the unused injections, in that order, whatever the order of the table.
+// the unused injections, in that order, whatever the order of the table;
+// "Analyte" and "Injection" hide what their items name.
 TEST(CliVisibility, ConcentrationModeListsTheLargestFirstAndMarkersLast) {
   test::TempDir dir;
   const std::string file = LongCycles(dir, 5);
@@ -115,8 +116,15 @@ TEST(CliVisibility, ConcentrationModeListsTheLargestFirstAndMarkersLast) {
     for (const auto& c : raw)
       EXPECT_EQ((c["flags"].get<int>() & 0x1000) != 0, c["injection"] == injectionOfItem[k]) << "item " << k;
   }
-  // The "List by" choice stays from one opening to the next.
+  // "Analyte": the second analyte's item hides its injection.
   auto args = table;
+  args.insert(args.end(), {"--set", "CompoundBox=2", "--set", "InjAnalyteGrid[A3]=2", "--click", "HideButton", "--set",
+                           "ListByGroup=Analyte", "--set", "HideListBox[#1]=off", "--click", "Done"});
+  CliOutcome byAnalyte = Cli(args);
+  ASSERT_EQ(byAnalyte.code, 0) << byAnalyte.err;
+  EXPECT_EQ(Column(byAnalyte.summary["stages"]["0"]["curves"], "flags"), (std::vector<int>{1, 1, 0x1001, 1, 1}));
+  // The "List by" choice stays from one opening to the next.
+  args = table;
   args.insert(args.end(), {"--click", "HideButton", "--set", "ListByGroup=Injection", "--click", "Done", "--click",
                            "HideButton", "--set", "HideListBox[#0]=off", "--click", "Done"});
   CliOutcome r = Cli(args);
