@@ -6,17 +6,21 @@
 
 namespace kelvaris {
 
-std::string KineticKDText(const TCurveKinetics& r, bool noUnits) {
+KineticKD KineticKDOf(const TCurveKinetics& r) {
   const double ka = r.slot[ksKa].value, kd = r.slot[ksKd].value;
-  if (!(ka > 0)) return "";
+  if (!(ka > 0)) return {};
   const double sa = r.slot[ksKa].error, sd = r.slot[ksKd].error;
-  const double kD = kd / ka;
   double variance = sd * sd / (ka * ka) + kd * kd * sa * sa / (ka * ka * ka * ka) -
                     2 * kd * r.kaKdCovariance / (ka * ka * ka);
   if (!(variance > 0)) variance = 0;
-  const double sigma = std::sqrt(variance);
-  if (sigma > 0) return noUnits ? FormatScientificWithError(sigma, kD) : FormatMolarWithError(sigma, kD);
-  return noUnits ? FormatMolarExponent(kD) : FormatMolar(kD);
+  return {true, kd / ka, std::sqrt(variance)};
+}
+
+std::string KineticKDText(const TCurveKinetics& r, bool noUnits) {
+  const KineticKD k = KineticKDOf(r);
+  if (!k.known) return "";
+  if (k.sigma > 0) return noUnits ? FormatScientificWithError(k.sigma, k.value) : FormatMolarWithError(k.sigma, k.value);
+  return noUnits ? FormatMolarExponent(k.value) : FormatMolar(k.value);
 }
 
 std::string HalfLifeText(const TCurveKinetics& r) {

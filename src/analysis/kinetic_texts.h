@@ -8,6 +8,15 @@
 
 namespace kelvaris {
 
+// KD = kd / ka and its standard error from those of ka and kd and their
+// covariance; unknown when ka is not above 0.
+struct KineticKD {
+  bool known = false;
+  double value = 0;
+  double sigma = 0;
+};
+KineticKD KineticKDOf(const TCurveKinetics& record);
+
 // KD = kd / ka with its uncertainty from those of ka and kd and their
 // covariance: "460(30)nM", or "4.6(3)e-7" with noUnits; without an
 // uncertainty the KD as a concentration ("460nM", "4.60e-7" with noUnits).

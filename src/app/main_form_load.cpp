@@ -7,6 +7,7 @@
 
 #include "app/busy_scope.h"
 #include "app/main_form.h"
+#include "analysis/affinity_entries.h"
 #include "import/data_readers.h"
 #include "import/file_bytes.h"
 #include "import/format_recognition.h"
@@ -257,6 +258,14 @@ bool TMainForm::LoadDataFile(const std::string& path, bool showMessages) {
   }
   for (const auto& info : Experiment.CurveInfo) highest = std::max(highest, info.FlowCell);
   Experiment.ExtendLigands(highest);
+  // Without the reset a flow cell keeps its affinity Fit switch (a method
+  // loaded before the data, or the previous run): its new curves, read
+  // without options, fit their KD as the Fit check would have set them.
+  if (!ClearMethod && !run.keepsLoadedCurves)
+    for (TCurveInfo& info : Experiment.CurveInfo)
+      if (info.AffinityFlags == 0 && info.FlowCell >= 0 && info.FlowCell < static_cast<int>(Experiment.Ligands.size()) &&
+          Experiment.Ligands[static_cast<std::size_t>(info.FlowCell)].FitOn)
+        info.AffinityFlags = afKd1Fitted;
   NameFlowCells(Experiment, run.naming, highest);
   for (std::size_t i = 0; i < run.ligandNames.size() && i < Experiment.Ligands.size(); ++i)
     if (!run.ligandNames[i].empty()) Experiment.Ligands[i].Name = run.ligandNames[i];

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "app/application.h"
+#include "cli/batch_command.h"
 #include "cli/cli_gui_actions.h"
 #include "cli/json_summary.h"
 #include "graph/plot.h"
@@ -115,7 +116,9 @@ class CliSession {
         } else if (a == "--export" || a == "--report") {
           throw ArgumentError{a + " is not available in this version"};
         } else if (a == "--help") {
-          out_ << "usage: kelvaris-cli [OPTION | FILE]...\n";
+          out_ << "usage: kelvaris-cli [OPTION | FILE]...\n"
+                  "       kelvaris-cli --method M.kvx RUN... --results FILE.csv|.tsv|.jsonl\n"
+                  "       kelvaris-cli --merge-results OUT IN...\n";
         } else {
           throw ArgumentError{"unknown argument " + a};
         }
@@ -535,6 +538,7 @@ class CliSession {
 void SetPlotWriter(PlotWriter writer) { Writer() = std::move(writer); }
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (IsBatchCommand(args)) return RunBatchCommand(args, out, err);
   CliSession session(out, err);
   return session.Run(args);
 }

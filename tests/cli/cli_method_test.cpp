@@ -88,5 +88,50 @@ TEST(CliMethod, AMovedDataFileIsLocatedOrLeftOut) {
   EXPECT_EQ(without["messages"][0]["caption"], "Load Method");
 }
 
+// A flow cell keeps its affinity Fit switch when the next run is loaded
+// with "Clear method" off (or after a method loaded without its data):
+// the new curves fit their KD as the check box says, where they used to
+// be left out of the fit ("Not enough points").
+TEST(CliMethod, DataLoadedWithoutTheResetKeepsTheAffinityFit) {
+  test::TempDir dir;
+  const std::string first = dir.Write("run1.txt", test::IsothermRunText());
+  const std::string second = dir.Write("run2.txt", test::IsothermRunText());
+  const std::string method = dir.Path() + "/m.kvx";
+  std::vector<std::string> args{first};
+  for (int row = 1; row <= 4; ++row) {
+    args.push_back("--set");
+    args.push_back("SampleGrid[" + std::to_string(row) + ",1]=" + test::kIsothermSamples[row - 1]);
+  }
+  for (const char* a : {"--page", "Ref", "--set", "ReferenceCombo=#1", "--page", "Bound", "--set", "StartBoundBox=15",
+                        "--set", "StopBoundBox=25", "--set", "BoundCheck=on", "--page", "Affinity", "--set",
+                        "FitFcTab=#1", "--set", "FitCheck=on", "--option", "SaveAssociatedData=off", "--save-method"})
+    args.push_back(a);
+  args.push_back(method);
+  int code = 0;
+  const nlohmann::json analysed = Summary(args, code);
+  ASSERT_EQ(code, 0);
+  ASSERT_TRUE(analysed["affinity"][0]["kd"].is_number());
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"next run", [&] {
+         std::vector<std::string> a = args;
+         a.insert(a.end(), {"--option", "ClearMethod=off", second});
+         return a;
+       }()},
+      {"method without data", {"--option", "LoadAssociatedData=off", method, "--option", "ClearMethod=off", second}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const nlohmann::json j = Summary(k.args, code);
+    EXPECT_EQ(code, 0);
+    ASSERT_TRUE(j.contains("affinity"));
+    EXPECT_EQ(j["affinity_flow_cells"][0]["warning"], "");
+    ASSERT_TRUE(j["affinity"][0]["kd"].is_number());
+    EXPECT_NEAR(j["affinity"][0]["kd"].get<double>() / analysed["affinity"][0]["kd"].get<double>(), 1, 1e-6);
+  }
+}
+
 }  // namespace
 }  // namespace kelvaris

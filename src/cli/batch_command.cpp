@@ -1,0 +1,94 @@
+#include "cli/batch_command.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "cli/batch_run.h"
+#include "cli/results_table.h"
+
+namespace kelvaris {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kelvaris-cli --method M.kvx RUN... --results FILE.csv|.tsv|.jsonl\n"
+    "       kelvaris-cli --merge-results OUT.csv|.tsv|.jsonl IN...\n";
+
+int Unusable(std::ostream& err, const std::string& message) {
+  err << "kelvaris-cli: " << message << "\n" << kUsage;
+  return 2;
+}
+
+int ReplayMethod(const std::vector<std::string>& args, std::ostream& err) {
+  std::string method, results;
+  std::vector<std::string> runs;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--method" || a == "--results") {
+      if (i + 1 >= args.size()) return Unusable(err, a + " needs a value");
+      std::string& target = a == "--method" ? method : results;
+      if (!target.empty()) return Unusable(err, a + " is given twice");
+      target = args[++i];
+    } else if (a.rfind("--", 0) == 0) {
+      return Unusable(err, a + " cannot be used with --method");
+    } else {
+      runs.push_back(a);
+    }
+  }
+  if (results.empty()) return Unusable(err, "--method needs --results FILE");
+  if (TableFormatOf(results) == TableFormat::Unknown)
+    return Unusable(err, "the result table " + results + " ends in .csv, .tsv or .jsonl");
+  if (runs.empty()) return Unusable(err, "--method needs at least one run file");
+  std::vector<ResultRow> rows;
+  bool failed = false;
+  for (const std::string& run : runs) {
+    BatchRunResult r = AnalyseBatchRun(method, run, err);
+    failed = failed || r.failed;
+    rows.insert(rows.end(), std::make_move_iterator(r.rows.begin()), std::make_move_iterator(r.rows.end()));
+  }
+  std::string error;
+  if (!WriteResultsTable(results, rows, error)) {
+    err << "kelvaris-cli: " << error << "\n";
+    return 1;
+  }
+  return failed ? 1 : 0;
+}
+
+// Every input is read before the output is written: a table that cannot be
+// read leaves no partial join behind.
+int MergeResults(const std::vector<std::string>& args, std::ostream& err) {
+  if (args.size() < 3) return Unusable(err, "--merge-results needs OUT and at least one input table");
+  const std::string& out = args[1];
+  if (TableFormatOf(out) == TableFormat::Unknown)
+    return Unusable(err, "the result table " + out + " ends in .csv, .tsv or .jsonl");
+  std::vector<ResultRow> rows;
+  for (std::size_t i = 2; i < args.size(); ++i) {
+    if (args[i].rfind("--", 0) == 0) return Unusable(err, args[i] + " cannot be used with --merge-results");
+    std::string error;
+    if (!ReadResultsTable(args[i], rows, error)) {
+      err << "kelvaris-cli: " << error << "\n";
+      return 1;
+    }
+  }
+  std::string error;
+  if (!WriteResultsTable(out, rows, error)) {
+    err << "kelvaris-cli: " << error << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool IsBatchCommand(const std::vector<std::string>& args) {
+  return std::find(args.begin(), args.end(), "--method") != args.end() ||
+         (!args.empty() && args[0] == "--merge-results");
+}
+
+int RunBatchCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  (void)out;
+  if (!args.empty() && args[0] == "--merge-results") return MergeResults(args, err);
+  return ReplayMethod(args, err);
+}
+
+}  // namespace kelvaris

@@ -1,0 +1,258 @@
+#include "cli/batch_run.h"
+
+#include <algorithm>
+#include <map>
+#include <ostream>
+#include <set>
+
+#include "analysis/fit_status.h"
+#include "analysis/kinetic_texts.h"
+#include "app/application.h"
+#include "cli/json_summary.h"
+#include "model/stage.h"
+#include "platform/headless_window_system.h"
+
+namespace kelvaris {
+
+namespace {
+
+using nlohmann::ordered_json;
+
+void AddWarning(std::string& warnings, const std::string& text) {
+  if (text.empty() || warnings.find(text) != std::string::npos) return;
+  if (!warnings.empty()) warnings += "; ";
+  warnings += text;
+}
+
+std::string NumberOrEmpty(const ordered_json& value) {
+  return value.is_number() ? ResultNumber(value.get<double>()) : std::string();
+}
+
+// The kinetic results of one analyte on one flow cell: those of the first
+// curve with a model (the leader of the analyte's table row), and the
+// residual SD of that row as the table shows it.
+struct KineticRow {
+  bool found = false;
+  int model = 0;
+  const TCurveKinetics* leader = nullptr;
+  ResidualSum residuals;
+};
+
+KineticRow KineticRowOf(const TExperiment& e, int flowCell, int analyte) {
+  KineticRow k;
+  if (!e.StageExists(stKinetics)) return k;
+  const TCurveSet& set = e.Stage(stKinetics);
+  for (int c = 0; c < set.CurveCount; ++c) {
+    const int raw = set.SourceCurve[static_cast<std::size_t>(c)];
+    if (raw < 0 || static_cast<std::size_t>(raw) >= e.Kinetics.size() ||
+        static_cast<std::size_t>(raw) >= e.CurveInfo.size())
+      continue;
+    const TCurveInfo& info = e.CurveInfo[static_cast<std::size_t>(raw)];
+    const TCurveKinetics& r = e.Kinetics[static_cast<std::size_t>(raw)];
+    if (info.FlowCell != flowCell || info.Analyte != analyte || r.model == 0) continue;
+    if (!k.found) {
+      k.found = true;
+      k.model = r.model;
+      k.leader = &r;
+    }
+    if (r.tableRow == k.leader->tableRow && info.Concentration > 0) k.residuals.Add(r);
+  }
+  return k;
+}
+
+void FillKinetics(const KineticRow& k, ResultRow& row) {
+  const TCurveKinetics& r = *k.leader;
+  auto put = [&row, &r](int column, int slot) {
+    row[static_cast<std::size_t>(column)] = ResultNumber(r.slot[slot].value);
+    row[static_cast<std::size_t>(column) + 1] = ResultNumber(r.slot[slot].error);
+  };
+  put(rcKd, ksKd);
+  if (k.model >= 2) {
+    put(rcKa, ksKa);
+    put(rcKineticRmax, ksRmax);
+    const KineticKD kD = KineticKDOf(r);
+    if (kD.known) {
+      row[rcKineticKD] = ResultNumber(kD.value);
+      row[rcKineticKDError] = ResultNumber(kD.sigma);
+    }
+  }
+  if (k.model == 3) put(rcKm, ksKm);
+  row[rcResSd] = ResultNumber(k.residuals.Value());
+}
+
+class BatchSession {
+ public:
+  BatchSession(const std::string& runPath, std::ostream& err) : run_(runPath), app_(ws_, {}, std::string()) {
+    ws_.OnMessage = [this, &err](const RecordedMessage& m) {
+      err << run_ << ": " << m.caption << ": " << m.text << "\n";
+      AddWarning(messages_, m.caption + ": " + m.text);
+    };
+    // The fit's progress dialog works by itself; every other dialog is
+    // cancelled, as a question is answered No.
+    ws_.OnShowModal = [this](Panel& panel) {
+      TDialogWindow* dialog = app_.DialogOf(panel);
+      if (!dialog || dialog->Interactive()) return ModalResult::Cancel;
+      dialog->FormShow();
+      dialog->FormPaint();
+      if (!dialog->ClosedItself())
+        for (const auto& b : dialog->CloseButtons()) b.button->Click();
+      return ModalResult::Ok;
+    };
+    form().Form.SetVisible(true);
+    form().FormPaint();
+  }
+
+  BatchRunResult Analyse(const std::string& methodPath) {
+    TMainForm& f = form();
+    f.LoadAssociatedData = false;
+    if (!Load(methodPath)) return Failed("the method " + methodPath + " cannot be read");
+    f.ClearMethod = false;
+    if (!Load(run_) || !f.Experiment.DataLoaded) return Failed("the run cannot be read");
+    ws_.FireAllTimers();
+    FitKinetics();
+    return Rows();
+  }
+
+ private:
+  TMainForm& form() { return *app_.MainForm; }
+
+  // The Load command with one file chosen.
+  bool Load(const std::string& path) {
+    TMainForm& f = form();
+    f.Experiment.Busy = true;
+    f.Experiment.InstrumentKind = 0;
+    f.Merge = false;
+    const bool ok = f.LoadDataFile(path, true);
+    if (ok && f.Experiment.DataLoaded) {
+      f.RunChain(0);
+      f.RefreshDataPage();
+    }
+    f.Experiment.Busy = false;
+    return ok;
+  }
+
+  // Every flow cell with a model is fitted from its tab of the Kinetics
+  // page, as the Fit button does.
+  void FitKinetics() {
+    TMainForm& f = form();
+    bool any = false;
+    for (std::size_t cell = 1; cell < f.Experiment.Ligands.size(); ++cell) any |= f.Experiment.Ligands[cell].Model != 0;
+    if (!any) return;
+    f.Pages.UserSelect(pgKinetics);
+    for (std::size_t cell = 1; cell < f.Experiment.Ligands.size(); ++cell) {
+      if (f.Experiment.Ligands[cell].Model == 0) continue;
+      const int tab = static_cast<int>(cell) - 1;
+      if (f.KinFcTab.ActivePageIndex() != tab) f.KinFcTab.UserSelect(tab);
+      // Showing the tab turns the reference flow cell's model off.
+      if (f.Experiment.Ligands[cell].Model != 0) f.FitButton.Click();
+      kineticModel_[static_cast<int>(cell)] = f.Experiment.Ligands[cell].Model;
+      kineticWarning_[static_cast<int>(cell)] = f.KinWarningLabel.Caption();
+    }
+  }
+
+  BatchRunResult Failed(const std::string& reason) {
+    BatchRunResult result;
+    result.failed = true;
+    ResultRow row;
+    row[rcRunFile] = run_;
+    row[rcStatus] = "failed";
+    std::string warnings = messages_;
+    if (warnings.empty()) warnings = reason;
+    row[rcWarnings] = warnings;
+    result.rows.push_back(std::move(row));
+    return result;
+  }
+
+  BatchRunResult Rows() {
+    TMainForm& f = form();
+    const TExperiment& e = f.Experiment;
+    const ordered_json summary = BuildSummary(f, ws_, SummaryOptions{});
+    std::map<int, std::string> affinityWarning;
+    if (summary.contains("affinity_flow_cells"))
+      for (const auto& cell : summary["affinity_flow_cells"])
+        affinityWarning[cell["flow_cell"].get<int>()] = cell["warning"].get<std::string>();
+    const std::string okText(FitStatusText(0));
+
+    BatchRunResult result;
+    for (std::size_t c = 1; c < e.Ligands.size(); ++c) {
+      const int cell = static_cast<int>(c);
+      const bool affinityOn = e.Ligands[c].FitOn != 0;
+      const bool kineticsOn = kineticModel_.count(cell) && kineticModel_[cell] != 0;
+      if (!affinityOn && !kineticsOn) continue;
+      const std::string kineticStatus = kineticsOn ? f.KineticStatusText(cell) : std::string();
+      std::set<int> analytes;
+      if (summary.contains("affinity"))
+        for (const auto& a : summary["affinity"])
+          if (a["flow_cell"].get<int>() == cell) analytes.insert(a["analyte"].get<int>());
+      for (int analyte = 1; kineticsOn && analyte < f.CompoundGrid.RowCount(); ++analyte)
+        if (KineticRowOf(e, cell, analyte).found) analytes.insert(analyte);
+      for (int analyte : analytes) {
+        ResultRow row;
+        row[rcRunFile] = run_;
+        row[rcFlowCell] = std::to_string(cell);
+        row[rcLigand] = e.Ligands[c].Name;
+        row[rcAnalyte] = f.AnalyteName(analyte);
+        std::string warnings;
+        bool ok = true;
+        if (affinityOn) {
+          bool known = false;
+          for (const auto& a : summary.value("affinity", ordered_json::array()))
+            if (a["flow_cell"].get<int>() == cell && a["analyte"].get<int>() == analyte && a["kd"].is_number()) {
+              row[rcAffinityKD] = NumberOrEmpty(a["kd"]);
+              row[rcAffinityKDError] = NumberOrEmpty(a["kd_error"]);
+              row[rcAffinityRmax] = NumberOrEmpty(a["rmax1"]);
+              row[rcAffinityRmaxError] = NumberOrEmpty(a["rmax1_error"]);
+              known = true;
+            }
+          ok = ok && known;
+          AddWarning(warnings, affinityWarning[cell]);
+          if (!known) AddWarning(warnings, "no affinity fit");
+        }
+        if (kineticsOn) {
+          const KineticRow k = KineticRowOf(e, cell, analyte);
+          const bool fitted = k.found && kineticStatus == okText;
+          if (fitted) FillKinetics(k, row);
+          ok = ok && fitted;
+          AddWarning(warnings, kineticWarning_[cell]);
+          if (!k.found) AddWarning(warnings, "no kinetic curves");
+          else if (kineticStatus.empty()) AddWarning(warnings, "kinetic fit not run");
+          else if (!fitted) AddWarning(warnings, "kinetic fit: " + kineticStatus);
+        }
+        AddWarning(warnings, messages_);
+        row[rcStatus] = ok ? "ok" : "failed";
+        row[rcWarnings] = warnings;
+        result.failed = result.failed || !ok;
+        result.rows.push_back(std::move(row));
+      }
+    }
+    if (result.rows.empty()) {
+      ResultRow row;
+      row[rcRunFile] = run_;
+      row[rcStatus] = "not fitted";
+      std::string warnings = "no flow cell has a fit switched on and results";
+      for (const auto& [cell, text] : affinityWarning) AddWarning(warnings, text);
+      for (const auto& [cell, text] : kineticWarning_) AddWarning(warnings, text);
+      AddWarning(warnings, messages_);
+      row[rcWarnings] = warnings;
+      result.rows.push_back(std::move(row));
+      result.failed = true;
+    }
+    return result;
+  }
+
+  std::string run_;
+  HeadlessWindowSystem ws_;
+  TApplication app_;
+  std::string messages_;  // every message box of the run, "caption: text"
+  std::map<int, int> kineticModel_;
+  std::map<int, std::string> kineticWarning_;
+};
+
+}  // namespace
+
+BatchRunResult AnalyseBatchRun(const std::string& methodPath, const std::string& runPath, std::ostream& err) {
+  BatchSession session(runPath, err);
+  return session.Analyse(methodPath);
+}
+
+}  // namespace kelvaris

@@ -1,0 +1,50 @@
+// The result table of a batch: one row per run, flow cell and analyte, written
+// as CSV, TSV or JSON lines (chosen by the file's extension) and read back to
+// join the tables of several processes.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace kelvaris {
+
+// The columns, in their order; a JSON line uses them as its keys.
+inline constexpr std::array<const char*, 21> kResultColumns = {
+    "run_file", "flow_cell", "ligand", "analyte",
+    "affinity_KD", "affinity_KD_error", "affinity_Rmax", "affinity_Rmax_error",
+    "ka", "ka_error", "kd", "kd_error", "km", "km_error",
+    "kinetic_KD", "kinetic_KD_error", "kinetic_Rmax", "kinetic_Rmax_error",
+    "res_sd", "status", "warnings"};
+
+enum ResultColumn {
+  rcRunFile, rcFlowCell, rcLigand, rcAnalyte,
+  rcAffinityKD, rcAffinityKDError, rcAffinityRmax, rcAffinityRmaxError,
+  rcKa, rcKaError, rcKd, rcKdError, rcKm, rcKmError,
+  rcKineticKD, rcKineticKDError, rcKineticRmax, rcKineticRmaxError,
+  rcResSd, rcStatus, rcWarnings
+};
+
+// Every cell as text; an empty cell has no value (a JSON null).
+using ResultRow = std::array<std::string, kResultColumns.size()>;
+
+// The shortest text that reads back as exactly this number.
+std::string ResultNumber(double value);
+
+enum class TableFormat { Csv, Tsv, Jsonl, Unknown };
+// By the extension, in any case: .csv, .tsv, .jsonl.
+TableFormat TableFormatOf(const std::string& path);
+
+// The whole table as the format writes it. Texts that are not UTF-8 (Latin-1
+// names from instrument files) are written as their Latin-1 characters.
+std::string FormatResultsTable(const std::vector<ResultRow>& rows, TableFormat format);
+
+// Writes the table; false with the reason when the file cannot be written.
+bool WriteResultsTable(const std::string& path, const std::vector<ResultRow>& rows, std::string& error);
+
+// Reads a table written by WriteResultsTable (its format by its extension)
+// and appends its rows; false with the reason (file, line) when the file
+// cannot be read or is not such a table. Nothing is appended then.
+bool ReadResultsTable(const std::string& path, std::vector<ResultRow>& rows, std::string& error);
+
+}  // namespace kelvaris

@@ -1,0 +1,55 @@
+// The Snakemake workflow of examples/batch on six generated runs and one
+// file that is no run, with two cores.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "batch_runs.h"
+#include "cli/results_table.h"
+#include "import/file_bytes.h"
+#include "synthetic_run.h"
+#include "test_support.h"
+
+namespace kelvaris {
+namespace {
+
+std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
+TEST(BatchWorkflow, TheJoinedTableHoldsEveryRunAsTheInteractiveAnalysisGivesIt) {
+  if (std::system("snakemake --version > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "snakemake is not installed (scripts/install-deps.sh installs the Debian package snakemake)";
+  test::TempDir dir;
+  std::filesystem::create_directory(dir.Path() + "/runs");
+  std::vector<std::string> runs;
+  for (int k = 0; k < 6; ++k)
+    runs.push_back(dir.Write("runs/run" + std::to_string(k) + ".txt", synth::HeaderlessText(test::BatchRunShape(k))));
+  dir.Write("runs/notes.txt", "not a run\n");
+  std::vector<std::string> save = test::InteractiveAnalysis(runs[0]);
+  save.insert(save.end(), {"--option", "SaveAssociatedData=off", "--save-method", dir.Path() + "/m.kvx"});
+  test::InteractiveSummary(save);
+
+  const std::string command = "cd " + Quoted(dir.Path()) + " && snakemake -s " +
+                              Quoted(std::string(KELVARIS_SOURCE_DIR) + "/examples/batch/Snakefile") +
+                              " -j2 --config method=m.kvx runs=runs results=out.csv cli=" + Quoted(KELVARIS_CLI) +
+                              " > snakemake.log 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadFileBytes(dir.Path() + "/snakemake.log").bytes;
+
+  std::vector<ResultRow> merged, singles;
+  std::string error;
+  ASSERT_TRUE(ReadResultsTable(dir.Path() + "/out.csv", merged, error)) << error;
+  // Snakemake names the runs in the order of their file names.
+  for (const char* name : {"notes.txt", "run0.txt", "run1.txt", "run2.txt", "run3.txt", "run4.txt", "run5.txt"})
+    ASSERT_TRUE(ReadResultsTable(dir.Path() + "/out.csv.runs/" + name + ".csv", singles, error)) << error;
+  EXPECT_EQ(merged, singles);
+  ASSERT_EQ(merged.size(), 7u);
+  EXPECT_EQ(merged[0][rcRunFile], "runs/notes.txt");
+  EXPECT_EQ(merged[0][rcStatus], "failed");
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(merged[k + 1][rcRunFile], "runs/run" + std::to_string(k) + ".txt");
+    test::ExpectRowMatchesSummary(merged[k + 1], test::InteractiveSummary(test::InteractiveAnalysis(runs[k])));
+  }
+}
+
+}  // namespace
+}  // namespace kelvaris
