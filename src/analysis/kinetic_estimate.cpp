@@ -91,7 +91,11 @@ bool EstimateKinetics(TExperiment& e, int flowCell) {
   std::vector<TCurveKinetics>& records = e.KineticRecords();
   const std::vector<StageCurve> curves = StageCurves(e);
   auto rec = [&](int raw) -> TCurveKinetics& { return records[Index(raw)]; };
-  auto marked = [&](int raw, int slot) { return rec(raw).slot[slot].estimate != 0; };
+  // Marks left on another flow cell's curves wait for that flow cell's own
+  // Estimate: its values must not change under this one.
+  auto marked = [&](int raw, int slot) {
+    return rec(raw).slot[slot].estimate != 0 && e.CurveInfo[Index(raw)].FlowCell == flowCell;
+  };
   bool any = false;
   for (const StageCurve& c : curves)
     for (int slot : {ksKm, ksKa, ksKd, ksRmax, ksA0}) any |= marked(c.raw, slot);

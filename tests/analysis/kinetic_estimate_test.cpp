@@ -106,5 +106,17 @@ TEST_F(KineticEstimateTest, OnlyMarkedSlotsChangeAndEdgesAreBounded) {
   EXPECT_DOUBLE_EQ(rec(2).slot[ksA0].value, OneToOne(4e-6)(110));
 }
 
+TEST_F(KineticEstimateTest, AnotherFlowCellsEstimateLeavesTheseCurvesAlone) {
+  Mark({ksKa, ksKd, ksRmax, ksA0});
+  rec(0).slot[ksKd].value = 0.5;
+  rec(1).slot[ksA0].value = 7;
+  EXPECT_FALSE(EstimateKinetics(e, 2)) << "flow cell 2 has nothing marked";
+  EXPECT_EQ(rec(0).slot[ksKd].value, 0.5);
+  EXPECT_EQ(rec(1).slot[ksA0].value, 7);
+  EXPECT_TRUE(rec(0).slot[ksKd].estimate) << "the mark waits for flow cell 1";
+  ASSERT_TRUE(EstimateKinetics(e, 1));
+  EXPECT_NEAR(rec(0).slot[ksKd].value, 0.02, 1e-12);
+}
+
 }  // namespace
 }  // namespace kelvaris
