@@ -26,6 +26,7 @@ TApplication::TApplication(WindowSystem& ws, std::vector<std::string> arguments,
   TableDialog = Create<TTableDialog>(order_, "TableDialog");
   ChopDialog = Create<TChopDialog>(order_, "ChopDialog");
   SavePlotDialog = Create<TSavePlotDialog>(order_, "SavePlotDialog");
+  MainForm->SetSavePlotDialog(SavePlotDialog.get());
   KinOptionsDlg = Create<TKinOptionsDlg>(order_, "KinOptionsDlg", ws);
   PleaseWaitDlg = Create<TPleaseWaitDlg>(order_, "PleaseWaitDlg");
   FitProgDialog = Create<TFitProgDialog>(order_, "FitProgDialog", ws);
@@ -46,6 +47,7 @@ TApplication::~TApplication() {
   // Dialogs and the main window first, the splash window last.
   if (MainForm) {
     MainForm->SetReorderDialog(nullptr);
+    MainForm->SetSavePlotDialog(nullptr);
     MainForm->SetGraphPropsDialog(nullptr);
     MainForm->SetKineticsDialogs(nullptr, nullptr);
   }

@@ -70,10 +70,6 @@ class TChopDialog : public TDialogWindow {
  public:
   TChopDialog() : TDialogWindow("ChopDialog", "Chop cycle") {}
 };
-class TSavePlotDialog : public TDialogWindow {
- public:
-  TSavePlotDialog() : TDialogWindow("SavePlotDialog", "Save selected") {}
-};
 class TPleaseWaitDlg : public TDialogWindow {
  public:
   TPleaseWaitDlg() : TDialogWindow("PleaseWaitDlg", "Please wait") {}

@@ -143,6 +143,7 @@ void TMainForm::CreateControls() {
   CreateBoundControls();
   CreateAffinityControls();
   CreateKineticsControls();
+  CreateResultControls();
 
   ZeroCheck.SetCaption("Zero");
   ZeroCheck.OnClick = [this] { ZeroCheckClick(); };
@@ -349,6 +350,9 @@ void TMainForm::RunStage(int stage) {
       break;
     case stKinetics:
       RunKineticsStage();
+      break;
+    case stResult:
+      RunResultPageStage();
       break;
     default:
       break;  // the later stages arrive with their pages

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/fit_control.h"
+#include "analysis/result_stage.h"
 #include "app/kinetics_options_dialog.h"
 #include "app/progress_form.h"
 #include "app/title_form.h"
@@ -380,6 +381,51 @@ class TMainForm : public ExperimentListener {
   std::vector<std::unique_ptr<TGraphPropData>> ResultGraphProps;
   bool ResultPropsLoaded = false;
 
+  // Result page: the seven display buttons (in the order of the switches
+  // above), Save data, and the matrix of graphs in ResultPanel.
+  Action ShowLigandButton{"ShowLigandButton", true};
+  Action ShowAnalyteButton{"ShowAnalyteButton", true};
+  Action ShowTimeButton{"ShowTimeButton", true};
+  Action ShowConcButton{"ShowConcButton", true};
+  Action ShowTrendButton{"ShowTrendButton", true};
+  Action ShowModelButton{"ShowModelButton", true};
+  Action ShowResidualButton{"ShowResidualButton", true};
+  Action SaveDataButton{"SaveDataButton"};
+  Panel ResultPanel{"ResultPanel"};
+  // One graph per entry of ResultData.Graphs, named Result1, Result2, ...
+  std::vector<std::unique_ptr<TPlot>> ResultPlots;
+  ResultPageData ResultData;
+  // The shared record of each graph kind on the Result page (by GraphType).
+  std::array<std::unique_ptr<TGraphPropData>, 7> ResultKindProps;
+  // The view drops its widgets before the graphs go, and makes new ones
+  // once the new graphs exist.
+  std::function<void()> OnResultGraphsDestroying;
+  std::function<void()> OnResultGraphsCreated;
+  void ResultSwitchClick(int which);
+  void ShowResultPage();
+  // Each graph's place in a panel of W x H pixels, in graph order.
+  std::vector<Rect> ResultGraphRects(int width, int height) const;
+  // Sizes the graphs for ResultPanel's size.
+  void LayoutResultGraphs();
+  // Draws every result graph where the page places it.
+  void PlotResultPage(Canvas& canvas, int width, int height);
+  void FillResultInsets();
+  // The position of a graph among the result graphs; -1 for another graph.
+  int ResultGraphIndex(const TPlot& plot) const;
+  // Export and clipboard text of result graph `graph`: the file layout of
+  // its kind (for sensorgrams filter index 1 "Clamp data files" or 2
+  // "Biosensor data files"), or the clipboard layout.
+  enum ResultTextLayout : int { rtClamp = 1, rtBiosensor = 2, rtClipboard = 3 };
+  std::string ResultGraphText(int graph, int layout);
+  void SaveDataButtonClick();
+  // Saves one result graph through its file dialog.
+  void SaveResultGraph(int graph);
+  void SetSavePlotDialog(class TSavePlotDialog* dialog) { savePlotDialog_ = dialog; }
+  std::string DataFolder;
+  int SensorgramFilterIndex = 1;
+  // Today as "yymmdd" (the Biosensor layout's curve names).
+  std::function<std::string()> TodayText;
+
   // Load state.
   bool LoadAssociatedData = true;
   bool ClearMethod = true;
@@ -477,7 +523,8 @@ class TMainForm : public ExperimentListener {
   // Whether the flow-cell filter shows each flow cell (index = flow cell).
   std::vector<bool> ShownFlowCells() const;
   // A graph's legend and curve names from the curves of a stage.
-  void BuildLegend(TPlot& plot, int stage);
+  // `flags` replaces the stage's curve flags (a result graph's own).
+  void BuildLegend(TPlot& plot, int stage, const TCurveFlags* flags = nullptr);
   // Column 1 of an analyte's row of the analyte table ("" for none), of
   // the analyte row of an injection, and of a flow cell's row.
   std::string AnalyteName(int analyte) const;
@@ -578,6 +625,15 @@ class TMainForm : public ExperimentListener {
   std::vector<std::string> affinityWarnings_;
   // The ligand of the selected tab, or none (also while busy).
   TLigand* SelectedAffinityLigand();
+  void CreateResultControls();
+  void RunResultPageStage();
+  // Kinds, properties, titles and legends of the result graphs.
+  void SetUpResultGraphs();
+  void ReleaseResultGraphs();
+  TGraphPropData& ResultKindRecord(GraphType type);
+  // Every result graph's state into its per-graph record.
+  void RefreshResultGraphRecords(int discardType = -1);
+  class TSavePlotDialog* savePlotDialog_ = nullptr;
   void CreateKineticsControls();
   void ResetKineticsControls();
   void RunKineticsStage();

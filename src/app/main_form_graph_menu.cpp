@@ -152,6 +152,11 @@ void TMainForm::RunGraphCommand(TPlot& plot, int command) {
     case gcCopyGraph:
       CopyGraph(plot);
       break;
+    case gcCopyData: {
+      const std::string text = ResultGraphText(ResultGraphIndex(plot), rtClipboard);
+      if (!text.empty()) ws_.SetClipboardText(text);
+      break;
+    }
     case gcExcludeLine:
       ToggleCurrentInjection(plot);
       break;
