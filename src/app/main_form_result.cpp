@@ -20,12 +20,15 @@ void TMainForm::CreateResultControls() {
                        &ShowTrendButton,  &ShowModelButton,   &ShowResidualButton};
   const char* hints[] = {"Show flow cells separately", "Show analytes separately", "Show sensorgrams",
                          "Show bound vs concentration", "Show trend", "Show models", "Show residuals"};
+  const char* captions[] = {"Flow cells", "Analytes", "Sensorgrams", "Bound", "Trend", "Models", "Residuals"};
   for (int i = 0; i < kResultSwitches; ++i) {
+    buttons[i]->SetCaption(captions[i]);
     buttons[i]->SetHint(hints[i]);
     buttons[i]->SetChecked(ResultGraphSwitches[At(i)]);
     buttons[i]->OnClick = [this, i] { ResultSwitchClick(i); };
     Controls.Add(*buttons[i]);
   }
+  SaveDataButton.SetCaption("Save data");
   SaveDataButton.SetHint("Save data");
   SaveDataButton.OnClick = [this] { SaveDataButtonClick(); };
   Controls.Add(SaveDataButton);
