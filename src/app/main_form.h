@@ -397,6 +397,7 @@ class TMainForm : public ExperimentListener {
   ResultPageData ResultData;
   // The shared record of each graph kind on the Result page (by GraphType).
   std::array<std::unique_ptr<TGraphPropData>, 7> ResultKindProps;
+  TGraphPropData& ResultKindRecord(GraphType type);
   // The view drops its widgets before the graphs go, and makes new ones
   // once the new graphs exist.
   std::function<void()> OnResultGraphsDestroying;
@@ -630,7 +631,6 @@ class TMainForm : public ExperimentListener {
   // Kinds, properties, titles and legends of the result graphs.
   void SetUpResultGraphs();
   void ReleaseResultGraphs();
-  TGraphPropData& ResultKindRecord(GraphType type);
   // Every result graph's state into its per-graph record.
   void RefreshResultGraphRecords(int discardType = -1);
   class TSavePlotDialog* savePlotDialog_ = nullptr;
