@@ -10,6 +10,8 @@
 #include "app/application.h"
 #include "model/numbers.h"
 #include "platform/headless_window_system.h"
+#include "synthetic_plain_text.h"
+#include "synthetic_run.h"
 #include "test_support.h"
 
 namespace kelvaris {
@@ -264,6 +266,107 @@ TEST_F(ResultIsothermRun, TheBoundInsetShowsTheKDAsALineOrATable) {
   form().ShowLigandButton.Click();
   ASSERT_EQ(form().ResultPlots.size(), 1u);
   EXPECT_EQ(Inset().Cell(0, 0), "K^D^ = " + kd) << "the reference cell has no entries here";
+}
+
+}  // namespace
+}  // namespace kelvaris
+
+namespace kelvaris {
+namespace {
+
+// A generated run on three flow cells (the first the reference) with a
+// 1:1 model estimated on flow cells 2 and 3.
+class ResultKineticRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    shape.flowCells = 3;
+    ASSERT_TRUE(form().LoadDataFile(dir.Write("run.txt", synth::FlowCellLabelledText(shape)), true));
+    for (int k = 0; k < shape.curves; ++k)
+      ASSERT_TRUE(test::TypeIntoCell(form().SampleGrid, 1, k + 1,
+                                     FormatNumber("", synth::ConcentrationOf(shape, k) * 1e9) + "nM"));
+    ASSERT_TRUE(form().Pages.UserSelect(pgReference));
+    form().ReferenceCombo.UserSelect(1);
+    ASSERT_TRUE(form().Pages.UserSelect(pgKinetics));
+    for (int tab : {1, 2}) {
+      ASSERT_TRUE(form().KinFcTab.UserSelect(tab));
+      form().KinkakdButton.UserClick();
+      form().StartKinBox.UserSetText("20");
+      form().EndKinBox.UserSetText("80");
+      form().EstimateButton.Click();
+    }
+    ASSERT_TRUE(form().Pages.UserSelect(pgResult));
+  }
+  TMainForm& form() { return *app.MainForm; }
+  TExperiment& e() { return form().Experiment; }
+  void SetCurveInsetFlags(int flags) {
+    form().ResultKindRecord(gtCurve).InsetFlags = flags;
+    form().RunChain(stResult);
+  }
+
+  synth::RunShape shape;
+  test::TempDir dir;
+  HeadlessWindowSystem ws;
+  TApplication app{ws, {}, ""};
+};
+
+TEST_F(ResultKineticRun, SensorgramInsetsListTheOwnParametersOfEachShownFlowCell) {
+  ASSERT_EQ(form().ResultPlots.size(), 2u) << "a sensorgram graph per active flow cell";
+  EXPECT_EQ(form().ResultPlots[0]->PlotTitle(), "1 - " + e().Ligands[2].Name);
+  SetCurveInsetFlags(kInsetKa | kInsetKd);
+  // The leader of each flow cell holds ka and kd; the others follow it.
+  TPrintGrid& one = form().ResultPlots[0]->InsetTable();
+  ASSERT_EQ(one.ColumnCount(), 3) << "one flow cell shown: no Fc column";
+  EXPECT_EQ(one.Cell(0, 0), "Name");
+  EXPECT_EQ(one.Cell(1, 0), "k^a");
+  EXPECT_EQ(one.Cell(2, 0), "k^d");
+  ASSERT_EQ(one.RowCount(), 2);
+  const TCurveKinetics& leader = e().Kinetics[static_cast<std::size_t>(e().Stage(stResult).SourceCurve[0])];
+  EXPECT_EQ(one.Cell(1, 1), leader.slot[ksKa].text);
+  EXPECT_TRUE(one.InnerLines());
+  EXPECT_FALSE(one.OuterLines());
+  // All flow cells in one graph: a row each, with the Fc column.
+  form().ShowLigandButton.Click();
+  ASSERT_EQ(form().ResultPlots.size(), 1u);
+  TPrintGrid& all = form().ResultPlots[0]->InsetTable();
+  ASSERT_EQ(all.ColumnCount(), 4);
+  EXPECT_EQ(all.Cell(1, 0), "Fc");
+  ASSERT_EQ(all.RowCount(), 3);
+  EXPECT_EQ(all.Cell(1, 1), "2");
+  EXPECT_EQ(all.Cell(1, 2), "3");
+  // KD alone needs both rates; the residual graphs get no inset.
+  form().ShowResidualButton.Click();
+  SetCurveInsetFlags(kInsetKD);
+  ASSERT_EQ(form().ResultPlots.size(), 2u);
+  EXPECT_EQ(form().ResultPlots[0]->InsetTable().Cell(2, 0), "K^D");
+  EXPECT_EQ(form().ResultPlots[1]->InsetTable().RowCount(), 0);
+  EXPECT_EQ(form().ResultPlots[1]->PlotTitle(), "2 - Residuals ") << "all analytes: \"Residuals \" and no name";
+  SetCurveInsetFlags(kInsetKm);
+  EXPECT_EQ(form().ResultPlots[0]->InsetTable().RowCount(), 0) << "no km of its own in the 1:1 model: no inset";
+}
+
+// With "Display as % Rmax" the modelled sensorgrams start at the injection,
+// without the bulk step, in percent of Rmax.
+TEST_F(ResultKineticRun, PercentRmaxShiftsAndScalesTheModelledSensorgrams) {
+  std::vector<TCurveKinetics>& records = e().KineticRecords();
+  const TCurveSet& kin = e().Stage(stKinetics);
+  const int raw = kin.SourceCurve[0];
+  records[static_cast<std::size_t>(raw)].slot[ksJump].value = 0.5;
+  form().FitOptions.displayPercentRmax = true;
+  form().RunChain(stResult);
+  const TCurveSet& res = e().Stage(stResult);
+  ASSERT_EQ(res.SourceCurve[0], raw);
+  const TCurveKinetics& r = records[static_cast<std::size_t>(raw)];
+  const double tb = r.slot[ksStart].value, rmax = r.slot[ksRmax].value;
+  ASSERT_EQ(tb, 20);
+  ASSERT_GT(rmax, 0);
+  for (int k : {10, 100, 200}) {  // before, during and after the injection
+    const double t = kin.TimeOf(0)[k], y = kin.ResponseOf(0)[k];
+    const double expected = (t >= 20 && t <= 80 ? y - 0.5 : y) * 100 / rmax;
+    EXPECT_DOUBLE_EQ(res.TimeOf(0)[k], t - 20);
+    EXPECT_NEAR(res.ResponseOf(0)[k], expected, 1e-9 * std::fabs(expected) + 1e-12);
+  }
+  EXPECT_TRUE(form().ResultPlots[0]->IsNormPlot());
+  EXPECT_TRUE(form().ResultPlots[0]->ZeroModels());
 }
 
 }  // namespace
