@@ -24,6 +24,7 @@ TApplication::TApplication(WindowSystem& ws, std::vector<std::string> arguments,
   PrintPropDialog = Create<TPrintPropDialog>(order_, "PrintPropDialog");
   order_.emplace_back("ProgForm");
   TableDialog = Create<TTableDialog>(order_, "TableDialog");
+  MainForm->SetUnitsDialog(TableDialog.get());
   ChopDialog = Create<TChopDialog>(order_, "ChopDialog");
   SavePlotDialog = Create<TSavePlotDialog>(order_, "SavePlotDialog");
   MainForm->SetSavePlotDialog(SavePlotDialog.get());
@@ -48,6 +49,7 @@ TApplication::~TApplication() {
   if (MainForm) {
     MainForm->SetReorderDialog(nullptr);
     MainForm->SetSavePlotDialog(nullptr);
+    MainForm->SetUnitsDialog(nullptr);
     MainForm->SetGraphPropsDialog(nullptr);
     MainForm->SetKineticsDialogs(nullptr, nullptr);
   }

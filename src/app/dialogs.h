@@ -62,10 +62,6 @@ class TPrintPropDialog : public TDialogWindow {
  public:
   TPrintPropDialog() : TDialogWindow("PrintPropDialog", "Print") {}
 };
-class TTableDialog : public TDialogWindow {
- public:
-  TTableDialog() : TDialogWindow("TableDialog", "Set Concentration Units") {}
-};
 class TChopDialog : public TDialogWindow {
  public:
   TChopDialog() : TDialogWindow("ChopDialog", "Chop cycle") {}

@@ -144,6 +144,7 @@ void TMainForm::CreateControls() {
   CreateAffinityControls();
   CreateKineticsControls();
   CreateResultControls();
+  CreateCopyMenus();
 
   ZeroCheck.SetCaption("Zero");
   ZeroCheck.OnClick = [this] { ZeroCheckClick(); };

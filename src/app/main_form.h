@@ -310,7 +310,7 @@ class TMainForm : public ExperimentListener {
   Panel KinStatusPanel{"KinStatusPanel"};  // green once the flow cell is fitted, else red
   Panel KinWarningPanel{"KinWarningPanel"};
   Label KinWarningLabel{"KinWarningLabel"};
-  Menu KinTablePopup{"KinTablePopup"};   // "No units"
+  Menu KinTablePopup{"KinTablePopup"};   // "Copy", "Copy no sd", "Paste", "No units"
   TPlot KinPlot{"KinPlot"};
   TPlot ResPlot{"ResPlot"};
   // KD in exponent form instead of molar units.
@@ -422,6 +422,7 @@ class TMainForm : public ExperimentListener {
   // Saves one result graph through its file dialog.
   void SaveResultGraph(int graph);
   void SetSavePlotDialog(class TSavePlotDialog* dialog) { savePlotDialog_ = dialog; }
+  void SetUnitsDialog(class TTableDialog* dialog) { unitsDialog_ = dialog; }
   std::string DataFolder;
   int SensorgramFilterIndex = 1;
   // Today as "yymmdd" (the Biosensor layout's curve names).
@@ -489,6 +490,12 @@ class TMainForm : public ExperimentListener {
   bool CheckAnalyteNumbers();
   void ReorderItemClick();
   void SetReorderDialog(TReorderDialog* dialog) { reorderDialog_ = dialog; }
+  // The copy menu of the analyte, ligand and affinity results tables
+  // ("Copy table", "Copy no sd", "Paste table", "No units"), for the grid
+  // that opened it; the kinetic table's own copy menu is KinTablePopup.
+  Menu CopyPopup{"CopyPopup"};
+  void CopyPopupPopup();
+  void CopyPopupClick(int index);
   // The table menu and the grids' control keys.
   void TablePopupPopup();
   void TablePopupClick(int index);
@@ -634,6 +641,11 @@ class TMainForm : public ExperimentListener {
   // Every result graph's state into its per-graph record.
   void RefreshResultGraphRecords(int discardType = -1);
   class TSavePlotDialog* savePlotDialog_ = nullptr;
+  class TTableDialog* unitsDialog_ = nullptr;
+  TKelvarisGrid* copyGrid_ = nullptr;  // the grid that last opened CopyPopup
+  void CreateCopyMenus();
+  // "Units...": the chosen unit into every selected cell of the grid.
+  void SetConcentrationUnits();
   void CreateKineticsControls();
   void ResetKineticsControls();
   void RunKineticsStage();
