@@ -14,6 +14,7 @@
 #include "qt/qt_text.h"
 #include "qt/qt_window_system.h"
 #include "qt/reorder_window.h"
+#include "qt/table_dialog_windows.h"
 
 using namespace kelvaris;
 
@@ -35,8 +36,7 @@ int main(int argc, char** argv) {
     ws.SetDialogParent(mainWindow.get());
     std::vector<std::unique_ptr<QWidget>> dialogs;
     for (TDialogWindow* d : std::initializer_list<TDialogWindow*>{
-             app.HideDialog.get(), app.PrintPropDialog.get(), app.TableDialog.get(),
-             app.ChopDialog.get(), app.SavePlotDialog.get(), app.PleaseWaitDlg.get()})
+             app.HideDialog.get(), app.PrintPropDialog.get(), app.ChopDialog.get(), app.PleaseWaitDlg.get()})
       dialogs.push_back(std::make_unique<qt::EmptyDialog>(*d, mainWindow.get()));
     auto reorder = std::make_unique<qt::ReorderWindow>(*app.ReorderDialog, mainWindow.get());
     ws.RegisterModal(app.ReorderDialog->Form.Name(), [w = reorder.get()] { return w->Run(); });
@@ -46,6 +46,10 @@ int main(int argc, char** argv) {
     ws.RegisterModal(app.KinOptionsDlg->Form.Name(), [w = kinOptions.get()] { return w->Run(); });
     auto fitProgress = std::make_unique<qt::FitProgressWindow>(*app.FitProgDialog, mainWindow.get());
     ws.RegisterModal(app.FitProgDialog->Form.Name(), [w = fitProgress.get()] { return w->Run(); });
+    auto savePlot = std::make_unique<qt::SavePlotWindow>(*app.SavePlotDialog, mainWindow.get());
+    ws.RegisterModal(app.SavePlotDialog->Form.Name(), [w = savePlot.get()] { return w->Run(); });
+    auto units = std::make_unique<qt::UnitsWindow>(*app.TableDialog, mainWindow.get());
+    ws.RegisterModal(app.TableDialog->Form.Name(), [w = units.get()] { return w->Run(); });
     auto progress = std::make_unique<qt::ProgressWindow>(*app.ProgForm, mainWindow.get());
     result = qapp.exec();
     // Views go before the models they draw.
@@ -58,6 +62,10 @@ int main(int argc, char** argv) {
     kinOptions.reset();
     ws.RegisterModal(app.FitProgDialog->Form.Name(), nullptr);
     fitProgress.reset();
+    ws.RegisterModal(app.SavePlotDialog->Form.Name(), nullptr);
+    savePlot.reset();
+    ws.RegisterModal(app.TableDialog->Form.Name(), nullptr);
+    units.reset();
     dialogs.clear();
     mainWindow.reset();
     splash.reset();
