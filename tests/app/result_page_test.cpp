@@ -344,6 +344,74 @@ TEST_F(ResultKineticRun, SensorgramInsetsListTheOwnParametersOfEachShownFlowCell
   EXPECT_EQ(form().ResultPlots[0]->InsetTable().RowCount(), 0) << "no km of its own in the 1:1 model: no inset";
 }
 
+// With model curves shown the keyed layout gets a simulation column per
+// curve, and a curve that has ended leaves all three of its fields empty.
+TEST_F(ResultKineticRun, TheKeyedLayoutCarriesTheSimulationWhenModelsAreShown) {
+  form().ShowModelButton.Click();
+  form().ShowLigandButton.Click();
+  ASSERT_EQ(form().ResultPlots.size(), 1u);
+  TCurveSet& res = e().Stage(stResult);
+  res.PointCount[0] -= 1;  // the first curve one point shorter than the rest
+  const std::string text = form().ResultGraphText(0, TMainForm::rtClamp);
+  ASSERT_EQ(text.substr(0, text.find('\n')), "Vers 3.43 Data Simulation");
+  const std::size_t header = text.find("Time1\tData1\tSimulation1\tTime2\tData2\tSimulation2");
+  ASSERT_NE(header, std::string::npos);
+  std::vector<std::string> lines;
+  std::istringstream in(text.substr(header));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(static_cast<int>(lines.size()), 1 + res.PointCount[1]);
+  const std::string& last = lines.back();
+  EXPECT_EQ(last.substr(0, 3), "\t\t\t") << "the short curve's three fields are empty";
+  // The simulation is the model at the shifted time, without the bulk step.
+  const std::string& row = lines[51];
+  std::vector<std::string> fields;
+  std::istringstream cells(row);
+  for (std::string f; std::getline(cells, f, '\t');) fields.push_back(f);
+  TCurveKinetics r = e().Kinetics[static_cast<std::size_t>(res.SourceCurve[0])];
+  r.slot[ksStop].value -= r.slot[ksStart].value;
+  r.slot[ksStart].value = 0;
+  r.slot[ksJump].value = 0;
+  const double t = res.TimeOf(0)[50];
+  double model = 0;
+  ASSERT_EQ(EvaluateModel(r, &t, &model, 1), 0);
+  EXPECT_NEAR(ParseNumber(fields[2], -1), model, 5e-5);
+}
+
+// "Apply to all" from a residual binding graph reaches only the residual
+// binding graphs, and each graph keeps a record of its own look.
+TEST_F(ResultKineticRun, ApplyToAllReachesOnlyGraphsOfTheSameKind) {
+  ASSERT_TRUE(form().Pages.UserSelect(pgBound));
+  form().StartBoundBox.UserSetText("60");
+  form().StopBoundBox.UserSetText("75");
+  form().BoundCheck.UserClick();
+  ASSERT_TRUE(form().Pages.UserSelect(pgFit));
+  for (int tab : {1, 2}) {
+    ASSERT_TRUE(form().FitFcTab.UserSelect(tab));
+    form().FitCheck.UserClick();
+  }
+  ASSERT_TRUE(form().Pages.UserSelect(pgResult));
+  form().ShowConcButton.Click();
+  form().ShowResidualButton.Click();
+  std::vector<TPlot*> residualKd;
+  for (const auto& plot : form().ResultPlots)
+    if (plot->IsKdPlot() && plot->IsResidualPlot()) residualKd.push_back(plot.get());
+  ASSERT_EQ(residualKd.size(), 2u);
+  ws.OnShowModal = [this](Panel&) {
+    app.GraphPropDlg->YTitleBox.UserSetText("Misfit");
+    app.GraphPropDlg->ApplyAllButton.Click();
+    return ModalResult::Ok;
+  };
+  form().GraphPropertiesClick(*residualKd[0]);
+  for (const auto& plot : form().ResultPlots) {
+    const bool sameKind = plot->IsKdPlot() && plot->IsResidualPlot();
+    EXPECT_EQ(plot->Appearance().yTitle == "Misfit", sameKind) << plot->PlotTitle();
+  }
+  EXPECT_EQ(form().ResultGraphProps.size(), form().ResultPlots.size()) << "a record per graph";
+  // The records survive the next run of the page.
+  form().RunChain(stResult);
+  EXPECT_EQ(residualKd[1]->Appearance().yTitle, "Misfit");
+}
+
 // With "Display as % Rmax" the modelled sensorgrams start at the injection,
 // without the bulk step, in percent of Rmax.
 TEST_F(ResultKineticRun, PercentRmaxShiftsAndScalesTheModelledSensorgrams) {
