@@ -14,6 +14,8 @@
 #include "qt/plot_widget.h"
 #include "qt/qt_window_system.h"
 #include "qt_test_support.h"
+#include "synthetic_plain_text.h"
+#include "synthetic_run.h"
 #include "test_support.h"
 
 namespace kelvaris::qt {
@@ -98,6 +100,61 @@ TEST(ResultPageWindow, TheWindowShowsAWidgetPerGraphWhereTheLayoutPutsIt) {
     QApplication::processEvents();
     window.grab().save(qEnvironmentVariable("KELVARIS_SCREENSHOT_DIR") + "/result_page.png");
   }
+}
+
+}  // namespace
+}  // namespace kelvaris::qt
+
+namespace kelvaris::qt {
+namespace {
+
+// A generated four-flow-cell run analysed to affinity and kinetics fills the
+// page with every kind of graph, each one a widget of its own.
+TEST(ResultPageWindow, AFourFlowCellRunFillsThePage) {
+  QtWindowSystem ws;
+  TApplication app{ws, {}, ""};
+  MainWindow window{*app.MainForm};
+  window.resize(1600, 1000);
+  app.MainForm->Form.SetVisible(true);
+  TMainForm& form = *app.MainForm;
+  kelvaris::test::TempDir dir;
+  synth::RunShape shape;
+  shape.flowCells = 4;
+  ASSERT_TRUE(form.LoadDataFile(dir.Write("run.txt", synth::FlowCellLabelledText(shape)), true));
+  for (int k = 0; k < shape.curves; ++k)
+    ASSERT_TRUE(kelvaris::test::TypeIntoCell(form.SampleGrid, 1, k + 1,
+                                             std::to_string(synth::ConcentrationOf(shape, k) * 1e9) + "n"));
+  ASSERT_TRUE(form.Pages.UserSelect(pgReference));
+  form.ReferenceCombo.UserSelect(1);
+  ASSERT_TRUE(form.Pages.UserSelect(pgBound));
+  form.StartBoundBox.UserSetText("70");
+  form.StopBoundBox.UserSetText("78");
+  form.BoundCheck.UserClick();
+  ASSERT_TRUE(form.Pages.UserSelect(pgFit));
+  for (int tab = 1; tab <= 3; ++tab) {
+    ASSERT_TRUE(form.FitFcTab.UserSelect(tab));
+    form.FitCheck.UserClick();
+  }
+  ASSERT_TRUE(form.Pages.UserSelect(pgKinetics));
+  for (int tab = 1; tab <= 3; ++tab) {
+    ASSERT_TRUE(form.KinFcTab.UserSelect(tab));
+    form.KinkakdButton.UserClick();
+    form.StartKinBox.UserSetText("20");
+    form.EndKinBox.UserSetText("80");
+    form.EstimateButton.Click();
+  }
+  ASSERT_TRUE(form.Pages.UserSelect(pgResult));
+  for (Action* b : {&form.ShowConcButton, &form.ShowTrendButton, &form.ShowModelButton, &form.ShowResidualButton})
+    b->Click();
+  QApplication::processEvents();
+  ASSERT_EQ(form.ResultPlots.size(), 15u) << "five kinds on three active flow cells";
+  auto* panel = window.findChild<QWidget*>("ResultPanel");
+  ASSERT_NE(panel, nullptr);
+  const auto widgets = panel->findChildren<PlotWidget*>();
+  ASSERT_EQ(widgets.size(), 15);
+  for (PlotWidget* w : widgets) EXPECT_TRUE(w->isVisible() && w->width() > 50 && w->height() > 50);
+  if (qEnvironmentVariableIsSet("KELVARIS_SCREENSHOT_DIR"))
+    window.grab().save(qEnvironmentVariable("KELVARIS_SCREENSHOT_DIR") + "/four_flow_cells.png");
 }
 
 }  // namespace
