@@ -10,6 +10,7 @@
 #include "app/application.h"
 #include "model/numbers.h"
 #include "platform/headless_window_system.h"
+#include "platform/recording_canvas.h"
 #include "synthetic_plain_text.h"
 #include "synthetic_run.h"
 #include "test_support.h"
@@ -177,6 +178,36 @@ TEST_F(ResultSmallRun, SaveDataWritesTheChosenLayoutAndReportsAFileItCannotCreat
   ASSERT_FALSE(ws.Messages().empty());
   EXPECT_EQ(ws.Messages().back().text, "Failed to open file");
   EXPECT_EQ(ws.Messages().back().caption, "Save Error");
+}
+
+// Points labelled on a result graph are kept in stage 0 and come back with
+// every run of the page.
+TEST_F(ResultSmallRun, LabelsMadeOnAResultGraphSurviveItsNextRun) {
+  TPlot& plot = *form().ResultPlots[0];
+  RecordingCanvas screen;
+  plot.SetSize(600, 400);
+  plot.Paint(screen);
+  // A box around the points at 10.5 to 30.5 s.
+  const int x1 = static_cast<int>(plot.PixelX(5)), x2 = static_cast<int>(plot.PixelX(35));
+  const int y1 = static_cast<int>(plot.PlotTop()) + 1, y2 = static_cast<int>(plot.PlotBottom()) - 1;
+  // The first press selects the graph among the page's graphs.
+  plot.MouseDown(MouseButton::Left, 0, x1, y1);
+  plot.MouseUp(MouseButton::Left, 0, x1, y1);
+  EXPECT_TRUE(plot.IsSelected());
+  plot.Paint(screen);
+  plot.MouseDown(MouseButton::Left, 0, x1, y1);
+  plot.MouseMove(0, x2, y2);
+  plot.MouseUp(MouseButton::Left, 0, x2, y2);
+  ASSERT_TRUE(plot.CanZoom());
+  form().RunGraphCommand(plot, gcLabelPoints);
+  form().RunChain(stResult);
+  const TCurveSet& res = form().Experiment.Stage(stResult);
+  const TCurveSet& raw = form().Experiment.Stage(stRaw);
+  for (int k = 0; k < 6; ++k) {
+    const bool inBox = k >= 1 && k <= 3;
+    EXPECT_EQ((res.FlagsOf(0)[k] & kPointLabelBit) != 0, inBox) << k;
+    EXPECT_EQ((raw.FlagsOf(0)[k] & kPointLabelBit) != 0, inBox) << k;
+  }
 }
 
 // Both sensorgram layouts load back through the Load command with the same
