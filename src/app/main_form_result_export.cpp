@@ -28,9 +28,11 @@ struct GraphView {
   int k0;
   bool Shown(int c) const { return !(flags[At(c)] & cfHiddenInGraph); }
   bool Excluded(int c) const { return (flags[At(c)] & cfExcludedFromFit) != 0; }
-  int Analyte(int c) const { return static_cast<int>(set.FlagsOf(c)[2]); }
-  int FlowCell(int c) const { return static_cast<int>(set.FlagsOf(c)[3]); }
-  int Injection(int c) const { return static_cast<int>(set.FlagsOf(c)[1]); }
+  // A bound record's numbers; 0 for an entry too short to be one.
+  int Slot(int c, int k) const { return set.PointCount[At(c)] > k ? static_cast<int>(set.FlagsOf(c)[k]) : 0; }
+  int Analyte(int c) const { return Slot(c, 2); }
+  int FlowCell(int c) const { return Slot(c, 3); }
+  int Injection(int c) const { return Slot(c, 1); }
 };
 
 }  // namespace

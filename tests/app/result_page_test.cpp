@@ -180,6 +180,39 @@ TEST_F(ResultSmallRun, SaveDataWritesTheChosenLayoutAndReportsAFileItCannotCreat
   EXPECT_EQ(ws.Messages().back().caption, "Save Error");
 }
 
+// With several graphs "Save selected" offers them all, the selected one
+// ticked, and saves the ticked ones in page order, each through its dialog.
+TEST_F(ResultSmallRun, SaveSelectedSavesTheTickedGraphsInOrder) {
+  form().ShowConcButton.Click();
+  form().ShowTrendButton.Click();
+  ASSERT_EQ(form().ResultPlots.size(), 3u);
+  form().ResultPlots[2]->SetSelected(true);
+  std::vector<std::string> titles;
+  ws.OnShowModal = [&](Panel& panel) {
+    TSavePlotDialog& d = *app.SavePlotDialog;
+    EXPECT_EQ(&panel, &d.Form);
+    titles = d.GraphList.Items();
+    EXPECT_FALSE(d.Ticked(0));
+    EXPECT_TRUE(d.Ticked(2));
+    d.GraphList.UserSelect(0);  // ticks the first as well
+    return ModalResult::Ok;
+  };
+  for (const char* name : {"/sensorgrams.txt", "/trend.txt"}) {
+    SaveDialogResult chosen;
+    chosen.outcome = DialogOutcome::Accepted;
+    chosen.path = dir.Path() + name;
+    ws.QueueSaveResult(chosen);
+  }
+  form().SaveDataButton.Click();
+  EXPECT_EQ(titles, (std::vector<std::string>{"1 - HER2", "2 - HER2", "3 - HER2"}));
+  std::ifstream first(dir.Path() + "/sensorgrams.txt"), second(dir.Path() + "/trend.txt");
+  std::string line;
+  ASSERT_TRUE(std::getline(first, line));
+  EXPECT_EQ(line, "Vers 3.41 Data");
+  ASSERT_TRUE(std::getline(second, line));
+  EXPECT_EQ(line, "Inj\tFc\tAnalyte\tConc\tResponse");
+}
+
 // Points labelled on a result graph are kept in stage 0 and come back with
 // every run of the page.
 TEST_F(ResultSmallRun, LabelsMadeOnAResultGraphSurviveItsNextRun) {
