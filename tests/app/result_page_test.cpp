@@ -439,6 +439,15 @@ TEST_F(ResultKineticRun, TheKeyedLayoutCarriesTheSimulationWhenModelsAreShown) {
   double model = 0;
   ASSERT_EQ(EvaluateModel(r, &t, &model, 1), 0);
   EXPECT_NEAR(ParseNumber(fields[2], -1), model, 5e-5);
+  // The keyed reader takes the data columns back and leaves the simulation.
+  HeadlessWindowSystem ws2;
+  TApplication app2{ws2, {}, ""};
+  ASSERT_TRUE(app2.MainForm->LoadDataFile(dir.Write("sim.txt", text), true));
+  const TCurveSet& back = app2.MainForm->Experiment.Stage(stRaw);
+  ASSERT_EQ(back.CurveCount, res.CurveCount);
+  EXPECT_EQ(back.PointCount[0], res.PointCount[0]);
+  EXPECT_NEAR(back.ResponseOf(1)[100], res.ResponseOf(1)[100], 5e-5);
+  EXPECT_NEAR(back.TimeOf(1)[100], res.TimeOf(1)[100], 5e-5);
 }
 
 // "Apply to all" from a residual binding graph reaches only the residual
