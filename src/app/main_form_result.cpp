@@ -86,7 +86,13 @@ void TMainForm::RunResultPageStage() {
         plot->SetCanSelect(true);
         plot->SetShowAllPoints(true);
         plot->OnMouseOver = [this](TPlot& p, int closest) {
-          if (!p.IsKdPlot() && !p.IsTrendPlot()) p.SetHoverEntry(closest);
+          if (!p.HasData()) return;
+          // A binding graph names the point under the mouse; a sensorgram
+          // graph draws the curve under it on top.
+          if (p.IsKdPlot())
+            BindingGraphHint(p, stResult, closest);
+          else if (!p.IsTrendPlot())
+            p.SetHoverEntry(closest);
         };
         plot->OnSelect = [this](TPlot& p) {
           for (const auto& other : ResultPlots) other->SetSelected(other.get() == &p);
