@@ -24,8 +24,10 @@ TApplication::TApplication(WindowSystem& ws, std::vector<std::string> arguments,
   PrintPropDialog = Create<TPrintPropDialog>(order_, "PrintPropDialog");
   order_.emplace_back("ProgForm");
   TableDialog = Create<TTableDialog>(order_, "TableDialog");
+  MainForm->SetUnitsDialog(TableDialog.get());
   ChopDialog = Create<TChopDialog>(order_, "ChopDialog");
   SavePlotDialog = Create<TSavePlotDialog>(order_, "SavePlotDialog");
+  MainForm->SetSavePlotDialog(SavePlotDialog.get());
   KinOptionsDlg = Create<TKinOptionsDlg>(order_, "KinOptionsDlg", ws);
   PleaseWaitDlg = Create<TPleaseWaitDlg>(order_, "PleaseWaitDlg");
   FitProgDialog = Create<TFitProgDialog>(order_, "FitProgDialog", ws);
@@ -47,6 +49,8 @@ TApplication::~TApplication() {
   // Dialogs and the main window first, the splash window last.
   if (MainForm) {
     MainForm->SetReorderDialog(nullptr);
+    MainForm->SetSavePlotDialog(nullptr);
+    MainForm->SetUnitsDialog(nullptr);
     MainForm->SetGraphPropsDialog(nullptr);
     MainForm->SetKineticsDialogs(nullptr, nullptr);
     MainForm->SetVisibilityDialogs(nullptr, nullptr);

@@ -16,6 +16,8 @@
 #include "app/main_form.h"
 #include "app/progress_form.h"
 #include "app/reorder_dialog.h"
+#include "app/save_plot_dialog.h"
+#include "app/units_dialog.h"
 #include "app/title_form.h"
 
 namespace kelvaris {

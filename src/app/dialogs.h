@@ -61,14 +61,6 @@ class TPrintPropDialog : public TDialogWindow {
  public:
   TPrintPropDialog() : TDialogWindow("PrintPropDialog", "Print") {}
 };
-class TTableDialog : public TDialogWindow {
- public:
-  TTableDialog() : TDialogWindow("TableDialog", "Set Concentration Units") {}
-};
-class TSavePlotDialog : public TDialogWindow {
- public:
-  TSavePlotDialog() : TDialogWindow("SavePlotDialog", "Save selected") {}
-};
 class TPleaseWaitDlg : public TDialogWindow {
  public:
   TPleaseWaitDlg() : TDialogWindow("PleaseWaitDlg", "Please wait") {}

@@ -144,6 +144,8 @@ void TMainForm::CreateControls() {
   CreateBoundControls();
   CreateAffinityControls();
   CreateKineticsControls();
+  CreateResultControls();
+  CreateCopyMenus();
 
   ZeroCheck.SetCaption("Zero");
   ZeroCheck.OnClick = [this] { ZeroCheckClick(); };
@@ -350,6 +352,9 @@ void TMainForm::RunStage(int stage) {
       break;
     case stKinetics:
       RunKineticsStage();
+      break;
+    case stResult:
+      RunResultPageStage();
       break;
     default:
       break;  // the later stages arrive with their pages

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/fit_control.h"
+#include "analysis/result_stage.h"
 #include "app/kinetics_options_dialog.h"
 #include "app/progress_form.h"
 #include "app/title_form.h"
@@ -312,7 +313,7 @@ class TMainForm : public ExperimentListener {
   Panel KinStatusPanel{"KinStatusPanel"};  // green once the flow cell is fitted, else red
   Panel KinWarningPanel{"KinWarningPanel"};
   Label KinWarningLabel{"KinWarningLabel"};
-  Menu KinTablePopup{"KinTablePopup"};   // "No units"
+  Menu KinTablePopup{"KinTablePopup"};   // "Copy", "Copy no sd", "Paste", "No units"
   TPlot KinPlot{"KinPlot"};
   TPlot ResPlot{"ResPlot"};
   // KD in exponent form instead of molar units.
@@ -382,6 +383,53 @@ class TMainForm : public ExperimentListener {
   std::array<bool, 7> ResultGraphSwitches{true, false, true, false, false, false, false};
   std::vector<std::unique_ptr<TGraphPropData>> ResultGraphProps;
   bool ResultPropsLoaded = false;
+
+  // Result page: the seven display buttons (in the order of the switches
+  // above), Save data, and the matrix of graphs in ResultPanel.
+  Action ShowLigandButton{"ShowLigandButton", true};
+  Action ShowAnalyteButton{"ShowAnalyteButton", true};
+  Action ShowTimeButton{"ShowTimeButton", true};
+  Action ShowConcButton{"ShowConcButton", true};
+  Action ShowTrendButton{"ShowTrendButton", true};
+  Action ShowModelButton{"ShowModelButton", true};
+  Action ShowResidualButton{"ShowResidualButton", true};
+  Action SaveDataButton{"SaveDataButton"};
+  Panel ResultPanel{"ResultPanel"};
+  // One graph per entry of ResultData.Graphs, named Result1, Result2, ...
+  std::vector<std::unique_ptr<TPlot>> ResultPlots;
+  ResultPageData ResultData;
+  // The shared record of each graph kind on the Result page (by GraphType).
+  std::array<std::unique_ptr<TGraphPropData>, 7> ResultKindProps;
+  TGraphPropData& ResultKindRecord(GraphType type);
+  // The view drops its widgets before the graphs go, and makes new ones
+  // once the new graphs exist.
+  std::function<void()> OnResultGraphsDestroying;
+  std::function<void()> OnResultGraphsCreated;
+  void ResultSwitchClick(int which);
+  void ShowResultPage();
+  // Each graph's place in a panel of W x H pixels, in graph order.
+  std::vector<Rect> ResultGraphRects(int width, int height) const;
+  // Sizes the graphs for ResultPanel's size.
+  void LayoutResultGraphs();
+  // Draws every result graph where the page places it.
+  void PlotResultPage(Canvas& canvas, int width, int height);
+  void FillResultInsets();
+  // The position of a graph among the result graphs; -1 for another graph.
+  int ResultGraphIndex(const TPlot& plot) const;
+  // Export and clipboard text of result graph `graph`: the file layout of
+  // its kind (for sensorgrams filter index 1 "Clamp data files" or 2
+  // "Biosensor data files"), or the clipboard layout.
+  enum ResultTextLayout : int { rtClamp = 1, rtBiosensor = 2, rtClipboard = 3 };
+  std::string ResultGraphText(int graph, int layout);
+  void SaveDataButtonClick();
+  // Saves one result graph through its file dialog.
+  void SaveResultGraph(int graph);
+  void SetSavePlotDialog(class TSavePlotDialog* dialog) { savePlotDialog_ = dialog; }
+  void SetUnitsDialog(class TTableDialog* dialog) { unitsDialog_ = dialog; }
+  std::string DataFolder;
+  int SensorgramFilterIndex = 1;
+  // Today as "yymmdd" (the Biosensor layout's curve names).
+  std::function<std::string()> TodayText;
 
   // Load state.
   bool LoadAssociatedData = true;
@@ -467,6 +515,12 @@ class TMainForm : public ExperimentListener {
   void ChopItemClick();
   // The "Chop cycle" dialog while it is open, else null.
   TChopDialog* OpenChopDialog() const { return openChop_; }
+  // The copy menu of the analyte, ligand and affinity results tables
+  // ("Copy table", "Copy no sd", "Paste table", "No units"), for the grid
+  // that opened it; the kinetic table's own copy menu is KinTablePopup.
+  Menu CopyPopup{"CopyPopup"};
+  void CopyPopupPopup();
+  void CopyPopupClick(int index);
   // The table menu and the grids' control keys.
   void TablePopupPopup();
   void TablePopupClick(int index);
@@ -502,7 +556,8 @@ class TMainForm : public ExperimentListener {
   // Whether the flow-cell filter shows each flow cell (index = flow cell).
   std::vector<bool> ShownFlowCells() const;
   // A graph's legend and curve names from the curves of a stage.
-  void BuildLegend(TPlot& plot, int stage);
+  // `flags` replaces the stage's curve flags (a result graph's own).
+  void BuildLegend(TPlot& plot, int stage, const TCurveFlags* flags = nullptr);
   // Column 1 of an analyte's row of the analyte table ("" for none), of
   // the analyte row of an injection, and of a flow cell's row.
   std::string AnalyteName(int analyte) const;
@@ -603,6 +658,19 @@ class TMainForm : public ExperimentListener {
   std::vector<std::string> affinityWarnings_;
   // The ligand of the selected tab, or none (also while busy).
   TLigand* SelectedAffinityLigand();
+  void CreateResultControls();
+  void RunResultPageStage();
+  // Kinds, properties, titles and legends of the result graphs.
+  void SetUpResultGraphs();
+  void ReleaseResultGraphs();
+  // Every result graph's state into its per-graph record.
+  void RefreshResultGraphRecords(int discardType = -1);
+  class TSavePlotDialog* savePlotDialog_ = nullptr;
+  class TTableDialog* unitsDialog_ = nullptr;
+  TKelvarisGrid* copyGrid_ = nullptr;  // the grid that last opened CopyPopup
+  void CreateCopyMenus();
+  // "Units...": the chosen unit into every selected cell of the grid.
+  void SetConcentrationUnits();
   void CreateKineticsControls();
   void ResetKineticsControls();
   void RunKineticsStage();

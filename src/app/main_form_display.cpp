@@ -90,7 +90,7 @@ void TMainForm::ApplyDisplayFilter() {
   RefreshActivePage();
 }
 
-void TMainForm::BuildLegend(TPlot& plot, int stage) {
+void TMainForm::BuildLegend(TPlot& plot, int stage, const TCurveFlags* flags) {
   plot.ClearLegend();
   if (!Experiment.StageExists(stage)) return;
   const TCurveSet& set = Experiment.Stage(stage);
@@ -100,7 +100,9 @@ void TMainForm::BuildLegend(TPlot& plot, int stage) {
     return r >= 0 && r < static_cast<int>(Experiment.CurveInfo.size()) ? &Experiment.CurveInfo[static_cast<std::size_t>(r)]
                                                                        : nullptr;
   };
-  const auto visible = [&](int i) { return !(set.CurveFlags[static_cast<std::size_t>(i)] & cfHiddenInGraph); };
+  const auto visible = [&](int i) {
+    return !((flags ? flags[i] : set.CurveFlags[static_cast<std::size_t>(i)]) & cfHiddenInGraph);
+  };
 
   if (plot.IsKdPlot() || plot.IsTrendPlot()) {
     const int ligands = static_cast<int>(Experiment.Ligands.size());
@@ -145,7 +147,8 @@ void TMainForm::BuildLegend(TPlot& plot, int stage) {
     for (int i = 0; i < set.CurveCount; ++i) {
       if (!visible(i) || !infoOf(i)) continue;
       const std::string text = AnalyteNameOf(infoOf(i)->Injection) + " - " + FormatMolar(ConcentrationOf(rawOf(i)));
-      plot.AddLegend(text, TLegendItem{i, PaletteColour(static_cast<int>(set.CurveFlags[static_cast<std::size_t>(i)] & 0xF)), 0});
+      const TCurveFlags own = flags ? flags[i] : set.CurveFlags[static_cast<std::size_t>(i)];
+      plot.AddLegend(text, TLegendItem{i, PaletteColour(static_cast<int>(own & 0xF)), 0});
     }
   }
 

@@ -155,6 +155,11 @@ void TMainForm::RunGraphCommand(TPlot& plot, int command) {
     case gcUnhidePoints:
       HidePointsInSelection(plot, command == gcUnhidePoints);
       break;
+    case gcCopyData: {
+      const std::string text = ResultGraphText(ResultGraphIndex(plot), rtClipboard);
+      if (!text.empty()) ws_.SetClipboardText(text);
+      break;
+    }
     case gcExcludeLine:
       ToggleCurrentInjection(plot);
       break;
@@ -167,7 +172,11 @@ void TMainForm::RunGraphCommand(TPlot& plot, int command) {
 }
 
 void TMainForm::LabelSelectedPoints(TPlot& plot, bool on) {
-  const int stage = GraphStage(plot);
+  // A result graph labels its own entries of stage 12, and the labels go
+  // into stage 0 too, from which every run of the page takes them back.
+  const int resultGraph = ResultGraphIndex(plot);
+  const bool result = resultGraph >= 0 && resultGraph < static_cast<int>(ResultData.Graphs.size());
+  const int stage = result ? stResult : GraphStage(plot);
   if (stage < 0 || !Experiment.StageExists(stage)) return;
   const double x1 = std::min(plot.SelX1(), plot.SelX2()), x2 = std::max(plot.SelX1(), plot.SelX2());
   const double y1 = std::min(plot.SelY1(), plot.SelY2()), y2 = std::max(plot.SelY1(), plot.SelY2());
@@ -184,10 +193,19 @@ void TMainForm::LabelSelectedPoints(TPlot& plot, bool on) {
   const auto inside = [&](double x, double y) { return x >= x1 && x <= x2 && y >= y1 && y <= y2; };
   const auto setBit = [on](TPointFlags& flags, TPointFlags bit) { flags = on ? (flags | bit) : (flags & ~bit); };
   const int current = plot.CurrCurve();
-  for (int c = 0; c < set.CurveCount; ++c) {
+  const std::vector<TCurveFlags>* own = result ? &ResultData.Graphs[static_cast<std::size_t>(resultGraph)].Flags : nullptr;
+  if (own && own->size() != static_cast<std::size_t>(set.CurveCount)) return;
+  const bool boundKind = plot.IsKdPlot() || plot.IsTrendPlot();
+  const int k0 = std::clamp(ResultData.SensorgramEnd, 0, set.CurveCount);
+  TCurveSet& raw = Experiment.Stage(stRaw);
+  const auto rawCurve = [&](int c) {
+    const int r = set.SourceCurve[static_cast<std::size_t>(c)];
+    return r >= 0 && r < raw.CurveCount ? r : -1;
+  };
+  for (int c = result && boundKind ? k0 : 0; c < (result && !boundKind ? k0 : set.CurveCount); ++c) {
     const int n = set.PointCount[static_cast<std::size_t>(c)];
-    if ((current >= 0 && c != current) || (set.CurveFlags[static_cast<std::size_t>(c)] & cfHiddenInGraph) || n < 1)
-      continue;
+    const TCurveFlags flagsOfCurve = own ? (*own)[static_cast<std::size_t>(c)] : set.CurveFlags[static_cast<std::size_t>(c)];
+    if ((current >= 0 && c != current) || (flagsOfCurve & cfHiddenInGraph) || n < 1) continue;
     const double* t = set.TimeOf(c);
     const double* r = set.ResponseOf(c);
     TPointFlags* flags = set.FlagsOf(c);
@@ -196,12 +214,20 @@ void TMainForm::LabelSelectedPoints(TPlot& plot, bool on) {
       if (set.Capacity < 9) continue;
       const double x = plot.IsTrendPlot() ? static_cast<double>(flags[1]) : plot.IsLogPlot() ? t[3] : t[0];
       if (!inside(x, r[0]) || (plot.IsKdPlot() && !passes(c))) continue;
-      setBit(flags[8], plot.IsTrendPlot() ? kTrendLabelBit : kKdLabelBit);
+      const TPointFlags bit = plot.IsTrendPlot() ? kTrendLabelBit : kKdLabelBit;
+      setBit(flags[8], bit);
+      if (result && rawCurve(c) >= 0) setBit(raw.CurveFlags[static_cast<std::size_t>(rawCurve(c))], bit);
       continue;
     }
     if (!passes(c)) continue;
-    for (int k = 0; k < n; ++k)
-      if (inside(t[k], r[k])) setBit(flags[k], kPointLabelBit);
+    const std::int32_t* index = set.IndexOf(c);
+    for (int k = 0; k < n; ++k) {
+      if (!inside(t[k], r[k])) continue;
+      setBit(flags[k], kPointLabelBit);
+      const int s = result ? rawCurve(c) : -1;
+      if (s >= 0 && index[k] >= 0 && index[k] < raw.PointCount[static_cast<std::size_t>(s)])
+        setBit(raw.FlagsOf(s)[index[k]], kPointLabelBit);
+    }
   }
   RefreshActivePage();
   plot.Invalidate();

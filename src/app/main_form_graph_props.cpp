@@ -36,6 +36,7 @@ int GraphPropsStage(const TExperiment& e, int page, bool sourceGraph, bool perce
 }
 
 TGraphPropData* TMainForm::GraphPropsRecord(const TPlot& plot) {
+  if (ResultGraphIndex(plot) >= 0) return &ResultKindRecord(plot.GetType());
   int page = Pages.ActivePageIndex();
   if (&plot == &DataPlot)
     page = pgScheme;
@@ -51,13 +52,31 @@ TGraphPropData* TMainForm::GraphPropsRecord(const TPlot& plot) {
 }
 
 void TMainForm::StoreGraphProps(TPlot& plot) {
-  if (TGraphPropData* record = GraphPropsRecord(plot)) plot.GetProperties(*record);
+  TGraphPropData* record = GraphPropsRecord(plot);
+  if (!record) return;
+  plot.GetProperties(*record);
+  if (ResultGraphIndex(plot) < 0) return;
+  // Graphs built later from the shared record start automatic; this graph
+  // keeps its own state in its per-graph record.
+  record->AutoX = record->AutoY = true;
+  RefreshResultGraphRecords();
 }
 
 void TMainForm::GraphPropertiesClick(TPlot& plot) {
   TGraphPropData* record = GraphPropsRecord(plot);
   if (!graphPropsDialog_ || !record) return;
-  graphPropsDialog_->Edit(plot, *record, false, CopyWidth, CopyHeight);
+  const bool result = ResultGraphIndex(plot) >= 0;
+  if (!graphPropsDialog_->Edit(plot, *record, result, CopyWidth, CopyHeight) || !result) return;
+  const bool applyAll = graphPropsDialog_->ApplyToAllPressed();
+  if (applyAll)
+    for (const auto& other : ResultPlots)
+      if (other.get() != &plot && other->IsKdPlot() == plot.IsKdPlot() && other->IsNormPlot() == plot.IsNormPlot() &&
+          other->IsTrendPlot() == plot.IsTrendPlot() && other->IsResidualPlot() == plot.IsResidualPlot())
+        other->SetProperties(*record);
+  if (graphPropsDialog_->InsetFlagsChanged()) FillResultInsets();
+  if (!applyAll) record->AutoX = record->AutoY = true;
+  RefreshResultGraphRecords(applyAll ? static_cast<int>(plot.GetType()) : -1);
+  for (const auto& p : ResultPlots) p->Invalidate();
 }
 
 }  // namespace kelvaris

@@ -69,7 +69,11 @@ void TMainForm::DetachGraphs(int first, int last) {
   }
 }
 
-void TMainForm::StagesFreeing(int from) { DetachGraphs(from); }
+void TMainForm::StagesFreeing(int from) {
+  DetachGraphs(from);
+  if (from <= stResult)
+    for (const auto& plot : ResultPlots) plot->Unbind();
+}
 
 void TMainForm::StageAllocating(int stage) { DetachGraphs(stage, stage); }
 
@@ -122,6 +126,8 @@ void TMainForm::RefreshActivePage() {
     ShowAffinityPage();
   } else if (page == pgKinetics) {
     ShowKineticsPage();
+  } else if (page == pgResult) {
+    ShowResultPage();
   }
   if (page == pgAlign) {
     // "Single" shows the current aligned curve alone.

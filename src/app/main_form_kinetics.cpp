@@ -83,14 +83,7 @@ void TMainForm::CreateKineticsControls() {
   KinGrid.OnCellChange = [this](TKelvarisGrid&, int col, int row, int, int, const std::string& oldText,
                                 const std::string& newText) { KinGridCellChange(col, row, oldText, newText); };
   KinGrid.OnContextMenu = [this](TKelvarisGrid&, int, int) { KinTablePopup.Popup(); };
-  KinTablePopup.OnPopup = [this] {
-    KinTablePopup.Clear();
-    Menu::Item item;
-    item.caption = "No units";
-    item.checked = KineticsNoUnits;
-    KinTablePopup.Add(item);
-  };
-  KinTablePopup.OnClick = [this](int index) { KinTablePopupClick(index); };
+
   StartKinBox.OnChange = [this] { KinBoxChange(StartKinBox); };
   EndKinBox.OnChange = [this] { KinBoxChange(EndKinBox); };
   EstimateButton.SetCaption("Estimate");
@@ -543,7 +536,20 @@ void TMainForm::KinBoxChange(EditBox& box) {
 }
 
 void TMainForm::KinTablePopupClick(int index) {
-  if (index != 0) return;
+  if (index < 0 || index >= static_cast<int>(KinTablePopup.Items().size())) return;
+  switch (KinTablePopup.Items()[static_cast<std::size_t>(index)].tag) {
+    case 1:
+      KinGrid.CopySelected(false);
+      return;
+    case 2:
+      KinGrid.CopySelected(true);
+      return;
+    case 3:
+      KinGrid.PasteSelected();
+      return;
+    default:
+      break;
+  }
   KineticsNoUnits = !KineticsNoUnits;
   FillKineticTable(KineticFlowCell());
   ComputeKineticResiduals(KineticFlowCell());

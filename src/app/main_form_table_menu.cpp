@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "app/main_form.h"
+#include "app/busy_scope.h"
 #include "app/reorder_dialog.h"
+#include "app/units_dialog.h"
 #include "model/sample_layout.h"
 
 namespace kelvaris {
@@ -96,14 +98,18 @@ void TMainForm::RunTableCommand(int command) {
       ChopItemClick();
       return;
     case tcUnits:
-      // The units dialog opens from here once it exists.
+      SetConcentrationUnits();
       return;
     default:
       break;
   }
   TKelvarisGrid* grid = TableCommandGrid();
   if (!grid) return;
-  if (command == tcFill) grid->FillDown();
+  if (command == tcFill) {
+    grid->FillDown();
+    Experiment.SampleTableEdited = true;
+    grid->Invalidate();
+  }
   if (command == tcCopy) grid->CopySelected(false);
   if (command == tcPaste) grid->PasteSelected();
 }
@@ -172,6 +178,37 @@ void TMainForm::ReorderItemClick() {
   LayoutSampleTable();
   RunChain(stRaw);
   RefreshDataPage();
+}
+
+}  // namespace kelvaris
+
+namespace kelvaris {
+
+void TMainForm::SetConcentrationUnits() {
+  // Only a grid that opened the menu has its cells chosen for this.
+  TKelvarisGrid* grid = menuGrid_;
+  if (!grid || !unitsDialog_) return;
+  if (ws_.ShowModal(unitsDialog_->Form) != ModalResult::Ok) return;
+  const int unit = unitsDialog_->UnitsGroup.ItemIndex();
+  const char separator = ws_.DecimalSeparator();
+  bool changed = false;
+  for (int col = 1; col < grid->ColCount(); ++col)
+    for (int row = 1; row < grid->RowCount(); ++row) {
+      if (!grid->GetSelected(col, row) || grid->GetBlocked(col, row)) continue;
+      const std::string old = grid->Cell(col, row);
+      const std::string text = TextInUnit(old, unit, separator);
+      if (text == old) continue;
+      if (grid == &SampleGrid && Pages.ActivePageIndex() == pgScheme)
+        UndoList.RecordGrid(*grid, pgScheme, {row, col, row, col}, text, old, stData);
+      {
+        BusyScope busy(Experiment);
+        grid->SetCell(col, row, text);
+      }
+      changed = true;
+    }
+  if (changed) Experiment.SampleTableEdited = true;
+  grid->Invalidate();
+  RunChain(stRaw);
 }
 
 }  // namespace kelvaris

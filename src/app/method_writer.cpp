@@ -217,7 +217,16 @@ class MethodWriter {
     for (int i = 0; i < 7; ++i)
       if (f_.ResultGraphSwitches[i]) out_ += letters[i];
     Line("\n\n");
-    if (!f_.ResultGraphProps.empty()) {
+    if (!f_.ResultPlots.empty()) {
+      // Each graph as it is now, known again by its type and cell.
+      Line("ResultProps: " + std::to_string(f_.ResultPlots.size()) + "\n");
+      for (const auto& plot : f_.ResultPlots) {
+        TGraphPropData props;
+        plot->GetProperties(props);
+        props.WriteText(out_);
+      }
+    } else if (!f_.ResultGraphProps.empty()) {
+      // No page yet: the records a method brought are kept for the next one.
       Line("ResultProps: " + std::to_string(f_.ResultGraphProps.size()) + "\n");
       for (const auto& props : f_.ResultGraphProps) props->WriteText(out_);
     }

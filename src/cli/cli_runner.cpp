@@ -10,6 +10,7 @@
 #include "cli/batch_command.h"
 #include "cli/cli_gui_actions.h"
 #include "cli/json_summary.h"
+#include "cli/cli_export.h"
 #include "graph/plot.h"
 #include "model/sample_layout.h"
 #include "platform/headless_window_system.h"
@@ -17,6 +18,11 @@
 namespace kelvaris {
 
 namespace {
+
+PictureWriter& Pictures() {
+  static PictureWriter writer;
+  return writer;
+}
 
 PlotWriter& Writer() {
   static PlotWriter writer;
@@ -113,7 +119,10 @@ class CliSession {
           SaveMethod(Next(args, i));
         } else if (a == "--locate") {
           locate_ = Next(args, i);
-        } else if (a == "--export" || a == "--report") {
+        } else if (a == "--export") {
+          const std::string& what = Next(args, i);
+          ExportTo(what, Next(args, i));
+        } else if (a == "--report") {
           throw ArgumentError{a + " is not available in this version"};
         } else if (a == "--help") {
           out_ << "usage: kelvaris-cli [OPTION | FILE]...\n"
@@ -275,6 +284,9 @@ class CliSession {
   // A control of the main window, or of the dialog being worked.
   Control& Find(const std::string& name) {
     Control* c = registry_->Find(name);
+    if (!c && registry_ == &form().Controls)
+      for (const auto& plot : form().ResultPlots)
+        if (plot->Name() == name) c = plot.get();
     if (!c) throw ArgumentError{"no control named " + name};
     return *c;
   }
@@ -498,12 +510,28 @@ class CliSession {
   }
 
   void PlotTo(const std::string& name, const std::string& file) {
+    if (name == "Result") {
+      // The whole page, laid out at the tool's size.
+      if (!Pictures()) throw ArgumentError{"--plot needs the window build of kelvaris-cli"};
+      ws_.FireAllTimers();
+      std::string error;
+      const auto draw = [this](Canvas& canvas) { form().PlotResultPage(canvas, width_, height_); };
+      if (!Pictures()(draw, file, width_, height_, error)) throw ArgumentError{error};
+      return;
+    }
     Control& c = Find(name);
     if (c.Kind() != ControlKind::Graph) throw ArgumentError{name + " is not a graph"};
     if (!Writer()) throw ArgumentError{"--plot needs the window build of kelvaris-cli"};
     ws_.FireAllTimers();
     std::string error;
     if (!Writer()(static_cast<TPlot&>(c), file, width_, height_, error)) throw ArgumentError{error};
+  }
+
+  // NAME or NAME:biosensor / NAME:clamp for a result graph.
+  void ExportTo(const std::string& what, const std::string& file) {
+    ws_.FireAllTimers();
+    std::string error;
+    if (!ExportResultGraph(form(), what, file, error)) throw ArgumentError{error};
   }
 
   void Json(const std::string& file) {
@@ -536,6 +564,7 @@ class CliSession {
 }  // namespace
 
 void SetPlotWriter(PlotWriter writer) { Writer() = std::move(writer); }
+void SetPictureWriter(PictureWriter writer) { Pictures() = std::move(writer); }
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (IsBatchCommand(args)) return RunBatchCommand(args, out, err);

@@ -16,6 +16,12 @@ class TPlot;
 // toolkit's renderer; without one --plot is refused.
 using PlotWriter = std::function<bool(TPlot& plot, const std::string& path, int width, int height, std::string& error)>;
 void SetPlotWriter(PlotWriter writer);
+// What --plot Result draws with: a picture painted by `draw` on a white
+// surface of a size.
+class Canvas;
+using PictureWriter = std::function<bool(const std::function<void(Canvas&)>& draw, const std::string& path, int width,
+                                         int height, std::string& error)>;
+void SetPictureWriter(PictureWriter writer);
 
 // Exit codes: 0 every load succeeded, 1 a load failed, 2 an unusable argument.
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -205,6 +205,22 @@ void AddKinetics(const TMainForm& form, ordered_json& j) {
   j["kinetics"] = curves;
 }
 
+// The Result page's graphs in page order, by the names --plot and --export take.
+void AddResultGraphs(const TMainForm& form, ordered_json& j) {
+  if (form.ResultPlots.empty()) return;
+  ordered_json graphs = ordered_json::array();
+  for (std::size_t i = 0; i < form.ResultPlots.size() && i < form.ResultData.Graphs.size(); ++i) {
+    const ResultGraph& g = form.ResultData.Graphs[i];
+    graphs.push_back({{"name", form.ResultPlots[i]->Name()},
+                      {"title", form.ResultPlots[i]->PlotTitle()},
+                      {"kind", ResultKindName(g.Kind)},
+                      {"flow_cell", g.FlowCell},
+                      {"analyte", g.Analyte},
+                      {"curves", g.Curves}});
+  }
+  j["result"] = graphs;
+}
+
 }  // namespace
 
 namespace {
@@ -307,6 +323,7 @@ ordered_json BuildSummary(const TMainForm& form, const HeadlessWindowSystem& ws,
   }
   AddAffinity(form, j);
   AddKinetics(form, j);
+  AddResultGraphs(form, j);
   DecodeTexts(j);
   return j;
 }

@@ -404,7 +404,9 @@ std::string FormatFixedPattern(double value, int minDecimals, int maxDecimals) {
   return out;
 }
 
-std::string FormatExponentPattern(double value) {
+std::string FormatExponentPattern(double value) { return FormatExponentPattern(value, 3, 3); }
+
+std::string FormatExponentPattern(double value, int minDecimals, int maxDecimals) {
   std::string out;
   if (!std::isfinite(value)) {
     AppendNonFinite(out, value);
@@ -413,12 +415,13 @@ std::string FormatExponentPattern(double value) {
   const char separator = LocaleDecimalSeparator();
   if (value == 0) {
     out = "0";
-    out += separator;
-    out += "000e0";
+    if (minDecimals > 0) out += separator;
+    out.append(static_cast<std::size_t>(std::max(minDecimals, 0)), '0');
+    out += "e0";
     return out;
   }
   if (value < 0) out += '-';
-  AppendScientific(out, ToDecimal(std::fabs(value)), 3, 3, false, separator);
+  AppendScientific(out, ToDecimal(std::fabs(value)), minDecimals, maxDecimals, false, separator);
   return out;
 }
 

@@ -55,6 +55,9 @@ std::string FormatFixedPattern(double value, int minDecimals, int maxDecimals);
 // The "0.000e-0" pattern: three decimals, "e", the exponent with a minus
 // sign only when negative and no leading zeros (1.500e-7, 2.000e3).
 std::string FormatExponentPattern(double value);
+// The same with minDecimals to maxDecimals decimals, trailing zeros dropped
+// down to minDecimals: "0.00##e-0" is (2, 4), giving 1.50e-7 and 1.2346e-7.
+std::string FormatExponentPattern(double value, int minDecimals, int maxDecimals);
 
 // Replaces the other separator by the locale's one, in place.
 void LocaliseDecimalSeparator(std::string& text);

@@ -15,6 +15,7 @@
 #include "qt/qt_window_system.h"
 #include "qt/reorder_window.h"
 #include "qt/visibility_windows.h"
+#include "qt/table_dialog_windows.h"
 
 using namespace kelvaris;
 
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
     ws.SetDialogParent(mainWindow.get());
     std::vector<std::unique_ptr<QWidget>> dialogs;
     for (TDialogWindow* d : std::initializer_list<TDialogWindow*>{
-             app.PrintPropDialog.get(), app.TableDialog.get(), app.SavePlotDialog.get(), app.PleaseWaitDlg.get()})
+             app.PrintPropDialog.get(), app.PleaseWaitDlg.get()})
       dialogs.push_back(std::make_unique<qt::EmptyDialog>(*d, mainWindow.get()));
     auto reorder = std::make_unique<qt::ReorderWindow>(*app.ReorderDialog, mainWindow.get());
     ws.RegisterModal(app.ReorderDialog->Form.Name(), [w = reorder.get()] { return w->Run(); });
@@ -50,6 +51,10 @@ int main(int argc, char** argv) {
     ws.RegisterModal(app.HideDialog->Form.Name(), [w = hide.get()] { return w->Run(); });
     auto chop = std::make_unique<qt::ChopWindow>(*app.ChopDialog, mainWindow.get());
     ws.RegisterModal(app.ChopDialog->Form.Name(), [w = chop.get()] { return w->Run(); });
+    auto savePlot = std::make_unique<qt::SavePlotWindow>(*app.SavePlotDialog, mainWindow.get());
+    ws.RegisterModal(app.SavePlotDialog->Form.Name(), [w = savePlot.get()] { return w->Run(); });
+    auto units = std::make_unique<qt::UnitsWindow>(*app.TableDialog, mainWindow.get());
+    ws.RegisterModal(app.TableDialog->Form.Name(), [w = units.get()] { return w->Run(); });
     auto progress = std::make_unique<qt::ProgressWindow>(*app.ProgForm, mainWindow.get());
     result = qapp.exec();
     // Views go before the models they draw.
@@ -66,6 +71,10 @@ int main(int argc, char** argv) {
     hide.reset();
     ws.RegisterModal(app.ChopDialog->Form.Name(), nullptr);
     chop.reset();
+    ws.RegisterModal(app.SavePlotDialog->Form.Name(), nullptr);
+    savePlot.reset();
+    ws.RegisterModal(app.TableDialog->Form.Name(), nullptr);
+    units.reset();
     dialogs.clear();
     mainWindow.reset();
     splash.reset();

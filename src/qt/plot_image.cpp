@@ -24,15 +24,21 @@ void EnsureApplication() {
   (void)app;
 }
 
-void Draw(TPlot& plot, QPaintDevice& device, int width, int height) {
+void Draw(const std::function<void(Canvas&)>& draw, QPaintDevice& device) {
   QPainterCanvas canvas(device);
-  plot.PlotPicture(canvas, width, height);
+  draw(canvas);
   canvas.Finish();
 }
 
 }  // namespace
 
 bool WritePlotImage(TPlot& plot, const std::string& path, int width, int height, std::string& error) {
+  return WritePicture([&plot, width, height](Canvas& canvas) { plot.PlotPicture(canvas, width, height); }, path, width,
+                      height, error);
+}
+
+bool WritePicture(const std::function<void(Canvas&)>& draw, const std::string& path, int width, int height,
+                  std::string& error) {
   EnsureApplication();
   const QString file = PathToQString(path);
   if (QFileInfo(file).suffix().compare("svg", Qt::CaseInsensitive) == 0) {
@@ -40,8 +46,7 @@ bool WritePlotImage(TPlot& plot, const std::string& path, int width, int height,
     svg.setFileName(file);
     svg.setSize(QSize(width, height));
     svg.setViewBox(QRect(0, 0, width, height));
-    svg.setTitle(ToQString(plot.Name()));
-    Draw(plot, svg, width, height);
+    Draw(draw, svg);
     if (!QFileInfo::exists(file)) {
       error = "cannot write " + path;
       return false;
@@ -50,7 +55,7 @@ bool WritePlotImage(TPlot& plot, const std::string& path, int width, int height,
   }
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(Qt::white);
-  Draw(plot, image, width, height);
+  Draw(draw, image);
   if (!image.save(file, "PNG")) {
     error = "cannot write " + path;
     return false;

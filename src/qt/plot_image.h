@@ -3,15 +3,20 @@
 // none runs yet. (No Qt types here, so the tool's entry point can call it.)
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace kelvaris {
 class TPlot;
+class Canvas;
 }
 
 namespace kelvaris::qt {
 
 // false, with the reason, when the file cannot be written.
 bool WritePlotImage(TPlot& plot, const std::string& path, int width, int height, std::string& error);
+// The same for anything drawn on a canvas (the whole Result page).
+bool WritePicture(const std::function<void(Canvas&)>& draw, const std::string& path, int width, int height,
+                  std::string& error);
 
 }  // namespace kelvaris::qt

@@ -3,9 +3,11 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "qt/grid_widget.h"
 #include "qt/pages/page_parts.h"
 #include "qt/plot_widget.h"
 
@@ -41,7 +43,12 @@ void BuildAffinityPage(TMainForm& form, QWidget* page) {
   rows->addRow(CheckFor(form.NormalizeAffinityCheck, switches));
   column->addWidget(switches);
   column->addWidget(WarningPanel(form.FitWarningPanel, form.FitWarningLabel, right));
-  column->addWidget(GridArea(form.KmGrid, right), 1);
+  GridWidget* resultsWidget = nullptr;
+  column->addWidget(GridArea(form.KmGrid, right, &resultsWidget), 1);
+  auto* copyMenu = new QMenu(right);
+  copyMenu->setObjectName("CopyPopup");
+  Bind(form.CopyPopup, copyMenu);
+  ShowTableMenuFrom(form.KmGrid, resultsWidget, copyMenu);
   auto* calc = new QWidget(right);
   calc->setObjectName("CalcBoundPanel");
   auto* calcRows = new QFormLayout(calc);

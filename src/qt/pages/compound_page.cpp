@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QVBoxLayout>
 
 #include "qt/grid_widget.h"
@@ -25,14 +26,22 @@ void BuildCompoundPage(TMainForm& form, QWidget* page, QMenu* tableMenu) {
   auto* ligandRow = new QFormLayout();
   ligandRow->addRow("Number", SpinFor(form.LigandUpDown, left));
   column->addLayout(ligandRow);
-  column->addWidget(GridArea(form.LigandGrid, left), 1);
+  // The copy menu of the two tables.
+  auto* copyMenu = new QMenu(left);
+  copyMenu->setObjectName("CopyPopup");
+  Bind(form.CopyPopup, copyMenu);
+  GridWidget* ligandWidget = nullptr;
+  column->addWidget(GridArea(form.LigandGrid, left, &ligandWidget), 1);
+  ShowTableMenuFrom(form.LigandGrid, ligandWidget, copyMenu);
   column->addWidget(ButtonFor(form.LigandColorButton, left));
 
   column->addWidget(new QLabel("Analytes", left));
   auto* analyteRow = new QFormLayout();
   analyteRow->addRow("Number", SpinFor(form.CompoundUpDown, left));
   column->addLayout(analyteRow);
-  column->addWidget(GridArea(form.CompoundGrid, left), 2);
+  GridWidget* compoundWidget = nullptr;
+  column->addWidget(GridArea(form.CompoundGrid, left, &compoundWidget), 2);
+  ShowTableMenuFrom(form.CompoundGrid, compoundWidget, copyMenu);
   column->addWidget(ButtonFor(form.AnalyteColorButton, left));
   left->setFixedWidth(260);
   layout->addWidget(left);

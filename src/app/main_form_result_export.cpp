@@ -1,0 +1,276 @@
+// The data of the result graphs as text: the "Save data" files in the
+// layout of each graph's kind, and "Copy data" to the clipboard.
+#include <algorithm>
+#include <fstream>
+#include <functional>
+
+#include "analysis/affinity_texts.h"
+#include "app/main_form.h"
+#include "app/save_plot_dialog.h"
+#include "import/file_bytes.h"
+#include "model/numbers.h"
+
+namespace kelvaris {
+
+namespace {
+
+std::size_t At(int i) { return static_cast<std::size_t>(i); }
+
+std::string Fixed2(double v) { return FormatFixedPattern(v, 2, 2); }       // "0.00"
+std::string Fixed24(double v) { return FormatFixedPattern(v, 2, 4); }      // "0.00##"
+std::string Exp3(double v) { return FormatExponentPattern(v); }             // "0.000e-0"
+std::string Exp24(double v) { return FormatExponentPattern(v, 2, 4); }     // "0.00##e-0"
+
+// What the export of one graph reads.
+struct GraphView {
+  const TCurveSet& set;
+  const std::vector<TCurveFlags>& flags;
+  int k0;
+  bool Shown(int c) const { return !(flags[At(c)] & cfHiddenInGraph); }
+  bool Excluded(int c) const { return (flags[At(c)] & cfExcludedFromFit) != 0; }
+  // A bound record's numbers; 0 for an entry too short to be one.
+  int Slot(int c, int k) const { return set.PointCount[At(c)] > k ? static_cast<int>(set.FlagsOf(c)[k]) : 0; }
+  int Analyte(int c) const { return Slot(c, 2); }
+  int FlowCell(int c) const { return Slot(c, 3); }
+  int Injection(int c) const { return Slot(c, 1); }
+};
+
+}  // namespace
+
+std::string TMainForm::ResultGraphText(int graph, int layout) {
+  if (!Experiment.StageExists(stResult) || graph < 0 || graph >= static_cast<int>(ResultPlots.size()) ||
+      graph >= static_cast<int>(ResultData.Graphs.size()))
+    return {};
+  const TCurveSet& set = Experiment.Stage(stResult);
+  const ResultGraph& g = ResultData.Graphs[At(graph)];
+  if (g.Flags.size() != static_cast<std::size_t>(set.CurveCount)) return {};
+  TPlot& plot = *ResultPlots[At(graph)];
+  const GraphView v{set, g.Flags, std::clamp(ResultData.SensorgramEnd, 0, set.CurveCount)};
+  int n = 0;
+  for (int c = 0; c < set.CurveCount; ++c)
+    if (v.Shown(c)) n = std::max(n, set.PointCount[At(c)]);
+  if (n < 1) return {};
+  const int ligands = static_cast<int>(Experiment.Ligands.size());
+  const int analytes = CompoundGrid.RowCount() - 1;
+  const bool clipboard = layout == rtClipboard;
+  std::string out;
+
+  if (plot.IsKdPlot()) {
+    for (int l = 1; l < ligands; ++l)
+      for (int a = 1; a <= analytes; ++a) {
+        std::vector<int> entries;
+        for (int c = v.k0; c < set.CurveCount; ++c)
+          if (v.Shown(c) && v.Analyte(c) == a && v.FlowCell(c) == l) entries.push_back(c);
+        if (entries.empty()) continue;
+        const bool excluded = std::any_of(entries.begin(), entries.end(), [&](int c) { return v.Excluded(c); });
+        out += AnalyteName(a) + "\n";
+        out += excluded ? "Conc\tResponse\tExcluded\n" : "Conc\tResponse\n";
+        for (int c : entries) {
+          out += Exp3(set.TimeOf(c)[0]) + "\t" + Fixed2(set.ResponseOf(c)[0]);
+          if (excluded) out += v.Excluded(c) ? "\tX" : "\t ";
+          out += "\n";
+        }
+        if (Experiment.Ligands[At(l)].FitOn) {
+          const auto kd = AffinityTexts(Experiment, a, l, AffinityNoUnits);
+          const auto rmax = RmaxTexts(Experiment, a, l);
+          out += "KD\t" + kd[0] + "\tRmax\t" + rmax[0] + "\n";
+          if (kd[1].find(kNotComputed) == std::string::npos) out += "KD2\t" + kd[1] + "\tRmax2\t" + rmax[1] + "\n";
+        }
+        out += "\n";
+      }
+    return out;
+  }
+
+  if (plot.IsTrendPlot()) {
+    const auto row = [&](int c, int l, int a) {
+      if (clipboard)
+        return std::to_string(v.Injection(c)) + "\t" + Exp3(set.TimeOf(c)[0]) + "\t" + Fixed2(set.ResponseOf(c)[0]) + "\n";
+      return std::to_string(v.Injection(c)) + "\t" + std::to_string(l) + "\t" + AnalyteName(a) + "\t" +
+             Exp3(set.TimeOf(c)[0]) + "\t" + Fixed2(set.ResponseOf(c)[0]) + "\n";
+    };
+    if (!clipboard) out += "Inj\tFc\tAnalyte\tConc\tResponse\n";
+    std::vector<bool> written(At(set.CurveCount), false);
+    for (int l = 1; l < ligands; ++l)
+      for (int a = 1; a <= analytes; ++a) {
+        std::vector<int> entries;
+        for (int c = v.k0; c < set.CurveCount; ++c)
+          if (v.Shown(c) && v.Analyte(c) == a && v.FlowCell(c) == l) entries.push_back(c);
+        if (entries.empty()) continue;
+        if (clipboard) {
+          // The clipboard keeps entry order, one block per series.
+          out += AnalyteName(a) + "\nInj\tConc\tResponse\n";
+          for (int c : entries) out += row(c, l, a);
+          out += "\n";
+          continue;
+        }
+        // Rows grouped by concentration, in the order each first appears.
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+          if (written[At(entries[i])]) continue;
+          const double conc = set.TimeOf(entries[i])[0];
+          for (std::size_t j = i; j < entries.size(); ++j)
+            if (!written[At(entries[j])] && set.TimeOf(entries[j])[0] == conc) {
+              written[At(entries[j])] = true;
+              out += row(entries[j], l, a);
+            }
+        }
+      }
+    if (!clipboard) out += "\n";
+    return out;
+  }
+
+  // Sensorgrams: the shown entries whose injection is not hidden.
+  const TCurveSet& raw = Experiment.Stage(stRaw);
+  auto& records = Experiment.KineticRecords();
+  std::vector<int> curves;
+  for (int c = 0; c < set.CurveCount; ++c) {
+    const int s = set.SourceCurve[At(c)];
+    if (!v.Shown(c) || s < 0 || s >= static_cast<int>(Experiment.CurveInfo.size())) continue;
+    if (s < raw.CurveCount && (raw.CurveFlags[At(s)] & cfHiddenInjection)) continue;
+    curves.push_back(c);
+  }
+  const auto recordOf = [&](int c) -> TCurveKinetics* {
+    const int s = set.SourceCurve[At(c)];
+    return s >= 0 && s < static_cast<int>(records.size()) ? &records[At(s)] : nullptr;
+  };
+  const auto info = [&](int c) -> const TCurveInfo& { return Experiment.CurveInfo[At(set.SourceCurve[At(c)])]; };
+  const bool sim = layout == rtClamp && plot.ShowModels() && plot.HasSim();
+  const std::string columnsSep = "\t";
+  if (layout == rtClamp || clipboard) {
+    if (clipboard) {
+      out += "Conc";
+      for (int c : curves) out += "\t" + Exp24(ConcentrationOf(set.SourceCurve[At(c)])) + "\t";
+      out += "\n";
+    } else {
+      out += sim ? "Vers 3.43 Data Simulation\n" : "Vers 3.41 Data\n";
+      const double tEnd = ParseNumber(InjEndBox.Text(), 0);
+      std::vector<std::pair<std::string, std::function<std::string(int)>>> keys = {
+          {"Conc1", [&](int c) { return Exp24(ConcentrationOf(set.SourceCurve[At(c)])); }},
+          {"Analyte1", [&](int c) { return AnalyteNameOf(info(c).Injection); }},
+          {"Start1", [&](int c) {
+             const TCurveKinetics* r = recordOf(c);
+             return std::string(r && r->model != 0 ? Fixed2(0) : "0");
+           }},
+          {"Stop1", [&](int c) {
+             const TCurveKinetics* r = recordOf(c);
+             return Fixed24(r && r->model != 0 ? r->slot[ksStop].value - r->slot[ksStart].value : tEnd);
+           }},
+          {"Channel", [&](int c) { return std::to_string(info(c).FlowCell); }},
+          {"Ligand", [&](int c) { return FlowCellNameOf(info(c).FlowCell); }},
+      };
+      if (Experiment.FlowRate > 0)
+        keys.push_back({"Flowrate", [&](int) { return Fixed24(Experiment.FlowRate); }});
+      for (std::size_t k = 0; k < keys.size(); ++k) {
+        if (k > 0) out += "\n";
+        out += keys[k].first;
+        for (int c : curves) out += "\t" + keys[k].second(c);
+      }
+      out += "\n";
+    }
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+      const std::string d = std::to_string(curves[i] + 1);
+      if (i > 0) out += "\t";
+      out += "Time" + d + "\tData" + d;
+      if (sim) out += "\tSimulation" + d;
+    }
+    out += "\n";
+  } else {
+    const std::string p = (TodayText ? TodayText() : std::string()) + "a Fc=";
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+      const TCurveInfo& ci = info(curves[i]);
+      const std::string name = p + std::to_string(ci.FlowCell) + " - " + std::to_string(ci.Injection);
+      if (i > 0) out += "\t";
+      out += name + "_X\t" + name + "_Y";
+    }
+    out += "\n";
+  }
+
+  // The simulated responses of every exported curve, at its own times.
+  std::vector<std::vector<double>> simulated(curves.size());
+  if (sim) {
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+      const int c = curves[i];
+      const int points = set.PointCount[At(c)];
+      simulated[i].assign(At(points), 0.0);
+      TCurveKinetics* r = recordOf(c);
+      if (!r || r->model == 0 || points < 1) continue;
+      const TCurveKinetics saved = *r;
+      r->slot[ksJump].value = 0;
+      r->slot[ksStop].value -= r->slot[ksStart].value;
+      r->slot[ksStart].value = 0;
+      const bool ok = EvaluateModel(*r, set.TimeOf(c), simulated[i].data(), points) == 0;
+      *r = saved;
+      const double rmax = saved.slot[ksRmax].value;
+      const double scale = FitOptions.displayPercentRmax && rmax > 0 ? 100 / rmax : 1;
+      for (double& value : simulated[i]) value = ok ? value * scale : 0;
+    }
+  }
+  const int columns = sim ? 3 : 2;
+  for (int k = 0; k < n; ++k) {
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+      const int c = curves[i];
+      if (i > 0) out += "\t";
+      if (k < set.PointCount[At(c)]) {
+        out += Fixed24(set.TimeOf(c)[k]) + "\t" + Fixed24(set.ResponseOf(c)[k]);
+        if (sim) out += "\t" + Fixed24(simulated[i][At(k)]);
+      } else {
+        out.append(At(columns - 1), '\t');
+      }
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+void TMainForm::SaveResultGraph(int graph) {
+  if (graph < 0 || graph >= static_cast<int>(ResultPlots.size())) return;
+  TPlot& plot = *ResultPlots[At(graph)];
+  const bool binding = plot.IsKdPlot() || plot.IsTrendPlot();
+  const std::string currentFolder = ws_.CurrentFolder();
+  SaveDialogRequest request;
+  request.title = "Save " + plot.PlotTitle() + " data";
+  request.defaultExtension = "txt";
+  request.startFolder = DataFolder;
+  if (binding) {
+    request.filters = {{"Binding data files", "*.txt"}};
+  } else {
+    request.filters = {{"Clamp data files", "*.txt"}, {"Biosensor data files", "*.txt"}};
+    request.filterIndex = SensorgramFilterIndex;
+  }
+  const SaveDialogResult chosen = ws_.SaveFileDialog(request);
+  ws_.SetCurrentFolder(currentFolder);
+  if (chosen.outcome != DialogOutcome::Accepted || chosen.path.empty()) return;
+  DataFolder = FolderOf(chosen.path);
+  int layout = rtClamp;
+  if (!binding) {
+    SensorgramFilterIndex = chosen.filterIndex == 2 ? 2 : 1;
+    layout = SensorgramFilterIndex;
+  }
+  std::ofstream file(chosen.path, std::ios::binary | std::ios::trunc);
+  if (!file) {
+    ws_.MessageBox("Failed to open file", "Save Error", MsgButtons::Ok, MsgIcon::None);
+    return;
+  }
+  const std::string text = ResultGraphText(graph, layout);
+  file.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+void TMainForm::SaveDataButtonClick() {
+  if (!Experiment.StageExists(stResult) || ResultPlots.empty()) return;
+  if (ResultPlots.size() == 1) {
+    SaveResultGraph(0);
+    return;
+  }
+  if (!savePlotDialog_) return;
+  std::vector<std::string> titles;
+  std::vector<bool> ticked;
+  for (const auto& plot : ResultPlots) {
+    titles.push_back(plot->PlotTitle());
+    ticked.push_back(plot->IsSelected());
+  }
+  savePlotDialog_->Fill(titles, ticked);
+  if (ws_.ShowModal(savePlotDialog_->Form) != ModalResult::Ok) return;
+  for (int i = 0; i < static_cast<int>(ResultPlots.size()); ++i)
+    if (savePlotDialog_->Ticked(i)) SaveResultGraph(i);
+}
+
+}  // namespace kelvaris
