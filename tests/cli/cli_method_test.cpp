@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -86,6 +87,35 @@ TEST(CliMethod, AMovedDataFileIsLocatedOrLeftOut) {
   EXPECT_FALSE(without["data_loaded"]);
   ASSERT_FALSE(without["messages"].empty());
   EXPECT_EQ(without["messages"][0]["caption"], "Load Method");
+}
+
+// The bundled example method (made by `make example-method`) carries its
+// curves and the 1:1 fit of the demo run: loading it restores the fit, and
+// fitting again from there ends where it started, near the rate constants
+// the demo run was generated with (ka 1e4 /M/s, kd 1e-3 /s, Rmax 50 RU).
+TEST(CliMethod, TheBundledExampleMethodReplays) {
+  const std::string method = std::string(KELVARIS_SOURCE_DIR) + "/examples/demo_method.kvx";
+  int code = 0;
+  const nlohmann::json loaded = Summary({method}, code);
+  ASSERT_EQ(code, 0);
+  EXPECT_TRUE(loaded["messages"].empty()) << loaded["messages"];
+  EXPECT_TRUE(loaded["data_loaded"]);
+  EXPECT_EQ(loaded["bound"].size(), 7u) << "the blank has no concentration";
+  for (const char* stage : {"1", "9", "10"}) EXPECT_TRUE(loaded["stages"].contains(stage)) << stage;
+  ASSERT_EQ(loaded["kinetics"].size(), 7u);
+  const nlohmann::json& restored = loaded["kinetics"][0]["params"];
+  EXPECT_NEAR(restored["ka"][0].get<double>(), 1e4, 1e4 * 0.02);
+  EXPECT_NEAR(restored["kd"][0].get<double>(), 1e-3, 1e-3 * 0.03);
+  EXPECT_NEAR(restored["rmax"][0].get<double>(), 50, 50 * 0.02);
+
+  const nlohmann::json refitted = Summary({method, "--page", "Kinetics", "--click", "FitButton"}, code);
+  ASSERT_EQ(code, 0);
+  ASSERT_EQ(refitted["kinetics"].size(), 7u);
+  for (const auto& curve : refitted["kinetics"]) EXPECT_EQ(curve["status"], "Fit OK");
+  for (const char* p : {"ka", "kd", "rmax"}) {
+    const double before = restored[p][0].get<double>();
+    EXPECT_NEAR(refitted["kinetics"][0]["params"][p][0].get<double>(), before, std::abs(before) * 1e-6) << p;
+  }
 }
 
 }  // namespace
