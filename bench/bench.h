@@ -19,5 +19,7 @@ int PlotBench(const synth::RunShape& shape);
 int FitBench(int curves, int points);
 // Global fits of the 1:1 and mass-transport models, beside scipy.
 int KineticModelBench(int curves, int points);
+// Saving and loading a method with its curves in binary and as text, in s.
+int MethodBench(const synth::RunShape& shape);
 
 }  // namespace kelvaris::bench

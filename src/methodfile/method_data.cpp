@@ -1,6 +1,7 @@
 #include "methodfile/method_data.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -18,7 +19,7 @@ void PutInt(std::string& out, std::int32_t v) {
   out.append(b, 4);
 }
 
-void PutDouble(std::string& out, double v) {
+[[maybe_unused]] void PutDouble(std::string& out, double v) {
   std::uint64_t u = 0;
   std::memcpy(&u, &v, 8);
   char b[8];
@@ -31,11 +32,39 @@ std::uint32_t GetU32(const unsigned char* p) {
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-double GetDouble(const unsigned char* p) {
+[[maybe_unused]] double GetDouble(const unsigned char* p) {
   const std::uint64_t u = static_cast<std::uint64_t>(GetU32(p)) | static_cast<std::uint64_t>(GetU32(p + 4)) << 32;
   double v = 0;
   std::memcpy(&v, &u, 8);
   return v;
+}
+
+// The file's numbers are little-endian; on such a host whole arrays are
+// copied at once instead of number by number.
+constexpr bool kLittleEndianHost = std::endian::native == std::endian::little;
+
+template <class T>
+void PutArray(std::string& out, const T* values, int count) {
+  if constexpr (kLittleEndianHost) {
+    out.append(reinterpret_cast<const char*>(values), sizeof(T) * static_cast<std::size_t>(count));
+  } else {
+    for (int k = 0; k < count; ++k) {
+      if constexpr (sizeof(T) == 8) PutDouble(out, values[k]);
+      else PutInt(out, static_cast<std::int32_t>(values[k]));
+    }
+  }
+}
+
+template <class T>
+void GetArray(const unsigned char* p, T* values, int count) {
+  if constexpr (kLittleEndianHost) {
+    std::memcpy(values, p, sizeof(T) * static_cast<std::size_t>(count));
+  } else {
+    for (int k = 0; k < count; ++k) {
+      if constexpr (sizeof(T) == 8) values[k] = GetDouble(p + 8 * static_cast<std::size_t>(k));
+      else values[k] = static_cast<T>(GetU32(p + 4 * static_cast<std::size_t>(k)));
+    }
+  }
 }
 
 constexpr std::size_t kCurveHeadBytes = 12;
@@ -108,9 +137,9 @@ void AppendBinaryData(std::string& out, const TCurveSet& raw, const std::vector<
     PutInt(out, points);
     PutInt(out, info[c].FlowCell);
     PutInt(out, info[c].Injection);
-    for (int k = 0; k < points; ++k) PutDouble(out, raw.TimeOf(c)[k]);
-    for (int k = 0; k < points; ++k) PutDouble(out, raw.ResponseOf(c)[k]);
-    for (int k = 0; k < points; ++k) PutInt(out, static_cast<std::int32_t>(raw.FlagsOf(c)[k]));
+    PutArray(out, raw.TimeOf(c), points);
+    PutArray(out, raw.ResponseOf(c), points);
+    PutArray(out, raw.FlagsOf(c), points);
   }
 }
 
@@ -152,18 +181,12 @@ bool ReadBinaryData(std::string_view bytes, RawRun& run, ReadMessage& message, c
     info.Injection = static_cast<std::int32_t>(GetU32(data + at + 8));
     at += kCurveHeadBytes;
     set.PointCount[c] = points;
-    double* t = set.TimeOf(c);
-    double* r = set.ResponseOf(c);
-    TPointFlags* f = set.FlagsOf(c);
-    std::int32_t* index = set.IndexOf(c);
-    for (int k = 0; k < points; ++k) t[k] = GetDouble(data + at + 8 * static_cast<std::size_t>(k));
+    // The point indexes are 0, 1, 2... from the allocation.
+    GetArray(data + at, set.TimeOf(c), points);
     at += 8 * static_cast<std::size_t>(points);
-    for (int k = 0; k < points; ++k) r[k] = GetDouble(data + at + 8 * static_cast<std::size_t>(k));
+    GetArray(data + at, set.ResponseOf(c), points);
     at += 8 * static_cast<std::size_t>(points);
-    for (int k = 0; k < points; ++k) {
-      f[k] = GetU32(data + at + 4 * static_cast<std::size_t>(k));
-      index[k] = k;
-    }
+    GetArray(data + at, set.FlagsOf(c), points);
     at += 4 * static_cast<std::size_t>(points);
     highest = std::max(highest, info.FlowCell);
   }

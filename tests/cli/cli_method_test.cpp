@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <utility>
 
 #include "cli/cli_runner.h"
+#include "synthetic_run.h"
 #include "test_support.h"
 
 namespace kelvaris {
@@ -87,6 +90,57 @@ TEST(CliMethod, AMovedDataFileIsLocatedOrLeftOut) {
   EXPECT_FALSE(without["data_loaded"]);
   ASSERT_FALSE(without["messages"].empty());
   EXPECT_EQ(without["messages"][0]["caption"], "Load Method");
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The text part of a method without its time stamp line, and its binary data.
+std::pair<std::string, std::string> MethodParts(const std::string& bytes) {
+  const std::size_t stamp = bytes.find('\n') + 1;
+  const std::size_t data = bytes.find("Input bin 1:\n");
+  return {bytes.substr(0, stamp) + bytes.substr(bytes.find('\n', stamp) + 1, data - bytes.find('\n', stamp) - 1),
+          data == std::string::npos ? std::string() : bytes.substr(data)};
+}
+
+// Kinetic fits with their own links (two curves with a common Rmax of their
+// own) go through save, load and save again unchanged, and the loaded
+// records equal those fitted.
+TEST(CliMethod, KineticFitsAndLinksSurviveTheRoundTrip) {
+  test::TempDir dir;
+  std::vector<std::string> args{dir.Write("run.txt", synth::HeaderlessText(synth::RunShape{}))};
+  const char* cells[] = {"1uM", "500nM", "250nM", "125nM", "62.5nM", "31.25nM", "15.625nM", "0"};
+  for (int k = 0; k < 8; ++k) args.insert(args.end(), {"--set", "SampleGrid[" + std::to_string(k + 1) + ",1]=" + cells[k]});
+  const std::string first = dir.Path() + "/first.kvx", second = dir.Path() + "/second.kvx";
+  args.insert(args.end(), {"--page", "Kinetics", "--set", "KinkakdButton=on", "--set", "StartKinBox=20", "--set",
+                           "EndKinBox=80", "--click", "OptionsButton", "--set", "LinkGrid[3,6]=", "--set",
+                           "LinkGrid[4,6]=3", "--click", "OK", "--click", "FitButton", "--save-method", first});
+  int code = 0;
+  nlohmann::json before = Summary(args, code);
+  ASSERT_EQ(code, 0);
+  ASSERT_EQ(before["kinetics"].size(), 7u);
+  ASSERT_NE(before["kinetics"][2]["params"]["rmax"], before["kinetics"][0]["params"]["rmax"]) << "Rmax unlinked";
+  nlohmann::json after = Summary({first, "--page", "Kinetics", "--save-method", second}, code);
+  ASSERT_EQ(code, 0);
+  auto [text1, data1] = MethodParts(ReadAll(first));
+  const auto [text2, data2] = MethodParts(ReadAll(second));
+  EXPECT_NE(text1.find("KinRmax: 3 "), std::string::npos);
+  // The replayed chain runs the kinetics stage, which clears the flow cell's
+  // "fit done" switch (bit 1 of the Kinetics line) until the next fit.
+  const std::size_t kinetics = text1.find("Kinetics: 1 2 51 ");
+  ASSERT_NE(kinetics, std::string::npos);
+  text1.replace(kinetics, 16, "Kinetics: 1 2 49");
+  EXPECT_EQ(text1, text2);
+  EXPECT_FALSE(data1.empty());
+  EXPECT_TRUE(data1 == data2) << "the binary data differ";
+  // The fit's message belongs to the fit just made, not to the method.
+  for (auto* j : {&before, &after})
+    for (auto& curve : (*j)["kinetics"]) curve.erase("status");
+  EXPECT_EQ(after["kinetics"], before["kinetics"]);
 }
 
 // The bundled example method (made by `make example-method`) carries its
