@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/application.h"
@@ -277,6 +278,35 @@ TEST(MethodFileRoundTrip, SolventStandardsHiddenInjectionsAndDisplaySettings) {
   EXPECT_TRUE(b.form().DespikeAction.Checked());
   EXPECT_TRUE(b.form().AllPoints);
   EXPECT_EQ(b.form().ResultGraphSwitches, f.ResultGraphSwitches);
+}
+
+// Save Method is off after the reset of a load and comes on with the
+// user's edits (a chain run turns it on too, so none runs here).
+TEST(SaveMethodButtonTest, TheResetDisablesItAndEditsEnableIt) {
+  test::TempDir dir;
+  const std::string data = dir.Write("run.txt", test::IsothermRunText());
+  const struct {
+    const char* edit;
+    std::function<void(TMainForm&)> make;
+  } cases[] = {
+      {"a key in a stage window box", [](TMainForm& f) { f.StartZeroBox.UserKey('5'); }},
+      {"a sample cell", [](TMainForm& f) { ASSERT_TRUE(test::TypeIntoCell(f.SampleGrid, 1, 1, "1uM")); }},
+      {"the stock concentration", [](TMainForm& f) { f.StockConcBox.UserSetText("10uM"); }},
+      {"the dilution", [](TMainForm& f) { f.DilutionBox.UserSetText("3"); }},
+  };
+  Session s;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.edit);
+    ASSERT_TRUE(s.form().LoadDataFile(data, true));
+    EXPECT_FALSE(s.form().SaveMethodButton.Enabled());
+    k.make(s.form());
+    EXPECT_TRUE(s.form().SaveMethodButton.Enabled());
+  }
+  // A method of settings only runs no chain: the button stays off.
+  const std::string method = dir.Write("m.kvx", s.form().MethodText(false, false));
+  s.form().LoadAssociatedData = false;
+  ASSERT_TRUE(s.Load(method));
+  EXPECT_FALSE(s.form().SaveMethodButton.Enabled());
 }
 
 }  // namespace
