@@ -103,7 +103,7 @@ bool TMainForm::ReadMethodFile(const std::string& path) {
   Experiment.Busy = true;
 
   // First pass: the curves the method carries.
-  bool dataLoaded = false;
+  bool dataLoaded = false, dataAsText = false;
   if (LoadAssociatedData) {
     RawRun run;
     ReadMessage message;
@@ -117,6 +117,7 @@ bool TMainForm::ReadMethodFile(const std::string& path) {
       const std::string_view text = TextPart(file.bytes);
       switch (FindEmbeddedData(text, dataStart)) {
         case Embedded::Text: {
+          dataAsText = true;
           TextCursor in(text);
           in.Seek(dataStart);
           read = ReadFlowCellLabelledStream(in, run, message, progress);
@@ -151,6 +152,9 @@ bool TMainForm::ReadMethodFile(const std::string& path) {
     ReadMethodText(*this, text, path, dataLoaded);
   }
   Experiment.Busy = true;
+  // Curves rounded to the text's three decimals no longer meet the fit.
+  if (Experiment.DataLoaded && !dataAsText)
+    for (const TLigand& l : Experiment.Ligands) methodFitDone_.push_back(l.FitDone);
   if (Experiment.DataLoaded) {
     AllPointAction.SetEnabled(true);
     DespikeAction.SetEnabled(true);

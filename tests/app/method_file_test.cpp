@@ -22,13 +22,6 @@ std::string WithoutStamp(const std::string& text) {
   return text.substr(0, first + 1) + text.substr(second + 1);
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Two methods with binary data: the same text part apart from the time
 // stamp, then the same bytes (compared apart so a difference reads well).
 void ExpectSameBinaryMethod(const std::string& first, const std::string& second) {
@@ -129,8 +122,9 @@ TEST_F(MethodFileTest, SaveLoadSaveGivesTheSameFileAndTheSameResults) {
     ExpectSameCurves(a.e().Stage(stAffinity), b.e().Stage(stAffinity), std::max(k.tolerance, 1e-9));
     EXPECT_EQ(b.form().Pages.PageAt(pgFit).caption, "AFFINITY");
     EXPECT_EQ(b.e().Stage(stRaw).CurveFlags[3] & 0x1c000, 0x4000u) << "the point label";
-    if (!k.asText)
+    if (!k.asText) {
       EXPECT_EQ(a.e().Ligands[2].GlobalRmax, b.e().Ligands[2].GlobalRmax);
+    }
   }
 }
 

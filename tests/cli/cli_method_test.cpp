@@ -126,14 +126,11 @@ TEST(CliMethod, KineticFitsAndLinksSurviveTheRoundTrip) {
   ASSERT_NE(before["kinetics"][2]["params"]["rmax"], before["kinetics"][0]["params"]["rmax"]) << "Rmax unlinked";
   nlohmann::json after = Summary({first, "--page", "Kinetics", "--save-method", second}, code);
   ASSERT_EQ(code, 0);
-  auto [text1, data1] = MethodParts(ReadAll(first));
+  const auto [text1, data1] = MethodParts(ReadAll(first));
   const auto [text2, data2] = MethodParts(ReadAll(second));
   EXPECT_NE(text1.find("KinRmax: 3 "), std::string::npos);
-  // The replayed chain runs the kinetics stage, which clears the flow cell's
-  // "fit done" switch (bit 1 of the Kinetics line) until the next fit.
-  const std::size_t kinetics = text1.find("Kinetics: 1 2 51 ");
-  ASSERT_NE(kinetics, std::string::npos);
-  text1.replace(kinetics, 16, "Kinetics: 1 2 49");
+  // "Fit done" (bit 1 of the Kinetics line) outlives the replay.
+  EXPECT_NE(text1.find("Kinetics: 1 2 51 "), std::string::npos);
   EXPECT_EQ(text1, text2);
   EXPECT_FALSE(data1.empty());
   EXPECT_TRUE(data1 == data2) << "the binary data differ";
