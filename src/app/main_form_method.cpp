@@ -91,9 +91,11 @@ bool TMainForm::ReadMethodFile(const std::string& path) {
     ws_.MessageBox(kOpenFailureText, kOpenFailureCaption, MsgButtons::Ok, MsgIcon::None);
     return false;
   };
+  // The text part only: binary curves go from the file straight into the
+  // raw stage.
   FileBytes file;
   try {
-    file = ReadFileBytes(path);
+    file = ReadFileUntil(path, '\x1a');
   } catch (const std::bad_alloc&) {
     file = FileBytes{};
   }
@@ -124,7 +126,9 @@ bool TMainForm::ReadMethodFile(const std::string& path) {
           break;
         }
         case Embedded::Binary:
-          read = ReadBinaryData(file.bytes, run, message, progress);
+          // The data start after the marker that ends the text part.
+          if (!file.bytes.empty() && file.bytes.back() == '\x1a')
+            read = ReadBinaryDataFile(path, file.bytes.size(), run, message, progress);
           break;
         case Embedded::None:
           break;
