@@ -86,6 +86,13 @@ FileBytes ReadFileUntil(const std::string& path, char stop) {
   std::FILE* f = OpenForReading(path, out, st);
   if (!f) return out;
   const std::uint64_t limit = PhysicalMemoryBytes();
+  // The whole file may have to be read: one larger than the limit is
+  // refused before a byte is, as ReadFileBytes refuses it.
+  if (st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) > limit) {
+    out.tooLarge = true;
+    std::fclose(f);
+    return out;
+  }
   char chunk[1 << 16];
   std::size_t n;
   while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
