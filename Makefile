@@ -1,5 +1,6 @@
 # The two commands: `make run` opens the window on the bundled example;
 # `make test` runs every test (the normal build and the sanitizer build).
+# `make run-method` opens the bundled example's method file instead.
 # Both install missing Debian packages first.
 
 BUILD      ?= build
@@ -7,7 +8,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= 2
 GENERATOR  := -G Ninja
 
-.PHONY: all deps configure build run test test-core test-sanitize bench clean
+.PHONY: all deps configure build run run-method example-method test test-core test-sanitize bench clean
 
 all: build
 
@@ -24,8 +25,25 @@ $(ASAN_BUILD)/build.ninja: | deps
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
+FILE ?= examples/demo_run.txt
+
 run: build
-	$(BUILD)/bin/kelvaris examples/demo_run.txt
+	$(BUILD)/bin/kelvaris $(FILE)
+
+run-method: build
+	$(BUILD)/bin/kelvaris examples/demo_method.kvx
+
+# The example method: the demo run's dilution series zeroed on its baseline,
+# the responses at the end of the association reported, and the 1:1 model
+# fitted to all curves at once; saved with the data in binary.
+DEMO_CONCENTRATIONS := 1uM 500nM 250nM 125nM 62.5nM 31.25nM 15.625nM 0
+example-method: build
+	cd examples && ../$(BUILD)/bin/kelvaris-cli demo_run.txt \
+	  $$(i=1; for c in $(DEMO_CONCENTRATIONS); do printf -- '--set SampleGrid[%d,1]=%s ' $$i $$c; i=$$((i+1)); done) \
+	  --page Zero --set StartZeroBox=5 --set StopZeroBox=18 --set ZeroCheck=on \
+	  --page Bound --set StartBoundBox=75 --set StopBoundBox=79 --set BoundCheck=on \
+	  --page Kinetics --set KinkakdButton=on --set StartKinBox=20 --set EndKinBox=80 --click FitButton \
+	  --option SaveAssociatedData=on --option DataAsText=off --save-method demo_method.kvx
 
 test-core: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

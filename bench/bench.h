@@ -22,5 +22,7 @@ int KineticModelBench(int curves, int points);
 // A method with affinity and 1:1 kinetics replayed over generated runs, in
 // runs per second on one core.
 int BatchBench(int runs, int curves, int points);
+// Saving and loading a method with its curves in binary and as text, in s.
+int MethodBench(const synth::RunShape& shape);
 
 }  // namespace kelvaris::bench

@@ -62,4 +62,23 @@ std::string IsothermRunText() {
   return s.str();
 }
 
+std::string SolventRunText() {
+  std::ostringstream s;
+  for (int k = 1; k <= 6; ++k)
+    for (int f = 1; f <= 2; ++f)
+      s << (k + f > 2 ? "\t" : "") << "run Fc=" << f << " - " << k << "_X\trun Fc=" << f << " - " << k << "_Y";
+  s << "\n";
+  for (int i = 0; i <= 40; ++i) {
+    for (int k = 1; k <= 6; ++k) {
+      const bool during = i >= 10 && i <= 30;
+      const double bulk = during ? k : 0;
+      const double fc1 = bulk;
+      const double fc2 = during ? 1.1 * bulk + 0.5 + (k >= 4 ? 2 : 0) : 0;
+      s << (k > 1 ? "\t" : "") << i << "\t" << fc1 << "\t" << i << "\t" << fc2;
+    }
+    s << "\n";
+  }
+  return s.str();
+}
+
 }  // namespace kelvaris::test

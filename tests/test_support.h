@@ -39,4 +39,9 @@ std::string IsothermRunText();
 // The sample cells of that run, injection 1 to 4.
 inline constexpr const char* kIsothermSamples[] = {"1uM", "10uM", "100uM", "0"};
 
+// Six injections on two flow cells, 0 to 40 s, injected from 10 to 30 s.
+// Injection k has a bulk step of 1 + k on the reference flow cell 1 and of
+// 1.1 (1 + k) + 0.5 on flow cell 2; injections 4 to 6 also bind 2 RU.
+std::string SolventRunText();
+
 }  // namespace kelvaris::test

@@ -225,6 +225,7 @@ void TMainForm::ResetExperiment() {
   DespikeAction.SetEnabled(false);
   HideButton.SetEnabled(false);
   SaveMethodButton.SetEnabled(false);
+  methodFitDone_.clear();
   for (auto& props : StageGraphProps)
     if (props) props->SetDefaults();
   ResetGraphs();

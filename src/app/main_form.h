@@ -685,6 +685,10 @@ class TMainForm : public ExperimentListener {
   TLigand* SelectedKineticLigand();
   std::vector<int> kinRowCurves_;
   std::vector<std::string> kinStatus_;
+  // The "fit done" switches of a method loaded with its exact curves (in
+  // binary or from its data file): the replay's kinetics stage clears them,
+  // yet the fits it restored still belong to those curves.
+  std::vector<unsigned char> methodFitDone_;
   void SetKineticStatus(int flowCell, const std::string& text);
   std::vector<const double*> kinResidualRows_, kinTimeRows_;
   std::vector<const TPointFlags*> kinResidualFlags_;

@@ -3,6 +3,7 @@
 // the graphs of the curves with their models and of the residuals.
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "analysis/fit_status.h"
 #include "analysis/kinetic_estimate.h"
@@ -140,7 +141,14 @@ void TMainForm::RunKineticsStage() {
   settings.ShowZeroConc = FitOptions.showZeroConc;
   settings.UserInjectionEnd = Experiment.WindowSet[stSolvent] && !InjEndBox.Text().empty();
   settings.InjectionEnd = ParseNumber(InjEndBox.Text(), 0);
-  if (RunKineticStage(Experiment, settings).Failed) {
+  const bool failed = RunKineticStage(Experiment, settings).Failed;
+  // The first run after a method's load is its replay.
+  const std::vector<unsigned char> restored = std::move(methodFitDone_);
+  methodFitDone_.clear();
+  if (!failed)
+    for (std::size_t f = 0; f < restored.size() && f < Experiment.Ligands.size(); ++f)
+      if (Experiment.Ligands[f].Model != 0) Experiment.Ligands[f].FitDone = restored[f];
+  if (failed) {
     ws_.MessageBox(kKineticsFailedText, "Error", MsgButtons::Ok, MsgIcon::Warning);
     BusyScope busy(Experiment);
     NoKinButton.SetChecked(true);

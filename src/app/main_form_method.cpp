@@ -91,9 +91,11 @@ bool TMainForm::ReadMethodFile(const std::string& path) {
     ws_.MessageBox(kOpenFailureText, kOpenFailureCaption, MsgButtons::Ok, MsgIcon::None);
     return false;
   };
+  // The text part only: binary curves go from the file straight into the
+  // raw stage.
   FileBytes file;
   try {
-    file = ReadFileBytes(path);
+    file = ReadFileUntil(path, '\x1a');
   } catch (const std::bad_alloc&) {
     file = FileBytes{};
   }
@@ -103,7 +105,7 @@ bool TMainForm::ReadMethodFile(const std::string& path) {
   Experiment.Busy = true;
 
   // First pass: the curves the method carries.
-  bool dataLoaded = false;
+  bool dataLoaded = false, dataAsText = false;
   if (LoadAssociatedData) {
     RawRun run;
     ReadMessage message;
@@ -117,13 +119,16 @@ bool TMainForm::ReadMethodFile(const std::string& path) {
       const std::string_view text = TextPart(file.bytes);
       switch (FindEmbeddedData(text, dataStart)) {
         case Embedded::Text: {
+          dataAsText = true;
           TextCursor in(text);
           in.Seek(dataStart);
           read = ReadFlowCellLabelledStream(in, run, message, progress);
           break;
         }
         case Embedded::Binary:
-          read = ReadBinaryData(file.bytes, run, message, progress);
+          // The data start after the marker that ends the text part.
+          if (!file.bytes.empty() && file.bytes.back() == '\x1a')
+            read = ReadBinaryDataFile(path, file.bytes.size(), run, message, progress);
           break;
         case Embedded::None:
           break;
@@ -151,6 +156,9 @@ bool TMainForm::ReadMethodFile(const std::string& path) {
     ReadMethodText(*this, text, path, dataLoaded);
   }
   Experiment.Busy = true;
+  // Curves rounded to the text's three decimals no longer meet the fit.
+  if (Experiment.DataLoaded && !dataAsText)
+    for (const TLigand& l : Experiment.Ligands) methodFitDone_.push_back(l.FitDone);
   if (Experiment.DataLoaded) {
     AllPointAction.SetEnabled(true);
     DespikeAction.SetEnabled(true);

@@ -214,6 +214,9 @@ class MethodReader {
 
   void InjectionEnd(std::string_view value) {
     Set(f_.InjEndBox, value);
+    // The end the method was saved with stays: the Ref stage would put the
+    // middle of the data into a box nobody set.
+    if (!value.empty()) e_.WindowSet[stReference] = true;
     const double v = ParseNumber(value, 0);
     if (v > 0) {
       f_.StartDMSOBox.SetText(FormatFixedPattern(v / 3, 2, 2));

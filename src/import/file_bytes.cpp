@@ -80,6 +80,36 @@ FileBytes ReadFileBytes(const std::string& path, std::uint64_t limit) {
   return out;
 }
 
+FileBytes ReadFileUntil(const std::string& path, char stop) {
+  FileBytes out;
+  struct stat st {};
+  std::FILE* f = OpenForReading(path, out, st);
+  if (!f) return out;
+  const std::uint64_t limit = PhysicalMemoryBytes();
+  // The whole file may have to be read: one larger than the limit is
+  // refused before a byte is, as ReadFileBytes refuses it.
+  if (st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) > limit) {
+    out.tooLarge = true;
+    std::fclose(f);
+    return out;
+  }
+  char chunk[1 << 16];
+  std::size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+    const void* found = std::memchr(chunk, stop, n);
+    if (found) n = static_cast<std::size_t>(static_cast<const char*>(found) - chunk) + 1;
+    if (out.bytes.size() + n > limit) {
+      out.tooLarge = true;
+      std::string().swap(out.bytes);
+      break;
+    }
+    out.bytes.append(chunk, n);
+    if (found) break;
+  }
+  std::fclose(f);
+  return out;
+}
+
 namespace {
 
 // Where a path's folder ends. Here only "/" separates folders: "\" and ":"

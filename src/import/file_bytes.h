@@ -25,6 +25,11 @@ FileBytes ReadFileHead(const std::string& path, std::size_t count);
 FileBytes ReadFileBytes(const std::string& path);
 FileBytes ReadFileBytes(const std::string& path, std::uint64_t limit);
 
+// The file up to and including the first byte `stop` (all of it when it has
+// none), under the same limit: the text part of a file whose binary data
+// are read elsewhere.
+FileBytes ReadFileUntil(const std::string& path, char stop);
+
 // The machine's physical memory in bytes.
 std::uint64_t PhysicalMemoryBytes();
 

@@ -1,8 +1,11 @@
 #include "methodfile/method_data.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "import/flow_cell_labelled_text.h"
 #include "model/numbers.h"
@@ -18,7 +21,7 @@ void PutInt(std::string& out, std::int32_t v) {
   out.append(b, 4);
 }
 
-void PutDouble(std::string& out, double v) {
+[[maybe_unused]] void PutDouble(std::string& out, double v) {
   std::uint64_t u = 0;
   std::memcpy(&u, &v, 8);
   char b[8];
@@ -31,11 +34,27 @@ std::uint32_t GetU32(const unsigned char* p) {
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-double GetDouble(const unsigned char* p) {
+[[maybe_unused]] double GetDouble(const unsigned char* p) {
   const std::uint64_t u = static_cast<std::uint64_t>(GetU32(p)) | static_cast<std::uint64_t>(GetU32(p + 4)) << 32;
   double v = 0;
   std::memcpy(&v, &u, 8);
   return v;
+}
+
+// The file's numbers are little-endian; on such a host whole arrays are
+// copied at once instead of number by number.
+constexpr bool kLittleEndianHost = std::endian::native == std::endian::little;
+
+template <class T>
+void PutArray(std::string& out, const T* values, int count) {
+  if constexpr (kLittleEndianHost) {
+    out.append(reinterpret_cast<const char*>(values), sizeof(T) * static_cast<std::size_t>(count));
+  } else {
+    for (int k = 0; k < count; ++k) {
+      if constexpr (sizeof(T) == 8) PutDouble(out, values[k]);
+      else PutInt(out, static_cast<std::int32_t>(values[k]));
+    }
+  }
 }
 
 constexpr std::size_t kCurveHeadBytes = 12;
@@ -108,67 +127,151 @@ void AppendBinaryData(std::string& out, const TCurveSet& raw, const std::vector<
     PutInt(out, points);
     PutInt(out, info[c].FlowCell);
     PutInt(out, info[c].Injection);
-    for (int k = 0; k < points; ++k) PutDouble(out, raw.TimeOf(c)[k]);
-    for (int k = 0; k < points; ++k) PutDouble(out, raw.ResponseOf(c)[k]);
-    for (int k = 0; k < points; ++k) PutInt(out, static_cast<std::int32_t>(raw.FlagsOf(c)[k]));
+    PutArray(out, raw.TimeOf(c), points);
+    PutArray(out, raw.ResponseOf(c), points);
+    PutArray(out, raw.FlagsOf(c), points);
   }
 }
 
-bool ReadBinaryData(std::string_view bytes, RawRun& run, ReadMessage& message, const ReadProgress& progress) {
-  const std::size_t start = BinaryStart(bytes);
-  if (start == std::string_view::npos) return false;
-  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data()) + start;
-  const std::size_t size = bytes.size() - start;
+namespace {
+
+// The bytes after the marker, already in memory.
+class BytesSource : public BinarySource {
+ public:
+  explicit BytesSource(std::string_view bytes) : bytes_(bytes) {}
+  std::uint64_t Size() const override { return bytes_.size(); }
+  bool Read(std::uint64_t at, void* out, std::size_t n) override {
+    if (at > bytes_.size() || n > bytes_.size() - at) return false;
+    std::memcpy(out, bytes_.data() + at, n);
+    return true;
+  }
+
+ private:
+  std::string_view bytes_;
+};
+
+// The bytes after the marker, read from the file straight into the curves.
+class FileSource : public BinarySource {
+ public:
+  FileSource(const std::string& path, std::uint64_t start) : start_(start) {
+    file_ = std::fopen(path.c_str(), "rb");
+    struct stat st {};
+    if (file_ && fstat(fileno(file_), &st) == 0 && st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) > start)
+      size_ = static_cast<std::uint64_t>(st.st_size) - start;
+  }
+  ~FileSource() override {
+    if (file_) std::fclose(file_);
+  }
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+  std::uint64_t Size() const override { return size_; }
+  bool Read(std::uint64_t at, void* out, std::size_t n) override {
+    if (!file_ || at > size_ || n > size_ - at) return false;
+    if (at != position_ && fseeko(file_, static_cast<off_t>(start_ + at), SEEK_SET) != 0) return false;
+    const std::size_t got = std::fread(out, 1, n, file_);
+    position_ = at + got;
+    return got == n;
+  }
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::uint64_t start_ = 0, size_ = 0;
+  std::uint64_t position_ = UINT64_MAX;  // unknown until the first read
+};
+
+std::uint32_t ReadU32(BinarySource& src, std::uint64_t at, bool& ok) {
+  unsigned char b[4] = {};
+  ok = ok && src.Read(at, b, 4);
+  return GetU32(b);
+}
+
+// `count` numbers of the file into `values`: on a little-endian host the
+// bytes go straight in.
+template <class T>
+bool ReadArray(BinarySource& src, std::uint64_t at, T* values, int count) {
+  const std::size_t n = sizeof(T) * static_cast<std::size_t>(count);
+  if constexpr (kLittleEndianHost) {
+    return src.Read(at, values, n);
+  } else {
+    std::vector<unsigned char> b(n);
+    if (!src.Read(at, b.data(), n)) return false;
+    for (int k = 0; k < count; ++k) {
+      if constexpr (sizeof(T) == 8) values[k] = GetDouble(b.data() + 8 * static_cast<std::size_t>(k));
+      else values[k] = static_cast<T>(GetU32(b.data() + 4 * static_cast<std::size_t>(k)));
+    }
+    return true;
+  }
+}
+
+}  // namespace
+
+bool ReadBinaryData(BinarySource& src, std::uint64_t fileBytes, RawRun& run, ReadMessage& message,
+                    const ReadProgress& progress) {
+  const std::uint64_t size = src.Size();
   if (size < 8) return false;
-  const auto curves = static_cast<std::int32_t>(GetU32(data));
-  const auto capacity = static_cast<std::int32_t>(GetU32(data + 4));
+  bool ok = true;
+  const auto curves = static_cast<std::int32_t>(ReadU32(src, 0, ok));
+  const auto capacity = static_cast<std::int32_t>(ReadU32(src, 4, ok));
+  if (!ok) return false;
   if (curves <= 0 || capacity < 2) return Poorly(message);
   // Every count is checked against the bytes before anything is sized.
-  std::size_t at = 8;
+  std::uint64_t at = 8;
   for (std::int32_t c = 0; c < curves; ++c) {
     if (size - at < kCurveHeadBytes) return Poorly(message);
-    const auto points = static_cast<std::int32_t>(GetU32(data + at));
+    const auto points = static_cast<std::int32_t>(ReadU32(src, at, ok));
     if (points < 0 || points > capacity) return Poorly(message);
     // The ligand list grows to cover the flow cells, and injections index
     // the sample table: neither may ask for more than an instrument has.
-    const auto flowCell = static_cast<std::int32_t>(GetU32(data + at + 4));
-    const auto injection = static_cast<std::int32_t>(GetU32(data + at + 8));
+    const auto flowCell = static_cast<std::int32_t>(ReadU32(src, at + 4, ok));
+    const auto injection = static_cast<std::int32_t>(ReadU32(src, at + 8, ok));
+    if (!ok) return false;
     if (flowCell < 1 || flowCell > kMaxLabelledFlowCell || injection < 0 || injection > kMaxInjection)
       return Poorly(message);
     at += kCurveHeadBytes;
     if (static_cast<std::uint64_t>(points) * kPointBytes > size - at) return Poorly(message);
-    at += static_cast<std::size_t>(points) * kPointBytes;
+    at += static_cast<std::uint64_t>(points) * kPointBytes;
   }
-  if (!AllocateRawRun(run, curves, capacity, bytes.size(), message)) return false;
+  if (!AllocateRawRun(run, curves, capacity, static_cast<std::size_t>(std::min<std::uint64_t>(fileBytes, SIZE_MAX)),
+                      message))
+    return false;
   ProgressSteps steps(progress, curves);
   TCurveSet& set = run.curves;
   at = 8;
   int highest = 1;
   for (int c = 0; c < curves; ++c) {
     steps.At(c);
-    const int points = static_cast<int>(GetU32(data + at));
+    const int points = static_cast<int>(ReadU32(src, at, ok));
     TCurveInfo& info = run.info[c];
-    info.FlowCell = static_cast<std::int32_t>(GetU32(data + at + 4));
-    info.Injection = static_cast<std::int32_t>(GetU32(data + at + 8));
+    info.FlowCell = static_cast<std::int32_t>(ReadU32(src, at + 4, ok));
+    info.Injection = static_cast<std::int32_t>(ReadU32(src, at + 8, ok));
     at += kCurveHeadBytes;
     set.PointCount[c] = points;
-    double* t = set.TimeOf(c);
-    double* r = set.ResponseOf(c);
-    TPointFlags* f = set.FlagsOf(c);
-    std::int32_t* index = set.IndexOf(c);
-    for (int k = 0; k < points; ++k) t[k] = GetDouble(data + at + 8 * static_cast<std::size_t>(k));
-    at += 8 * static_cast<std::size_t>(points);
-    for (int k = 0; k < points; ++k) r[k] = GetDouble(data + at + 8 * static_cast<std::size_t>(k));
-    at += 8 * static_cast<std::size_t>(points);
-    for (int k = 0; k < points; ++k) {
-      f[k] = GetU32(data + at + 4 * static_cast<std::size_t>(k));
-      index[k] = k;
-    }
-    at += 4 * static_cast<std::size_t>(points);
+    // The point indexes are 0, 1, 2... from the allocation.
+    ok = ok && ReadArray(src, at, set.TimeOf(c), points);
+    at += 8 * static_cast<std::uint64_t>(points);
+    ok = ok && ReadArray(src, at, set.ResponseOf(c), points);
+    at += 8 * static_cast<std::uint64_t>(points);
+    ok = ok && ReadArray(src, at, set.FlagsOf(c), points);
+    at += 4 * static_cast<std::uint64_t>(points);
+    // A file that shrank since it was measured: a short read fails.
+    if (!ok) return false;
     highest = std::max(highest, info.FlowCell);
   }
   run.highestFlowCell = highest;
   return true;
+}
+
+bool ReadBinaryData(std::string_view bytes, RawRun& run, ReadMessage& message, const ReadProgress& progress) {
+  const std::size_t start = BinaryStart(bytes);
+  if (start == std::string_view::npos) return false;
+  BytesSource src(bytes.substr(start));
+  return ReadBinaryData(src, bytes.size(), run, message, progress);
+}
+
+bool ReadBinaryDataFile(const std::string& path, std::uint64_t start, RawRun& run, ReadMessage& message,
+                        const ReadProgress& progress) {
+  FileSource src(path, start);
+  return ReadBinaryData(src, start + src.Size(), run, message, progress);
 }
 
 }  // namespace kelvaris

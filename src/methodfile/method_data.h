@@ -2,6 +2,7 @@
 // "Input data:", or in binary after "Input bin 1:" and a byte 1A.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,5 +34,25 @@ void AppendBinaryData(std::string& out, const TCurveSet& raw, const std::vector<
 // is refused with "Poorly formated file" / "Load Error"; a file without the
 // data fails with an empty message.
 bool ReadBinaryData(std::string_view bytes, RawRun& run, ReadMessage& message, const ReadProgress& progress);
+
+// The bytes after the marker, wherever they are.
+class BinarySource {
+ public:
+  virtual ~BinarySource() = default;
+  virtual std::uint64_t Size() const = 0;
+  // `n` bytes from offset `at` into `out`; false on a short read.
+  virtual bool Read(std::uint64_t at, void* out, std::size_t n) = 0;
+};
+
+// The same reading from any source; `fileBytes` (the whole file's size)
+// bounds the allocation.
+bool ReadBinaryData(BinarySource& src, std::uint64_t fileBytes, RawRun& run, ReadMessage& message,
+                    const ReadProgress& progress);
+
+// The binary curves of a method file whose data start at byte `start` (the
+// one after the marker), read from the file straight into the curves, so a
+// large method is not held in memory twice.
+bool ReadBinaryDataFile(const std::string& path, std::uint64_t start, RawRun& run, ReadMessage& message,
+                        const ReadProgress& progress);
 
 }  // namespace kelvaris

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
 #include <vector>
 
+#include "methodfile/method_text.h"
 #include "model/experiment.h"
 #include "model/numbers.h"
 
@@ -13,76 +13,15 @@ namespace kelvaris {
 
 namespace {
 
-// Method files are text: a byte 1A ends them.
-std::string_view TextPart(std::string_view bytes) {
-  const std::size_t end = bytes.find('\x1a');
-  return end == std::string_view::npos ? bytes : bytes.substr(0, end);
-}
-
 bool IsBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f'; }
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
-
-// Lines of the text, without their line feed (and a CR before it).
-class LineReader {
- public:
-  explicit LineReader(std::string_view text) : text_(text) {}
-
-  bool Next(std::string_view& line) {
-    if (pos_ >= text_.size()) return false;
-    std::size_t end = text_.find('\n', pos_);
-    if (end == std::string_view::npos) end = text_.size();
-    line = text_.substr(pos_, end - pos_);
-    pos_ = end < text_.size() ? end + 1 : end;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return true;
-  }
-  // Where the next line starts.
-  std::size_t Position() const { return pos_; }
-
- private:
-  std::string_view text_;
-  std::size_t pos_ = 0;
-};
-
-// 100 x d9 + 10 x d11 + d12 from the header line ("Kelvaris 2.00 Method
-// File" gives 200); a character that is not a digit counts as 0.
-int FileVersion(std::string_view header) {
-  auto digit = [&](std::size_t i) { return i < header.size() && IsDigit(header[i]) ? header[i] - '0' : 0; };
-  return 100 * digit(9) + 10 * digit(11) + digit(12);
-}
-
-// The value of a "key: value" line starts two characters after the colon.
-std::string_view ValueOf(std::string_view line) {
-  const std::size_t at = line.find(':') + 2;
-  return at < line.size() ? line.substr(at) : std::string_view();
-}
-
 bool StartsWith(std::string_view line, std::string_view key) { return line.substr(0, key.size()) == key; }
 
-// A whole number at the start of the text (after blanks); 0 without one.
+// A whole number at the start of the text; 0 without one.
 int LeadingNumber(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  long long n = 0;
-  for (; i < text.size() && IsDigit(text[i]); ++i) n = std::min<long long>(n * 10 + (text[i] - '0'), 1LL << 31);
-  if (n > std::numeric_limits<int>::max()) return 0;
-  return static_cast<int>(negative ? -n : n);
-}
-
-// The fields of a window line: TAB-separated since version 1.10, ", "
-// before.
-std::vector<std::string_view> WindowFields(std::string_view value, int version) {
-  const std::string_view separator = version >= 110 ? "\t" : ", ";
-  std::vector<std::string_view> fields;
-  while (fields.size() < 3) {
-    const std::size_t at = value.find(separator);
-    fields.push_back(value.substr(0, at));
-    if (at == std::string_view::npos) break;
-    value.remove_prefix(at + separator.size());
-  }
-  return fields;
+  int n = 0;
+  MethodScanner s(text);
+  return s.ReadInt(n) ? n : 0;
 }
 
 // The counts of the "Standards:" line: every run of digits is one, up to
@@ -135,18 +74,19 @@ StandardsFile CouldNotOpenStandards() {
 
 StandardsFile LoadStandards(TExperiment& e, std::string_view bytes, int referenceCell) {
   StandardsFile file;
-  const std::string_view text = TextPart(bytes);
-  LineReader lines(text);
+  // A standards file is a method file: its text part, lines without CR.
+  const std::string text = MethodTextPart(bytes);
+  MethodScanner lines(text);
   const std::size_t entries = e.Ligands.size();
   std::vector<std::vector<TSolventStandard>> lists(entries);
   int version = 0;
   bool first = true, standardsRead = false;
   std::string_view line;
-  while (!standardsRead && lines.Next(line)) {
-    if (first) version = FileVersion(line);
+  while (!standardsRead && lines.ReadLine(line)) {
+    if (first) version = MethodFileVersion(line);
     first = false;
     if (line.find(':') == std::string_view::npos) continue;
-    const std::string_view value = ValueOf(line);
+    const std::string_view value = MethodValue(line);
     if (StartsWith(line, "Refe")) {
       file.ReferenceCell = LeadingNumber(value);
     } else if (StartsWith(line, "DMSOSource")) {

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/application.h"
 #include "methodfile/method_text.h"
 #include "platform/headless_window_system.h"
+#include "platform/recording_canvas.h"
 #include "test_support.h"
 
 namespace kelvaris {
@@ -20,11 +22,13 @@ std::string WithoutStamp(const std::string& text) {
   return text.substr(0, first + 1) + text.substr(second + 1);
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+// Two methods with binary data: the same text part apart from the time
+// stamp, then the same bytes (compared apart so a difference reads well).
+void ExpectSameBinaryMethod(const std::string& first, const std::string& second) {
+  const std::size_t data1 = first.find("Input bin 1:\n"), data2 = second.find("Input bin 1:\n");
+  ASSERT_NE(data1, std::string::npos);
+  EXPECT_EQ(WithoutStamp(first.substr(0, data1)), WithoutStamp(second.substr(0, data2)));
+  EXPECT_TRUE(first.compare(data1, std::string::npos, second, data2) == 0) << "the binary data differ";
 }
 
 // A fresh program, as on another computer.
@@ -42,6 +46,17 @@ struct Session {
     return ok;
   }
 };
+
+void ExpectSameCurves(const TCurveSet& x, const TCurveSet& y, double tolerance) {
+  ASSERT_EQ(x.CurveCount, y.CurveCount);
+  for (int c = 0; c < x.CurveCount; ++c) {
+    ASSERT_EQ(x.PointCount[c], y.PointCount[c]) << "curve " << c;
+    for (int k = 0; k < x.PointCount[c]; ++k) {
+      EXPECT_NEAR(x.TimeOf(c)[k], y.TimeOf(c)[k], tolerance * std::max(1.0, std::abs(x.TimeOf(c)[k])));
+      EXPECT_NEAR(x.ResponseOf(c)[k], y.ResponseOf(c)[k], tolerance * std::max(1.0, std::abs(x.ResponseOf(c)[k])));
+    }
+  }
+}
 
 class MethodFileTest : public ::testing::Test {
  protected:
@@ -77,17 +92,6 @@ class MethodFileTest : public ::testing::Test {
     return text;
   }
 
-  static void ExpectSameCurves(const TCurveSet& x, const TCurveSet& y, double tolerance) {
-    ASSERT_EQ(x.CurveCount, y.CurveCount);
-    for (int c = 0; c < x.CurveCount; ++c) {
-      ASSERT_EQ(x.PointCount[c], y.PointCount[c]) << "curve " << c;
-      for (int k = 0; k < x.PointCount[c]; ++k) {
-        EXPECT_NEAR(x.TimeOf(c)[k], y.TimeOf(c)[k], tolerance * std::max(1.0, std::abs(x.TimeOf(c)[k])));
-        EXPECT_NEAR(x.ResponseOf(c)[k], y.ResponseOf(c)[k], tolerance * std::max(1.0, std::abs(x.ResponseOf(c)[k])));
-      }
-    }
-  }
-
   test::TempDir dir;
   std::string dataPath;
   Session a;
@@ -118,8 +122,9 @@ TEST_F(MethodFileTest, SaveLoadSaveGivesTheSameFileAndTheSameResults) {
     ExpectSameCurves(a.e().Stage(stAffinity), b.e().Stage(stAffinity), std::max(k.tolerance, 1e-9));
     EXPECT_EQ(b.form().Pages.PageAt(pgFit).caption, "AFFINITY");
     EXPECT_EQ(b.e().Stage(stRaw).CurveFlags[3] & 0x1c000, 0x4000u) << "the point label";
-    if (!k.asText)
+    if (!k.asText) {
       EXPECT_EQ(a.e().Ligands[2].GlobalRmax, b.e().Ligands[2].GlobalRmax);
+    }
   }
 }
 
@@ -209,6 +214,93 @@ TEST(MethodFileReadTest, GridTokensAndHostileCounts) {
   EXPECT_FALSE(g.GetHidden(1, 2));
   EXPECT_EQ(b.e().Ligands.size(), 4u) << "NumLigand covers three flow cells";
   EXPECT_EQ(b.form().ReferenceCombo.ItemIndex(), 0);
+}
+
+// Solvent standards with one rejected, a hidden injection and the display
+// settings: the binary round trip gives the same file and the same curves.
+TEST(MethodFileRoundTrip, SolventStandardsHiddenInjectionsAndDisplaySettings) {
+  test::TempDir dir;
+  Session a;
+  TMainForm& f = a.form();
+  ASSERT_TRUE(a.Load(dir.Write("run.txt", test::SolventRunText())));
+  for (int row = 1; row <= 6; ++row) ASSERT_TRUE(test::TypeIntoCell(f.SampleGrid, 1, row, row <= 3 ? "dmso" : "1uM"));
+  ASSERT_TRUE(f.Pages.UserSelect(pgReference));
+  f.ReferenceCombo.UserSelect(1);
+  ASSERT_TRUE(f.Pages.UserSelect(pgDmso));
+  f.StartDMSOBox.UserSetText("15");
+  f.StopDMSOBox.UserSetText("25");
+  f.InjEndBox.UserSetText("35");
+  f.DMSOGroup.UserSelect(2);  // "Quadratic fit"
+  ASSERT_TRUE(a.e().StageExists(stSolvent));
+  // The first standard rejected on its graph.
+  RecordingCanvas canvas(400, 300);
+  f.StandardGraph.SetSize(400, 300);
+  f.PaintStandardGraph(canvas);
+  ASSERT_EQ(f.StandardGraph.Markers().size(), 3u);
+  f.StandardGraphMouseMove(f.StandardGraph.Markers()[0].x, f.StandardGraph.Markers()[0].y);
+  f.StandardGraphDblClick();
+  ASSERT_TRUE(a.e().Ligands[2].Standards[0].Rejected);
+  a.e().Stage(stRaw).CurveFlags[9] |= cfHiddenInjection;  // injection 5 on flow cell 2
+  f.AnalyteColorButton.Click();  // by number
+  f.DespikeAction.Click();
+  f.AllPointAction.Click();
+  f.ResultGraphSwitches = {false, true, false, false, false, false, true};
+  f.RunChain(stRaw);
+  ASSERT_TRUE(a.e().StageExists(stSolvent));
+
+  const std::string first = f.MethodText(true, false);
+  for (const char* line : {"Standards: 3\t0\t3\n", "*", "Rejected:\n", "Hide: 1\n9\n", "Spike: 1111", "ShowAll: 1",
+                           "ResultGraphs: AR\n", "DMSO: 15\t25\tpoly2\n"})
+    EXPECT_NE(first.find(line), std::string::npos) << line;
+  Session b;
+  ASSERT_TRUE(b.Load(dir.Write("m.kvx", first)));
+  ExpectSameBinaryMethod(first, b.form().MethodText(true, false));
+
+  const TCurveSet& rawA = a.e().Stage(stRaw);
+  const TCurveSet& rawB = b.e().Stage(stRaw);
+  ASSERT_EQ(rawA.CurveCount, rawB.CurveCount);
+  // The graphs mark the curves they leave out, by the page on display.
+  for (int c = 0; c < rawA.CurveCount; ++c) EXPECT_EQ(rawA.CurveFlags[c] & ~cfHiddenInGraph, rawB.CurveFlags[c] & ~cfHiddenInGraph) << c;
+  for (int s : {stRaw, stReference, stSolvent}) ExpectSameCurves(a.e().Stage(s), b.e().Stage(s), 0);
+  ASSERT_EQ(b.e().Ligands.size(), 3u);
+  EXPECT_EQ(b.e().Ligands[2].Coefficients, a.e().Ligands[2].Coefficients);
+  ASSERT_EQ(b.e().Ligands[2].Standards.size(), 3u);
+  EXPECT_TRUE(b.e().Ligands[2].Standards[0].Rejected);
+  EXPECT_FALSE(b.e().Ligands[2].Standards[1].Rejected);
+  EXPECT_EQ(b.e().SolventDegree, 2);
+  EXPECT_EQ(b.form().AnalyteColour, acByNumber);
+  EXPECT_TRUE(b.form().DespikeAction.Checked());
+  EXPECT_TRUE(b.form().AllPoints);
+  EXPECT_EQ(b.form().ResultGraphSwitches, f.ResultGraphSwitches);
+}
+
+// Save Method is off after the reset of a load and comes on with the
+// user's edits (a chain run turns it on too, so none runs here).
+TEST(SaveMethodButtonTest, TheResetDisablesItAndEditsEnableIt) {
+  test::TempDir dir;
+  const std::string data = dir.Write("run.txt", test::IsothermRunText());
+  const struct {
+    const char* edit;
+    std::function<void(TMainForm&)> make;
+  } cases[] = {
+      {"a key in a stage window box", [](TMainForm& f) { f.StartZeroBox.UserKey('5'); }},
+      {"a sample cell", [](TMainForm& f) { ASSERT_TRUE(test::TypeIntoCell(f.SampleGrid, 1, 1, "1uM")); }},
+      {"the stock concentration", [](TMainForm& f) { f.StockConcBox.UserSetText("10uM"); }},
+      {"the dilution", [](TMainForm& f) { f.DilutionBox.UserSetText("3"); }},
+  };
+  Session s;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.edit);
+    ASSERT_TRUE(s.form().LoadDataFile(data, true));
+    EXPECT_FALSE(s.form().SaveMethodButton.Enabled());
+    k.make(s.form());
+    EXPECT_TRUE(s.form().SaveMethodButton.Enabled());
+  }
+  // A method of settings only runs no chain: the button stays off.
+  const std::string method = dir.Write("m.kvx", s.form().MethodText(false, false));
+  s.form().LoadAssociatedData = false;
+  ASSERT_TRUE(s.Load(method));
+  EXPECT_FALSE(s.form().SaveMethodButton.Enabled());
 }
 
 }  // namespace

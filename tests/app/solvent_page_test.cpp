@@ -11,32 +11,10 @@
 namespace kelvaris {
 namespace {
 
-// Six injections on two flow cells, 0 to 40 s, injected from 10 to 30 s.
-// Injection k has a bulk step of 1 + k on the reference flow cell 1 and of
-// 1.1 (1 + k) + 0.5 on flow cell 2; injections 4 to 6 also bind 2 RU.
-std::string SolventRun() {
-  std::ostringstream s;
-  for (int k = 1; k <= 6; ++k)
-    for (int f = 1; f <= 2; ++f)
-      s << (k + f > 2 ? "\t" : "") << "run Fc=" << f << " - " << k << "_X\trun Fc=" << f << " - " << k << "_Y";
-  s << "\n";
-  for (int i = 0; i <= 40; ++i) {
-    for (int k = 1; k <= 6; ++k) {
-      const bool during = i >= 10 && i <= 30;
-      const double bulk = during ? k : 0;
-      const double fc1 = bulk;
-      const double fc2 = during ? 1.1 * bulk + 0.5 + (k >= 4 ? 2 : 0) : 0;
-      s << (k > 1 ? "\t" : "") << i << "\t" << fc1 << "\t" << i << "\t" << fc2;
-    }
-    s << "\n";
-  }
-  return s.str();
-}
-
 class SolventPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(form().LoadDataFile(dir.Write("run.txt", SolventRun()), true));
+    ASSERT_TRUE(form().LoadDataFile(dir.Write("run.txt", test::SolventRunText()), true));
     ASSERT_EQ(e().Stage(stRaw).CurveCount, 12);
     form().RunChain(stRaw);
     form().RefreshDataPage();

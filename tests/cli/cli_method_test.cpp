@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <utility>
 
 #include "cli/cli_runner.h"
+#include "synthetic_run.h"
 #include "test_support.h"
 
 namespace kelvaris {
@@ -130,6 +134,83 @@ TEST(CliMethod, DataLoadedWithoutTheResetKeepsTheAffinityFit) {
     EXPECT_EQ(j["affinity_flow_cells"][0]["warning"], "");
     ASSERT_TRUE(j["affinity"][0]["kd"].is_number());
     EXPECT_NEAR(j["affinity"][0]["kd"].get<double>() / analysed["affinity"][0]["kd"].get<double>(), 1, 1e-6);
+  }
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The text part of a method without its time stamp line, and its binary data.
+std::pair<std::string, std::string> MethodParts(const std::string& bytes) {
+  const std::size_t stamp = bytes.find('\n') + 1;
+  const std::size_t data = bytes.find("Input bin 1:\n");
+  return {bytes.substr(0, stamp) + bytes.substr(bytes.find('\n', stamp) + 1, data - bytes.find('\n', stamp) - 1),
+          data == std::string::npos ? std::string() : bytes.substr(data)};
+}
+
+// Kinetic fits with their own links (two curves with a common Rmax of their
+// own) go through save, load and save again unchanged, and the loaded
+// records equal those fitted.
+TEST(CliMethod, KineticFitsAndLinksSurviveTheRoundTrip) {
+  test::TempDir dir;
+  std::vector<std::string> args{dir.Write("run.txt", synth::HeaderlessText(synth::RunShape{}))};
+  const char* cells[] = {"1uM", "500nM", "250nM", "125nM", "62.5nM", "31.25nM", "15.625nM", "0"};
+  for (int k = 0; k < 8; ++k) args.insert(args.end(), {"--set", "SampleGrid[" + std::to_string(k + 1) + ",1]=" + cells[k]});
+  const std::string first = dir.Path() + "/first.kvx", second = dir.Path() + "/second.kvx";
+  args.insert(args.end(), {"--page", "Kinetics", "--set", "KinkakdButton=on", "--set", "StartKinBox=20", "--set",
+                           "EndKinBox=80", "--click", "OptionsButton", "--set", "LinkGrid[3,6]=", "--set",
+                           "LinkGrid[4,6]=3", "--click", "OK", "--click", "FitButton", "--save-method", first});
+  int code = 0;
+  nlohmann::json before = Summary(args, code);
+  ASSERT_EQ(code, 0);
+  ASSERT_EQ(before["kinetics"].size(), 7u);
+  ASSERT_NE(before["kinetics"][2]["params"]["rmax"], before["kinetics"][0]["params"]["rmax"]) << "Rmax unlinked";
+  nlohmann::json after = Summary({first, "--page", "Kinetics", "--save-method", second}, code);
+  ASSERT_EQ(code, 0);
+  const auto [text1, data1] = MethodParts(ReadAll(first));
+  const auto [text2, data2] = MethodParts(ReadAll(second));
+  EXPECT_NE(text1.find("KinRmax: 3 "), std::string::npos);
+  // "Fit done" (bit 1 of the Kinetics line) outlives the replay.
+  EXPECT_NE(text1.find("Kinetics: 1 2 51 "), std::string::npos);
+  EXPECT_EQ(text1, text2);
+  EXPECT_FALSE(data1.empty());
+  EXPECT_TRUE(data1 == data2) << "the binary data differ";
+  // The fit's message belongs to the fit just made, not to the method.
+  for (auto* j : {&before, &after})
+    for (auto& curve : (*j)["kinetics"]) curve.erase("status");
+  EXPECT_EQ(after["kinetics"], before["kinetics"]);
+}
+
+// The bundled example method (made by `make example-method`) carries its
+// curves and the 1:1 fit of the demo run: loading it restores the fit, and
+// fitting again from there ends where it started, near the rate constants
+// the demo run was generated with (ka 1e4 /M/s, kd 1e-3 /s, Rmax 50 RU).
+TEST(CliMethod, TheBundledExampleMethodReplays) {
+  const std::string method = std::string(KELVARIS_SOURCE_DIR) + "/examples/demo_method.kvx";
+  int code = 0;
+  const nlohmann::json loaded = Summary({method}, code);
+  ASSERT_EQ(code, 0);
+  EXPECT_TRUE(loaded["messages"].empty()) << loaded["messages"];
+  EXPECT_TRUE(loaded["data_loaded"]);
+  EXPECT_EQ(loaded["bound"].size(), 7u) << "the blank has no concentration";
+  for (const char* stage : {"1", "9", "10"}) EXPECT_TRUE(loaded["stages"].contains(stage)) << stage;
+  ASSERT_EQ(loaded["kinetics"].size(), 7u);
+  const nlohmann::json& restored = loaded["kinetics"][0]["params"];
+  EXPECT_NEAR(restored["ka"][0].get<double>(), 1e4, 1e4 * 0.02);
+  EXPECT_NEAR(restored["kd"][0].get<double>(), 1e-3, 1e-3 * 0.03);
+  EXPECT_NEAR(restored["rmax"][0].get<double>(), 50, 50 * 0.02);
+
+  const nlohmann::json refitted = Summary({method, "--page", "Kinetics", "--click", "FitButton"}, code);
+  ASSERT_EQ(code, 0);
+  ASSERT_EQ(refitted["kinetics"].size(), 7u);
+  for (const auto& curve : refitted["kinetics"]) EXPECT_EQ(curve["status"], "Fit OK");
+  for (const char* p : {"ka", "kd", "rmax"}) {
+    const double before = restored[p][0].get<double>();
+    EXPECT_NEAR(refitted["kinetics"][0]["params"][p][0].get<double>(), before, std::abs(before) * 1e-6) << p;
   }
 }
 

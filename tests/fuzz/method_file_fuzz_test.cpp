@@ -30,8 +30,8 @@ TEST(FuzzReaders, MethodBinaryData) {
 }
 
 // The whole method reader through the Load command: truncated and mutated
-// copies of a method of an analysed run never crash, and the curves are
-// either all there or none.
+// copies of a method of an analysed run, with its curves as text and in
+// binary, never crash, and the curves are either all there or none.
 TEST(FuzzReaders, MethodFileText) {
   test::TempDir dir;
   HeadlessWindowSystem ws;
@@ -41,14 +41,23 @@ TEST(FuzzReaders, MethodFileText) {
   for (int row = 1; row <= 4; ++row) ASSERT_TRUE(test::TypeIntoCell(f.SampleGrid, 1, row, test::kIsothermSamples[row - 1]));
   f.Experiment.Stage(stRaw).CurveFlags[1] |= 0x1000;
   f.RunChain(stRaw);
-  const std::string method = f.MethodText(true, true) + "Standards: 2\t1\n1.0*\t2.0\n3.0\nRejected:\n1\n"
-                             "Kinetics: 1 2 63 20.000 10.000\nKinKa: 1 1e5 0 0 1 0 0 0 x\nKinParam: 0 0 2 1\n"
-                             "PointLabels: 2\n1:1 7:2\nFit1: Rmax 1 (F)\n\nA\nPoints 1\nKD1 1 Rmax1 2 (LF)\n";
+  // Sections that read their own lines, before the curves in either form.
+  const std::string sections =
+      "Standards: 2\t1\n1.0*\t2.0\n3.0\nRejected:\n1\nKinetics: 1 2 63 20.000 10.000\nKinKa: 1 1e5 0 0 1 0 0 0 x\n"
+      "KinParam: 0 0 2 1\nPointLabels: 2\n1:1 7:2\nFit1: Rmax 1 (F)\n\nA\nPoints 1\nKD1 1 Rmax1 2 (LF)\n";
+  std::vector<std::string> methods;
+  for (bool asText : {true, false}) {
+    std::string m = f.MethodText(true, asText);
+    m.insert(m.find(asText ? "Input data:" : "Input bin 1:"), sections);
+    methods.push_back(m);
+  }
   std::mt19937 random(7);
   const std::string specials = "\t\n:-(),*x0123456789 ";
-  for (int k = 0; k < 300; ++k) {
-    std::string copy = method.substr(0, k < 100 ? method.size() * k / 100 : method.size());
-    if (k >= 100 && !copy.empty())
+  for (int k = 0; k < 600; ++k) {
+    const std::string& method = methods[k % 2];
+    const int n = k / 2;
+    std::string copy = method.substr(0, n < 100 ? method.size() * n / 100 : method.size());
+    if (n >= 100 && !copy.empty())
       for (int m = 0; m < 4; ++m) copy[random() % copy.size()] = specials[random() % specials.size()];
     const std::string path = dir.Write("m.kvx", copy);
     ws.ClearMessages();
