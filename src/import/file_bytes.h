@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "model/bulk_allocator.h"
 
 namespace kelvaris {
 
@@ -24,6 +27,17 @@ FileBytes ReadFileHead(const std::string& path, std::size_t count);
 // machine's memory), which no allocation could take.
 FileBytes ReadFileBytes(const std::string& path);
 FileBytes ReadFileBytes(const std::string& path, std::uint64_t limit);
+
+// A whole data file read for a reader: the same, in memory that is not
+// zeroed first (a data file can take hundreds of megabytes).
+struct FileContent {
+  bool opened = false;
+  bool tooLarge = false;
+  std::string error;
+  BulkArray<char> bytes;
+  std::string_view View() const { return {bytes.data(), bytes.size()}; }
+};
+FileContent ReadFileContent(const std::string& path);
 
 // The machine's physical memory in bytes.
 std::uint64_t PhysicalMemoryBytes();

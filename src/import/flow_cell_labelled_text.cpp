@@ -22,10 +22,11 @@ bool ReadFlowCellLabelledStream(TextCursor& in, RawRun& run, ReadMessage& messag
   PairShape shape;
   if (!MeasurePairShape(text, headerStart, &CountFields, true, shape, message)) return false;
 
-  if (!AllocateRawRun(run, shape.curves, shape.capacity, text.size(), message)) return false;
+  if (!AllocateRawRunUnfilled(run, shape.curves, shape.capacity, text.size(), message)) return false;
   const std::vector<std::string_view> labels =
       SplitColumnLine(text.substr(lineStart, shape.lineEnd - lineStart), shape.separator);
   if (!ApplyPairLabels(labels, run, UnlabelledCycles::KeepPrevious, kMaxLabelledFlowCell)) {
+    run.curves.ClearUnusedPoints();
     SetUnreadableFormat(message);
     return false;
   }

@@ -104,32 +104,39 @@ std::optional<long long> ReadCycleWord(std::string_view s) {
   return std::nullopt;
 }
 
-// The molar unit right after a number: its factor and length, or 0.
-double MolarUnit(std::string_view s, std::size_t at, std::size_t& length) {
-  struct Prefix {
-    std::string_view text;
-    double factor;
-  } prefixes[] = {{"\xc2\xb5", 1e-6}, {"\xce\xbc", 1e-6}, {"\xb5", 1e-6}, {"u", 1e-6}, {"n", 1e-9},
-                  {"p", 1e-12},       {"f", 1e-15},       {"m", 1e-3},    {"", 1}};
-  for (const Prefix& p : prefixes) {
+struct MolarPrefix {
+  std::string_view text;  // as labels write it: µ in UTF-8 or Latin-1, or u
+  double factor;
+  char letter;            // as the sample table reads it; 0: none there
+};
+
+// The molar unit right after a number, or null; `length` its bytes.
+const MolarPrefix* MolarUnit(std::string_view s, std::size_t at, std::size_t& length) {
+  static constexpr MolarPrefix prefixes[] = {
+      {"\xc2\xb5", 1e-6, 'u'}, {"\xce\xbc", 1e-6, 'u'}, {"\xb5", 1e-6, 'u'}, {"u", 1e-6, 'u'},
+      {"n", 1e-9, 'n'},         {"p", 1e-12, 'p'},       {"f", 1e-15, 0},      {"m", 1e-3, 'm'},
+      {"", 1, ' '}};
+  for (const MolarPrefix& p : prefixes) {
     if (s.substr(at, p.text.size()) != p.text) continue;
     const std::size_t m = at + p.text.size();
     if (m < s.size() && s[m] == 'M' && (m + 1 == s.size() || !IsLetter(s[m + 1]))) {
       length = m + 1 - at;
-      return p.factor;
+      return &p;
     }
   }
-  return 0;
+  return nullptr;
 }
 
 // The first number that carries a molar unit ("Conc 18 µM", "2 nM").
-std::optional<double> ReadConcentration(std::string_view s, std::size_t& begin, std::size_t& end) {
+void ReadConcentration(std::string_view s, PairLabel& label, std::size_t& begin, std::size_t& end) {
   for (std::size_t at = 0; at < s.size(); ++at) {
     if (!IsDigit(s[at]) || (at > 0 && (IsLetter(s[at - 1]) || IsDigit(s[at - 1]) || s[at - 1] == '.' ||
                                        s[at - 1] == '_' || s[at - 1] == '-')))
       continue;
     std::size_t k = at;
-    while (k < s.size() && (IsDigit(s[k]) || s[k] == '.')) ++k;
+    // A comma between digits is a decimal comma ("18,5 µM").
+    while (k < s.size() && (IsDigit(s[k]) || s[k] == '.' || (s[k] == ',' && k + 1 < s.size() && IsDigit(s[k + 1]))))
+      ++k;
     if (k + 1 < s.size() && (s[k] == 'e' || s[k] == 'E') && (IsDigit(s[k + 1]) || s[k + 1] == '-')) {
       std::size_t e = k + 1;
       if (s[e] == '-') ++e;
@@ -142,16 +149,24 @@ std::optional<double> ReadConcentration(std::string_view s, std::size_t& begin, 
     std::size_t u = k;
     SkipBlanks(s, u);
     std::size_t length = 0;
-    const double factor = MolarUnit(s, u, length);
-    if (factor == 0) {
+    const MolarPrefix* unit = MolarUnit(s, u, length);
+    if (!unit) {
       at = k;
       continue;
     }
     begin = at;
     end = u + length;
-    return ParseNumber(number, 0) * factor;
+    const double molar = ParseNumber(number, 0) * unit->factor;
+    label.concentration = molar;
+    if (unit->letter == ' ') {
+      label.concentrationText = std::string(number) + "M";
+    } else if (unit->letter) {
+      label.concentrationText = std::string(number) + unit->letter + "M";
+    } else {
+      label.concentrationText = FormatMolar(molar);
+    }
+    return;
   }
-  return std::nullopt;
 }
 
 // Parts of the label that say what the curve is, not which sample it shows.
@@ -191,7 +206,7 @@ PairLabel ReadPairLabel(std::string_view text) {
   ReadFlowCellGroup(s, label);
   if (const std::optional<long long> cycle = ReadCycleWord(s)) label.cycle = cycle;
   std::size_t concBegin = s.size(), concEnd = s.size();
-  label.concentration = ReadConcentration(s, concBegin, concEnd);
+  ReadConcentration(s, label, concBegin, concEnd);
   label.sample = ReadSample(s, concBegin, concEnd);
   return label;
 }
@@ -244,7 +259,7 @@ bool ApplyPairLabels(const std::vector<std::string_view>& labels, RawRun& run, U
   }
 
   const int dataInjections = static_cast<int>(dataRanks.size());
-  std::vector<bool> entered(static_cast<std::size_t>(dataInjections) + 1, false);
+  std::vector<bool> entered(dataRanks.size() + fittedRanks.size() + 1, false);
   for (int c = 0; c < curves; ++c) {
     if (unlabelled == UnlabelledCycles::KeepPrevious && !labelled[c]) continue;
     const PairLabel& label = read[c];
@@ -254,12 +269,14 @@ bool ApplyPairLabels(const std::vector<std::string_view>& labels, RawRun& run, U
     if (label.fitted) {
       info.Injection = dataInjections + fittedRanks.at(cycles[c]);
       run.curves.CurveFlags[c] |= cfHiddenInjection;
-      continue;
+    } else {
+      info.Injection = dataRanks.at(cycles[c]);
     }
-    info.Injection = dataRanks.at(cycles[c]);
+    // The sample table gives every injection its concentration, the hidden
+    // ones too, so the first curve of an injection enters its sample.
     if (!label.sample.empty() && label.concentration && !entered[info.Injection]) {
       entered[info.Injection] = true;
-      run.samples.push_back({info.Injection, label.sample, "", FormatMolar(*label.concentration)});
+      run.samples.push_back({info.Injection, label.sample, "", label.concentrationText});
     }
   }
   return true;

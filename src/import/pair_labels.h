@@ -26,6 +26,8 @@ struct PairLabel {
   std::string sample;
   // mol/L, only when the number carries a molar unit ("18 µM", "2 nM").
   std::optional<double> concentration;
+  // The same as the sample table takes it, in the label's digits: "18uM".
+  std::string concentrationText;
   bool fitted = false;  // a model curve, not data
 };
 

@@ -187,10 +187,15 @@ bool ReadPairRows(TextCursor& in, RawRun& run, int curves, const PairRowExtent& 
   if (curves > set.CurveCount) curves = set.CurveCount;
   const std::string_view text = in.Text();
   const char* const start = text.data() + in.Position();
-  const void* stop = std::memchr(start, 0xff, text.size() - in.Position());
-  const char* const end = stop ? static_cast<const char*>(stop) : text.data() + text.size();
+  const char* end = text.data() + text.size();
+  if (extent.end > in.Position() && extent.end <= text.size()) {
+    end = text.data() + extent.end;
+  } else if (const void* stop = std::memchr(start, 0xff, text.size() - in.Position())) {
+    end = static_cast<const char*>(stop);
+  }
   const LineReader reader{set, curves, separator};
   auto fail = [&](const char* at) {
+    set.ClearUnusedPoints();
     in.Seek(static_cast<std::size_t>(at - text.data()));
     SetUnreadableFormat(message);
     return false;
@@ -205,6 +210,7 @@ bool ReadPairRows(TextCursor& in, RawRun& run, int curves, const PairRowExtent& 
   if (!twoHalves) {
     ProgressSteps steps(progress, end - start);
     if (const char* bad = reader.Read(start, end, 0, set.PointCount.data(), &steps, start)) return fail(bad);
+    set.ClearUnusedPoints();
     in.Seek(static_cast<std::size_t>(end - text.data()));
     return true;
   }
@@ -230,6 +236,7 @@ bool ReadPairRows(TextCursor& in, RawRun& run, int curves, const PairRowExtent& 
     set.PointCount[c] = have + later[c];
   }
   if (laterBad) return fail(laterBad);
+  set.ClearUnusedPoints();
   in.Seek(static_cast<std::size_t>(end - text.data()));
   return true;
 }

@@ -60,6 +60,7 @@ PairRowExtent MeasurePairRows(std::string_view text, std::size_t from, char sepa
     }
   }
   extent.capacity = std::max(1LL, std::min(extent.rows, points));
+  extent.end = static_cast<std::size_t>(end - text.data());
   return extent;
 }
 

@@ -18,6 +18,7 @@ struct PairRowExtent {
   // start of a line near the middle (0: not worth it), and the rows before.
   std::size_t splitAt = 0;
   long long rowsBeforeSplit = 0;
+  std::size_t end = 0;  // where the rows end: the end of the text or a byte 255
 };
 
 // A row gives a curve at most one point, and that point needs a pair of
