@@ -14,8 +14,6 @@ namespace kelvaris {
 namespace {
 
 constexpr std::ptrdiff_t kPairLimit = 79;  // a pair this long has no end in sight
-// Below this many bytes of rows a second thread costs more than it saves.
-constexpr std::ptrdiff_t kSplitBytes = 4 << 20;
 
 bool IsScanfSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -24,31 +22,29 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // ParseNumber's first reading, straight from the bytes: an optional minus
 // and at most 15 digits with one decimal separator among them, converted
-// with the same exact arithmetic. Returns the end of the number, or nullptr
-// when the text does not start like that (the caller then reads the field
-// in full).
+// with the same exact arithmetic (the digits as a whole number, divided by
+// a power of ten; both exact, so the quotient is correctly rounded).
+// Returns the end of the number, or nullptr when the text does not start
+// like that (the caller then reads the field in full).
 inline const char* PlainDecimal(const char* p, const char* end, char separator, double& value) {
-  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const bool negative = p != end && *p == '-';
   if (negative) ++p;
   std::uint64_t mantissa = 0;
-  int digits = 0;
-  int fraction = -1;
-  for (; p != end; ++p) {
-    const char ch = *p;
-    if (IsDigit(ch)) {
-      if (++digits > 15) return nullptr;
-      mantissa = mantissa * 10 + static_cast<unsigned>(ch - '0');
-      if (fraction >= 0) ++fraction;
-    } else if ((ch == '.' || (ch == ',' && separator != ',')) && fraction < 0) {
-      fraction = 0;
-    } else {
-      break;
-    }
+  const char* const first = p;
+  while (p != end && static_cast<unsigned char>(*p - '0') < 10 && p - first < 16)
+    mantissa = mantissa * 10 + static_cast<unsigned char>(*p++ - '0');
+  std::ptrdiff_t digits = p - first;
+  std::ptrdiff_t fraction = 0;
+  if (p != end && (*p == '.' || (*p == ',' && separator != ','))) {
+    const char* const point = ++p;
+    while (p != end && static_cast<unsigned char>(*p - '0') < 10 && digits + (p - point) < 16)
+      mantissa = mantissa * 10 + static_cast<unsigned char>(*p++ - '0');
+    fraction = p - point;
+    digits += fraction;
   }
-  if (digits == 0) return nullptr;
+  if (digits == 0 || digits > 15) return nullptr;
   double v = static_cast<double>(mantissa);
   if (fraction > 0) v /= kPowers[fraction];
   value = negative ? -v : v;
@@ -135,23 +131,32 @@ struct LineReader {
                    const char* progressStart) const {
     const auto limit = static_cast<long long>(set.Capacity);
     const char sep = separator;
+    // A line ends at LF, at CR LF, or at the end; `at` is where one ends.
+    auto endsLine = [end](const char* at) {
+      return at == end || *at == '\n' || (*at == '\r' && at + 1 != end && at[1] == '\n');
+    };
     while (p < end) {
       if (steps) steps->At(p - progressStart);
-      const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-      const char* const next = lf ? static_cast<const char*>(lf) + 1 : end;
-      const char* lineEnd = lf ? static_cast<const char*>(lf) : end;
-      if (lf && lineEnd > p && lineEnd[-1] == '\r') --lineEnd;
+      const char* lineEnd = nullptr;  // found when a pair needs it
+      auto findLineEnd = [&] {
+        if (lineEnd) return;
+        const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+        lineEnd = lf ? static_cast<const char*>(lf) : end;
+        if (lf && lineEnd > p && lineEnd[-1] == '\r') --lineEnd;
+      };
       for (int c = 0; c < curves; ++c) {
         Point point;
         const char* pairEnd;
         // The common row: number, separator, number, then a separator or
         // the line end.
-        const char* q = FastField(p, lineEnd, sep, point.time);
-        const char* r = q && q != lineEnd && *q == sep ? FastField(q + 1, lineEnd, sep, point.response) : nullptr;
-        if (r && (r == lineEnd || *r == sep) && r - p < kPairLimit) {
+        const char* q = FastField(p, end, sep, point.time);
+        const char* r = q && q != end && *q == sep ? FastField(q + 1, end, sep, point.response) : nullptr;
+        if (r && (*r == sep || endsLine(r)) && r - p < kPairLimit) {
           pairEnd = r;
+          if (*r != sep) lineEnd = r;
         } else {
           // Any other pair runs to its second separator or the line end.
+          findLineEnd();
           int separators = 0;
           pairEnd = p;
           while (pairEnd != lineEnd && !(*pairEnd == sep && ++separators == 2)) ++pairEnd;
@@ -173,7 +178,10 @@ struct LineReader {
         if (pairEnd == lineEnd) break;  // the row ended here; later curves get nothing
         p = pairEnd + 1;
       }
-      p = next;
+      // Pairs past the last curve, or a separator before the line end, are
+      // no row of their own.
+      findLineEnd();
+      p = lineEnd == end ? end : lineEnd + (*lineEnd == '\r' ? 2 : 1);
     }
     return nullptr;
   }
@@ -205,8 +213,8 @@ bool ReadPairRows(TextCursor& in, RawRun& run, int curves, const PairRowExtent& 
   // points after room for one point per row of the first half; the points
   // move down where the first half gave a curve fewer.
   const char* const split = text.data() + extent.splitAt;
-  const bool twoHalves = extent.splitAt > in.Position() && split < end && end - start >= kSplitBytes &&
-                         extent.capacity >= extent.rows && extent.rowsBeforeSplit <= set.Capacity;
+  const bool twoHalves = extent.splitAt > in.Position() && split < end && extent.capacity >= extent.rows &&
+                         extent.rowsBeforeSplit <= set.Capacity;
   if (!twoHalves) {
     ProgressSteps steps(progress, end - start);
     if (const char* bad = reader.Read(start, end, 0, set.PointCount.data(), &steps, start)) return fail(bad);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "import/text_input.h"
 
@@ -36,31 +37,59 @@ long long CountFields(std::string_view line, char separator) {
   return end > 0 && line[end - 1] == separator ? count - 1 : count;
 }
 
-PairRowExtent MeasurePairRows(std::string_view text, std::size_t from, char separator) {
-  PairRowExtent extent;
-  const void* stop = std::memchr(text.data(), 0xff, text.size());
-  const char* const end = stop ? static_cast<const char*>(stop) : text.data() + text.size();
-  const char* p = text.data() + std::min(from, text.size());
-  if (p > end) p = end;
-  const char* const middle = p + (end - p) / 2;
+namespace {
+
+struct LineCount {
+  long long rows = 0;
   long long points = 0;
+};
+
+// The rows of [p, end) and the points a curve can take from them.
+LineCount CountLines(const char* p, const char* const end, char separator) {
+  LineCount count;
   while (p < end) {
     const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
     const char* const lineEnd = lf ? static_cast<const char*>(lf) : end;
     if (HoldsDigit(p, lineEnd)) {
       const auto length = static_cast<std::size_t>(lineEnd - p);
       const auto separators = static_cast<std::size_t>(std::count(p, lineEnd, separator));
-      points += static_cast<long long>(std::min((length + 1) / 4, (length - separators) / 2));
-      ++extent.rows;
+      count.points += static_cast<long long>(std::min((length + 1) / 4, (length - separators) / 2));
+      ++count.rows;
     }
     p = lf ? lineEnd + 1 : end;
-    if (extent.splitAt == 0 && p >= middle && p < end) {
-      extent.splitAt = static_cast<std::size_t>(p - text.data());
-      extent.rowsBeforeSplit = extent.rows;
-    }
   }
-  extent.capacity = std::max(1LL, std::min(extent.rows, points));
+  return count;
+}
+
+// Below this many bytes of rows a second thread costs more than it saves.
+constexpr std::ptrdiff_t kSplitBytes = 4 << 20;
+
+}  // namespace
+
+PairRowExtent MeasurePairRows(std::string_view text, std::size_t from, char separator) {
+  PairRowExtent extent;
+  const char* p = text.data() + std::min(from, text.size());
+  const char* end = text.data() + text.size();
+  if (const void* stop = std::memchr(p, 0xff, static_cast<std::size_t>(end - p))) end = static_cast<const char*>(stop);
   extent.end = static_cast<std::size_t>(end - text.data());
+
+  // Large texts are measured, and later read, in two halves cut at the
+  // line end after the middle.
+  const void* lf = end - p >= kSplitBytes ? std::memchr(p + (end - p) / 2, '\n', static_cast<std::size_t>(end - p) / 2)
+                                          : nullptr;
+  LineCount first, second;
+  if (lf && static_cast<const char*>(lf) + 1 < end) {
+    const char* const split = static_cast<const char*>(lf) + 1;
+    std::thread later([&] { second = CountLines(split, end, separator); });
+    first = CountLines(p, split, separator);
+    later.join();
+    extent.splitAt = static_cast<std::size_t>(split - text.data());
+    extent.rowsBeforeSplit = first.rows;
+  } else {
+    first = CountLines(p, end, separator);
+  }
+  extent.rows = first.rows + second.rows;
+  extent.capacity = std::max(1LL, std::min(extent.rows, first.points + second.points));
   return extent;
 }
 

@@ -1,9 +1,7 @@
-// Memory for the large flat arrays of curve sets and file contents. Two
-// things make filling them from a file cheap: elements are not zeroed on
-// allocation (the reader writes every one it uses, and zeroing 200 MB costs
-// as much as reading it), and a large block asks the system for huge pages,
-// so that the first touch of the memory takes one fault per 2 MB instead
-// of one per 4 kB.
+// Memory for the large flat arrays of curve sets and file contents,
+// whose elements are not zeroed on allocation: a reader writes every one it
+// uses, and zeroing 200 MB before reading a file into it costs about as
+// much as the reading.
 #pragma once
 
 #include <cstddef>
@@ -13,9 +11,6 @@
 
 namespace kelvaris {
 
-void* AllocateBulk(std::size_t bytes);
-void FreeBulk(void* p, std::size_t bytes) noexcept;
-
 template <class T>
 struct BulkAllocator {
   using value_type = T;
@@ -24,9 +19,9 @@ struct BulkAllocator {
   BulkAllocator(const BulkAllocator<U>&) noexcept {}
   T* allocate(std::size_t n) {
     if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
-    return static_cast<T*>(AllocateBulk(n * sizeof(T)));
+    return static_cast<T*>(::operator new(n * sizeof(T)));
   }
-  void deallocate(T* p, std::size_t n) noexcept { FreeBulk(p, n * sizeof(T)); }
+  void deallocate(T* p, std::size_t) noexcept { ::operator delete(p); }
   // resize() without a value leaves the elements as the memory had them.
   template <class U>
   void construct(U* p) noexcept {

@@ -122,6 +122,8 @@ TEST(PairRows, ExportsLoseNoPoint) {
        "a line longer than the first is one row; the last line is read"},
       {DataFormat::HeadedPairText, "Time\tResp\n0\t1\nCurve\tX\tY\nRun 1; Cy 4\t1.8E-05\t329\n1\t2\n", {{1, 2}},
        "a second table of text rows gives no point"},
+      {DataFormat::HeadedPairText, "Probe \xff_X\tProbe \xff_Y\n0\t1\n1\t2\n\xff" "2\t3\n", {{1, 2}},
+       "a Latin-1 byte 255 in the header is text; in the rows it ends the data"},
   };
   for (const Case& c : cases) {
     Read r = ReadAs(c.format, c.text);
