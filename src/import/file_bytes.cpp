@@ -7,6 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace kelvaris {
 
 namespace {
@@ -88,7 +92,31 @@ Out ReadWhole(const std::string& path, std::uint64_t limit) {
 
 FileBytes ReadFileBytes(const std::string& path, std::uint64_t limit) { return ReadWhole<FileBytes>(path, limit); }
 
-FileContent ReadFileContent(const std::string& path) { return ReadWhole<FileContent>(path, PhysicalMemoryBytes()); }
+FileContent ReadFileContent(const std::string& path) {
+#ifdef __linux__
+  // Files from this size on are mapped: below it, reading costs nothing.
+  constexpr off_t kMappedBytes = off_t{4} << 20;
+  FileContent out;
+  struct stat st {};
+  std::FILE* f = OpenForReading(path, out, st);
+  if (!f) return out;
+  const std::uint64_t size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  if (S_ISREG(st.st_mode) && st.st_size >= kMappedBytes && size <= PhysicalMemoryBytes()) {
+    void* p = mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fileno(f), 0);
+    std::fclose(f);
+    if (p != MAP_FAILED) {
+      out.mappedSize = static_cast<std::size_t>(size);
+      out.mapped = std::shared_ptr<const char>(static_cast<const char*>(p), [size](const char* q) {
+        munmap(const_cast<char*>(q), static_cast<std::size_t>(size));
+      });
+      return out;
+    }
+  } else {
+    std::fclose(f);
+  }
+#endif
+  return ReadWhole<FileContent>(path, PhysicalMemoryBytes());
+}
 
 namespace {
 

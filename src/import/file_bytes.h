@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -28,14 +29,21 @@ FileBytes ReadFileHead(const std::string& path, std::size_t count);
 FileBytes ReadFileBytes(const std::string& path);
 FileBytes ReadFileBytes(const std::string& path, std::uint64_t limit);
 
-// A whole data file read for a reader: the same, in memory that is not
-// zeroed first (a data file can take hundreds of megabytes).
+// A whole data file for a reader (a data file can take hundreds of
+// megabytes): a large file is mapped into memory, read-only, with its pages
+// brought in at once, so that it is neither copied nor zeroed first; a
+// small one, or one that cannot be mapped, is read into memory that is not
+// zeroed first.
 struct FileContent {
   bool opened = false;
   bool tooLarge = false;
   std::string error;
   BulkArray<char> bytes;
-  std::string_view View() const { return {bytes.data(), bytes.size()}; }
+  std::shared_ptr<const char> mapped;  // the mapping, when there is one
+  std::size_t mappedSize = 0;
+  std::string_view View() const {
+    return mapped ? std::string_view(mapped.get(), mappedSize) : std::string_view(bytes.data(), bytes.size());
+  }
 };
 FileContent ReadFileContent(const std::string& path);
 
