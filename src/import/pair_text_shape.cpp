@@ -42,22 +42,31 @@ namespace {
 struct LineCount {
   long long rows = 0;
   long long points = 0;
+  const char* stop = nullptr;  // the end, or the byte 255 that ends the rows
 };
 
-// The rows of [p, end) and the points a curve can take from them.
+// The rows of [p, end) and the points a curve can take from them; a byte
+// 255 ends them. Each line is searched while it is in the cache.
 LineCount CountLines(const char* p, const char* const end, char separator) {
   LineCount count;
   while (p < end) {
     const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-    const char* const lineEnd = lf ? static_cast<const char*>(lf) : end;
+    const char* lineEnd = lf ? static_cast<const char*>(lf) : end;
+    const void* stop = std::memchr(p, 0xff, static_cast<std::size_t>(lineEnd - p));
+    if (stop) lineEnd = static_cast<const char*>(stop);
     if (HoldsDigit(p, lineEnd)) {
       const auto length = static_cast<std::size_t>(lineEnd - p);
       const auto separators = static_cast<std::size_t>(std::count(p, lineEnd, separator));
       count.points += static_cast<long long>(std::min((length + 1) / 4, (length - separators) / 2));
       ++count.rows;
     }
+    if (stop) {
+      count.stop = lineEnd;
+      return count;
+    }
     p = lf ? lineEnd + 1 : end;
   }
+  count.stop = end;
   return count;
 }
 
@@ -68,10 +77,8 @@ constexpr std::ptrdiff_t kSplitBytes = 4 << 20;
 
 PairRowExtent MeasurePairRows(std::string_view text, std::size_t from, char separator) {
   PairRowExtent extent;
-  const char* p = text.data() + std::min(from, text.size());
-  const char* end = text.data() + text.size();
-  if (const void* stop = std::memchr(p, 0xff, static_cast<std::size_t>(end - p))) end = static_cast<const char*>(stop);
-  extent.end = static_cast<std::size_t>(end - text.data());
+  const char* const p = text.data() + std::min(from, text.size());
+  const char* const end = text.data() + text.size();
 
   // Large texts are measured, and later read, in two halves cut at the
   // line end after the middle.
@@ -83,13 +90,19 @@ PairRowExtent MeasurePairRows(std::string_view text, std::size_t from, char sepa
     std::thread later([&] { second = CountLines(split, end, separator); });
     first = CountLines(p, split, separator);
     later.join();
-    extent.splitAt = static_cast<std::size_t>(split - text.data());
-    extent.rowsBeforeSplit = first.rows;
+    if (first.stop == split) {
+      extent.splitAt = static_cast<std::size_t>(split - text.data());
+      extent.rowsBeforeSplit = first.rows;
+      first.rows += second.rows;
+      first.points += second.points;
+      first.stop = second.stop;
+    }
   } else {
     first = CountLines(p, end, separator);
   }
-  extent.rows = first.rows + second.rows;
-  extent.capacity = std::max(1LL, std::min(extent.rows, first.points + second.points));
+  extent.end = static_cast<std::size_t>(first.stop - text.data());
+  extent.rows = first.rows;
+  extent.capacity = std::max(1LL, std::min(extent.rows, first.points));
   return extent;
 }
 
