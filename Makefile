@@ -56,6 +56,7 @@ test-sanitize: deps $(ASAN_BUILD)/build.ninja
 test: test-core test-sanitize
 
 bench: build
+	@bash scripts/install-deps.sh bench
 	$(BUILD)/bin/kelvaris-bench
 
 clean:

@@ -1,7 +1,10 @@
 // Loading speed: a generated headerless file (96 curves x 100 000 points is
-// about 200 MB) read through LoadDataFile.
+// about 150 MB) read through LoadDataFile, beside pandas.read_csv and
+// data.table::fread (one thread) on the same file when they are installed.
+// Goal: at least fread's speed.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -13,6 +16,34 @@
 
 namespace kelvaris::bench {
 
+namespace {
+
+// The best of three times (s) another reader's script prints for the file,
+// or a negative number when the tool is missing or fails.
+double ScriptSeconds(const std::string& command) {
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  char line[128] = {0};
+  const bool got = std::fgets(line, sizeof line, pipe) != nullptr;
+  const int status = pclose(pipe);
+  if (!got || status != 0) return -1;
+  return std::atof(line) > 0 ? std::atof(line) : -1;
+}
+
+void PrintOther(const char* name, const char* package, bool installed, double mb, const std::string& command) {
+  if (!installed) {
+    std::printf("; %s skipped (%s not installed)", name, package);
+    return;
+  }
+  const double s = ScriptSeconds(command);
+  if (s > 0)
+    std::printf("; %s %.1f MB/s", name, mb / s);
+  else
+    std::printf("; %s failed", name);
+}
+
+}  // namespace
+
 int LoadBench(const synth::RunShape& shape) {
   const std::string path = (std::filesystem::temp_directory_path() / "kelvaris-bench-load.txt").string();
   {
@@ -21,23 +52,33 @@ int LoadBench(const synth::RunShape& shape) {
   }
   const double mb = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
 
-  HeadlessWindowSystem ws;
-  TApplication app(ws, {}, "");
   double best = 1e30;
-  for (int run = 0; run < 3; ++run) {
-    const auto t0 = std::chrono::steady_clock::now();
-    const bool ok = app.MainForm->LoadDataFile(path, true);
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    if (!ok) {
-      std::cerr << "load failed\n";
-      std::filesystem::remove(path);
-      return 1;
+  {
+    HeadlessWindowSystem ws;
+    TApplication app(ws, {}, "");
+    for (int run = 0; run < 3; ++run) {
+      const auto t0 = std::chrono::steady_clock::now();
+      const bool ok = app.MainForm->LoadDataFile(path, true);
+      const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      if (!ok) {
+        std::cerr << "load failed\n";
+        std::filesystem::remove(path);
+        return 1;
+      }
+      best = std::min(best, s);
     }
-    best = std::min(best, s);
   }
+  std::printf("load headerless %d curves x %d points: %.1f MB in %.3f s, %.1f MB/s", shape.curves, shape.points,
+              mb, best, mb / best);
+  std::fflush(stdout);
+  const bool pandas = std::system("/usr/bin/python3 -c 'import pandas' >/dev/null 2>&1") == 0;
+  PrintOther("pandas.read_csv", "python3-pandas", pandas, mb,
+             "/usr/bin/python3 " KELVARIS_BENCH_DIR "/pandas_load_bench.py '" + path + "' 2>/dev/null");
+  const bool fread = std::system("Rscript -e 'library(data.table)' >/dev/null 2>&1") == 0;
+  PrintOther("data.table::fread (1 thread)", "r-cran-data.table", fread, mb,
+             "Rscript " KELVARIS_BENCH_DIR "/fread_load_bench.R '" + path + "' 2>/dev/null");
+  std::printf("\n");
   std::filesystem::remove(path);
-  std::printf("load headerless %d curves x %d points: %.1f MB in %.3f s, %.1f MB/s\n", shape.curves,
-              shape.points, mb, best, mb / best);
   return 0;
 }
 

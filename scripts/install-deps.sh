@@ -10,6 +10,10 @@ packages=(
   python3-scipy  # tools/: the independent reference fits behind the fit tests' numbers
   snakemake      # examples/batch/: the batch workflow's test
 )
+# `install-deps.sh bench`: also the peers `make bench` compares the loading speed with.
+if [ "${1:-}" = "bench" ]; then
+  packages+=(python3-pandas r-cran-data.table)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -186,7 +186,7 @@ bool TMainForm::LoadDataFile(const std::string& path, bool showMessages) {
     Merge = false;
     return false;
   };
-  auto openFailure = [](const FileBytes& file) {
+  auto openFailure = [](const auto& file) {
     return ReadMessage{file.error.empty() ? "Unable to open file" : "Unable to open file possibly because\n" + file.error,
                        "File Read Error", MsgIcon::Warning};
   };
@@ -218,7 +218,7 @@ bool TMainForm::LoadDataFile(const std::string& path, bool showMessages) {
   // than the machine holds) ends the read with a message, not the program.
   RawRun run;
   try {
-    FileBytes file = ReadFileBytes(path);
+    const FileContent file = ReadFileContent(path);
     if (!file.opened) return fail(openFailure(file));
     if (file.tooLarge) return fail(badAllocation);
     run.carriesConcentrations = format.carriesConcentrations;
@@ -228,7 +228,7 @@ bool TMainForm::LoadDataFile(const std::string& path, bool showMessages) {
       progress_.Bar.SetPosition(tenths);
       ws_.ProcessMessages();
     };
-    const bool read = reader(file.bytes, options, run, message, progress);
+    const bool read = reader(file.View(), options, run, message, progress);
     for (const ReadMessage& notice : run.notices)
       if (showMessages || notice.evenWhenQuiet) ws_.MessageBox(notice.text, notice.caption, MsgButtons::Ok, notice.icon);
     if (!read) return fail(message);

@@ -12,7 +12,8 @@ namespace kelvaris {
 namespace {
 
 // Opens the file for binary reading; a folder counts as a failure to open.
-std::FILE* OpenForReading(const std::string& path, FileBytes& out, struct stat& st) {
+template <class Out>
+std::FILE* OpenForReading(const std::string& path, Out& out, struct stat& st) {
   errno = 0;
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
@@ -50,8 +51,11 @@ FileBytes ReadFileHead(const std::string& path, std::size_t count) {
 
 FileBytes ReadFileBytes(const std::string& path) { return ReadFileBytes(path, PhysicalMemoryBytes()); }
 
-FileBytes ReadFileBytes(const std::string& path, std::uint64_t limit) {
-  FileBytes out;
+namespace {
+
+template <class Out>
+Out ReadWhole(const std::string& path, std::uint64_t limit) {
+  Out out;
   struct stat st {};
   std::FILE* f = OpenForReading(path, out, st);
   if (!f) return out;
@@ -71,13 +75,21 @@ FileBytes ReadFileBytes(const std::string& path, std::uint64_t limit) {
   while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
     if (out.bytes.size() + n > limit) {
       out.tooLarge = true;
-      std::string().swap(out.bytes);
+      decltype(out.bytes)().swap(out.bytes);
       break;
     }
-    out.bytes.append(chunk, n);
+    out.bytes.insert(out.bytes.end(), chunk, chunk + n);
   }
   std::fclose(f);
   return out;
+}
+
+}  // namespace
+
+FileBytes ReadFileBytes(const std::string& path, std::uint64_t limit) { return ReadWhole<FileBytes>(path, limit); }
+
+FileContent ReadFileContent(const std::string& path) {
+  return ReadWhole<FileContent>(path, PhysicalMemoryBytes());
 }
 
 FileBytes ReadFileUntil(const std::string& path, char stop) {

@@ -4,7 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+
+#include "model/bulk_allocator.h"
 
 namespace kelvaris {
 
@@ -29,6 +33,19 @@ FileBytes ReadFileBytes(const std::string& path, std::uint64_t limit);
 // none), under the same limit: the text part of a file whose binary data
 // are read elsewhere.
 FileBytes ReadFileUntil(const std::string& path, char stop);
+
+// A whole data file for a reader (a data file can take hundreds of
+// megabytes), read into memory that is not zeroed first. It is read, not
+// mapped: a mapped file that another program shortens while we parse it
+// would end the program with a bus error.
+struct FileContent {
+  bool opened = false;
+  bool tooLarge = false;
+  std::string error;
+  BulkArray<char> bytes;
+  std::string_view View() const { return std::string_view(bytes.data(), bytes.size()); }
+};
+FileContent ReadFileContent(const std::string& path);
 
 // The machine's physical memory in bytes.
 std::uint64_t PhysicalMemoryBytes();

@@ -5,8 +5,10 @@
 
 namespace kelvaris {
 
-bool AllocateRawRun(RawRun& run, long long curves, long long capacity, std::size_t fileBytes,
-                    ReadMessage& message) {
+namespace {
+
+bool AllocateRawCurves(RawRun& run, long long curves, long long capacity, std::size_t fileBytes,
+                       ReadMessage& message, bool unfilled) {
   auto refuse = [&] {
     message = {"Bad allocation request", "New Sens", MsgIcon::Warning};
     return false;
@@ -20,7 +22,11 @@ bool AllocateRawRun(RawRun& run, long long curves, long long capacity, std::size
                            kRawPointsPerFileByte;
   if (cost > budget) return refuse();
   try {
-    run.curves.Allocate(static_cast<int>(curves), static_cast<int>(capacity));
+    if (unfilled) {
+      run.curves.AllocateUnfilled(static_cast<int>(curves), static_cast<int>(capacity));
+    } else {
+      run.curves.Allocate(static_cast<int>(curves), static_cast<int>(capacity));
+    }
     for (int c = 0; c < run.curves.CurveCount; ++c) run.curves.SourceCurve[c] = c;
     run.info.assign(static_cast<std::size_t>(curves), TCurveInfo{});
   } catch (const std::bad_alloc&) {
@@ -29,6 +35,18 @@ bool AllocateRawRun(RawRun& run, long long curves, long long capacity, std::size
     return refuse();
   }
   return true;
+}
+
+}  // namespace
+
+bool AllocateRawRun(RawRun& run, long long curves, long long capacity, std::size_t fileBytes,
+                    ReadMessage& message) {
+  return AllocateRawCurves(run, curves, capacity, fileBytes, message, false);
+}
+
+bool AllocateRawRunUnfilled(RawRun& run, long long curves, long long capacity, std::size_t fileBytes,
+                            ReadMessage& message) {
+  return AllocateRawCurves(run, curves, capacity, fileBytes, message, true);
 }
 
 }  // namespace kelvaris

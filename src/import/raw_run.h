@@ -113,6 +113,10 @@ constexpr long long kPointsPerCurve = 16;
 // be had.
 bool AllocateRawRun(RawRun& run, long long curves, long long capacity, std::size_t fileBytes,
                     ReadMessage& message);
+// The same with the point values left unset (TCurveSet::AllocateUnfilled),
+// for the pair-column readers, whose row reading clears what it leaves.
+bool AllocateRawRunUnfilled(RawRun& run, long long curves, long long capacity, std::size_t fileBytes,
+                            ReadMessage& message);
 
 // Sends a progress value only when it differs from the last one sent.
 class ProgressSteps {

@@ -10,6 +10,10 @@ std::string_view TextPart(std::string_view bytes) {
   return bytes.substr(0, static_cast<const char*>(eof) - bytes.data());
 }
 
+std::string_view SkipByteOrderMark(std::string_view text) {
+  return text.substr(0, 3) == "\xef\xbb\xbf" ? text.substr(3) : text;
+}
+
 std::string_view TextCursor::ReadLine() {
   if (pos_ >= text_.size()) return {};
   const std::size_t start = pos_;

@@ -11,6 +11,9 @@ namespace kelvaris {
 // The bytes of the text: everything before the first 1A byte.
 std::string_view TextPart(std::string_view bytes);
 
+// The text without the UTF-8 byte-order mark that some exports begin with.
+std::string_view SkipByteOrderMark(std::string_view text);
+
 class TextCursor {
  public:
   static constexpr int kEnd = -1;

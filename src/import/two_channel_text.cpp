@@ -17,9 +17,9 @@ bool ReadTwoChannelText(std::string_view bytes, const ReaderOptions&, RawRun& ru
     return false;
   }
   PairShape shape;
-  if (!MeasurePairShape(text, in.Position(), &CountSeparators, shape, message)) return false;
+  if (!MeasurePairShape(text, in.Position(), &CountSeparators, false, shape, message)) return false;
 
-  if (!AllocateRawRun(run, shape.curves, shape.capacity, text.size(), message)) return false;
+  if (!AllocateRawRunUnfilled(run, shape.curves, shape.capacity, text.size(), message)) return false;
   for (int c = 0; c < run.curves.CurveCount; ++c) {
     run.info[c].FlowCell = c % 2 == 0 ? 1 : 2;
     run.info[c].Injection = c / 2 + 1;
@@ -28,7 +28,7 @@ bool ReadTwoChannelText(std::string_view bytes, const ReaderOptions&, RawRun& ru
   run.naming = FlowCellNaming::Default;
 
   in.Seek(shape.lineEnd + 1);
-  return ReadPairRows(in, run, run.curves.CurveCount, shape.rows, message, progress);
+  return ReadPairRows(in, run, run.curves.CurveCount, shape.extent, '\t', message, progress);
 }
 
 }  // namespace kelvaris

@@ -59,7 +59,7 @@ bool ReadVersion3Text(std::string_view bytes, const ReaderOptions&, RawRun& run,
     return false;
   }
   PairShape shape;
-  if (!MeasurePairShape(text, in.Position(), &CountSeparators, shape, message)) return false;
+  if (!MeasurePairShape(text, in.Position(), &CountSeparators, false, shape, message)) return false;
 
   // The concentration line: a label and a value for every curve. With two
   // rows at least, its line feed is there. It is checked before the curves
@@ -73,18 +73,17 @@ bool ReadVersion3Text(std::string_view bytes, const ReaderOptions&, RawRun& run,
   }
 
   // Only the lines after the concentration line hold points.
-  const long long capacity = MeasureRows(text, concentrationEnd + 1).capacity;
-  if (!AllocateRawRun(run, shape.curves, capacity, text.size(), message)) return false;
+  const PairRowExtent extent = MeasurePairRows(text, concentrationEnd + 1, '\t');
+  const long long capacity = extent.capacity;
+  if (!AllocateRawRunUnfilled(run, shape.curves, capacity, text.size(), message)) return false;
   for (int c = 0; c < run.curves.CurveCount; ++c) run.info[c].Injection = c + 1;
   run.highestFlowCell = 1;
   run.naming = FlowCellNaming::Default;
   run.carriesConcentrations = true;
   ReadConcentrations(line, shape.curves, &run.info);
 
-  // The rows start at the concentration line's line feed: that first row is
-  // empty and gives no point.
-  in.Seek(concentrationEnd);
-  return ReadPairRows(in, run, run.curves.CurveCount, shape.rows, message, progress);
+  in.Seek(concentrationEnd + 1);
+  return ReadPairRows(in, run, run.curves.CurveCount, extent, '\t', message, progress);
 }
 
 }  // namespace kelvaris

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/bulk_allocator.h"
 #include "model/flags.h"
 
 namespace kelvaris {
@@ -14,14 +15,14 @@ namespace kelvaris {
 struct TCurveSet {
   int CurveCount = 0;
   int Capacity = 0;
-  std::vector<double> Response;          // RU
-  std::vector<double> Time;              // s
-  std::vector<TPointFlags> PointFlags;
-  std::vector<std::int32_t> PointIndex;  // index of the point in its raw curve
+  BulkArray<double> Response;            // RU
+  BulkArray<double> Time;                // s
+  BulkArray<TPointFlags> PointFlags;
+  BulkArray<std::int32_t> PointIndex;    // index of the point in its raw curve
   std::vector<int> PointCount;
   std::vector<int> SourceCurve;          // stage-0 curve this curve descends from
   std::vector<TCurveFlags> CurveFlags;
-  std::vector<double> Model;             // kinetics stage only: model value per point
+  BulkArray<double> Model;               // kinetics stage only: model value per point
 
   bool Exists() const { return CurveCount > 0; }
   std::size_t Offset(int c) const { return static_cast<std::size_t>(c) * static_cast<std::size_t>(Capacity); }
@@ -48,6 +49,12 @@ struct TCurveSet {
   // initial values of a new stage: PointIndex[c][i] = i, flags 0, counts and
   // sources 0, curve flags 1. Throws std::bad_alloc when memory runs out.
   void Allocate(int curves, int capacity, bool withModel = false);
+  // The same for a reader that writes every point it appends: the point
+  // values are left unset (PointIndex still counts 0, 1, ...) until
+  // ClearUnusedPoints gives every slot past a curve's PointCount the
+  // initial values.
+  void AllocateUnfilled(int curves, int capacity);
+  void ClearUnusedPoints();
   void Release();
 };
 

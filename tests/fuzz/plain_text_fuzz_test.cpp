@@ -16,6 +16,17 @@ TEST(FuzzReaders, FlowCellLabelledText) {
                    "0.000\t1.000\t0.000\t2.000:4\n1.000\t3.000\t\n2.000\t4.000\t2.000\t5.000\n\n");
 }
 
+// Labels and separators as instruments export them today.
+TEST(FuzzReaders, InstrumentExportLabels) {
+  test::FuzzReader(ReaderFor(DataFormat::FlowCellText),
+                   "\xef\xbb\xbfRun 1; Ch 1; Fc 2-1; Cy 4; s_1; Conc 18 \xc2\xb5M_X \tRun 1; Ch 1; Fc 2-1; Cy 4; s_1; "
+                   "Conc 18 \xc2\xb5M_Y \tFitted Cy 4; Fc=3-1-13_X\tFitted Cy 4; Fc=3-1-13_Y\t\r\n"
+                   "0 \t1.5 \t0\t2e-3\t\r\n1 \t \t1\t3\t\r\n\t\r\n2 \t4 \t2\t5");
+  test::FuzzReader(ReaderFor(DataFormat::HeadedPairText),
+                   "Cycle: 5  CD16  2 nM_X,Cycle: 5  CD16  2 nM_Y,Run 1; Cy 6; x; conc=1 fitted curve_X,b_Y\r\n"
+                   ",,,\r\n0,1.5,0,10:3\r\n,,,\r\n0.5,2,0.5,20\r\n1,2.5,,");
+}
+
 TEST(FuzzReaders, Version3Text) {
   test::FuzzReader(ReaderFor(DataFormat::Version3Text),
                    "Version 3\nrun\nnote\nxTime\tResp\tTime\tResp\nConc\t1e-6\tConc\t5e-7\n"

@@ -36,7 +36,7 @@ TEST(HeaderlessReader, ShapeChecksComeBeforeAnyAllocation) {
       {"1\t2\t3\n4\t5\t6\n", "Unreadable format", "File Read Error"},   // 3 fields: odd
       {"1\t2\t3\t4", "Unreadable format", "File Read Error"},          // no line feed
       {"1\t2\n", "Poorly formated file", "Load Error"},                // one row
-      {"1\t2\n3\t4", "Poorly formated file", "Load Error"},            // the last line is not a row
+      {"1\t2\n\t\n \n", "Poorly formated file", "Load Error"},        // lines without a number are no rows
       {"1\t2\x1a\n3\t4\n", "Unreadable format", "File Read Error"},    // 1A ends the text
   };
   for (const auto& c : cases) {
@@ -52,9 +52,9 @@ TEST(HeaderlessReader, FourFieldsGiveTwoCurvesOfOneInjectionEach) {
   Read r = ReadText("0\t1.5\t0\t2.5\n1\t3\t1\t4\n2\t5\t2\t6");
   ASSERT_TRUE(r.ok) << r.message.text;
   ASSERT_EQ(r.run.curves.CurveCount, 2);
-  EXPECT_EQ(r.run.curves.Capacity, 2);
-  EXPECT_EQ(Responses(r.run, 0), (std::vector<double>{1.5, 3}));  // the unterminated row is not read
-  EXPECT_EQ(Responses(r.run, 1), (std::vector<double>{2.5, 4}));
+  EXPECT_EQ(r.run.curves.Capacity, 3);
+  EXPECT_EQ(Responses(r.run, 0), (std::vector<double>{1.5, 3, 5}));  // the unterminated row is read too
+  EXPECT_EQ(Responses(r.run, 1), (std::vector<double>{2.5, 4, 6}));
   EXPECT_EQ(r.run.info[0].Injection, 1);
   EXPECT_EQ(r.run.info[1].Injection, 2);
   EXPECT_EQ(r.run.info[1].FlowCell, 1);

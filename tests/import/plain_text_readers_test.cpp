@@ -178,7 +178,7 @@ TEST(FlowCellLabelledText, TheStreamFormReadsFromTheCursor) {
   EXPECT_EQ(Responses(run, 0), (std::vector<double>{1, 3}));
   EXPECT_EQ(run.curves.FlagsOf(0)[1], 8u);
   EXPECT_EQ(Responses(run, 1), (std::vector<double>{2})) << "a lone TAB: the curve has no point";
-  EXPECT_EQ(run.curves.Capacity, 3) << "the closing empty line is a row";
+  EXPECT_EQ(run.curves.Capacity, 2) << "the closing empty line is no row";
 }
 
 // --- Version-3 text -------------------------------------------------------
@@ -392,7 +392,8 @@ void ExpectBounded(const Read& r, std::size_t fileBytes, const std::string& what
 }
 
 // Lines that hold nothing give no curve any room: thousands of curves by
-// thousands of empty lines load as empty curves of one point's room.
+// thousands of empty lines load as empty curves of one point's room, or,
+// where a row needs a number, are refused before anything is allocated.
 TEST(HostileShapes, EmptyRowsTakeNoRoom) {
   for (const Shape& s : Shapes(3999)) {
     // Version 3 needs its concentration line to get as far as allocating.
@@ -400,6 +401,12 @@ TEST(HostileShapes, EmptyRowsTakeNoRoom) {
     const std::string text = s.before + s.columns + "\n" + concentrations + std::string(4000, '\n');
     const std::string what = FormatDescription(s.format);
     Read r = ReadAs(s.format, text);
+    if (s.format == DataFormat::HeaderlessPairText || s.format == DataFormat::HeadedPairText ||
+        s.format == DataFormat::FlowCellText) {
+      EXPECT_EQ(r.message.text, "Poorly formated file") << what;
+      EXPECT_FALSE(r.run.curves.Exists()) << what;
+      continue;
+    }
     ASSERT_TRUE(r.ok) << what << ": " << r.message.text;
     EXPECT_GE(r.run.curves.CurveCount, 2000) << what;
     EXPECT_EQ(r.run.curves.Capacity, 1) << what;
@@ -439,14 +446,13 @@ TEST(HostileShapes, Version3ChecksItsConcentrationLineFirst) {
 }
 
 // Well-formed files of every fixed-shape format keep the room of their
-// longest curve: one row of data each, and a pair that spills over its
-// line into the next row read.
+// longest curve: one row of data each; a line is one row, and pairs past
+// the last curve are not read as a row of their own.
 TEST(HostileShapes, RoomFollowsTheRowsThatHoldPoints) {
   Read r = ReadAs(DataFormat::HeaderlessPairText, "0\t1\n\n1\t2\t2\t3\n\n\n");
   ASSERT_TRUE(r.ok);
-  EXPECT_EQ(r.run.curves.Capacity, 3) << "the third point comes from the second pair of a line";
-  EXPECT_EQ(r.run.curves.PointCount[0], 3);
-  EXPECT_EQ(r.run.curves.ResponseOf(0)[2], 3);
+  EXPECT_EQ(r.run.curves.Capacity, 2);
+  EXPECT_EQ(Responses(r.run, 0), (std::vector<double>{1, 2}));
 
   r = ReadAs(DataFormat::HeadedPairText, "Time\tResp\n\n0\t1\n\n1\t2\n");
   ASSERT_TRUE(r.ok);
