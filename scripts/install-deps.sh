@@ -8,6 +8,7 @@ packages=(
   libminizip-dev zlib1g-dev libtinyxml2-dev libexpat1-dev
   googletest libgtest-dev libgmock-dev nlohmann-json3-dev fonts-liberation
   python3-scipy  # tools/: the independent reference fits behind the fit tests' numbers
+  poppler-utils  # pdftotext and pdftoppm: the report test reads the PDF it printed
 )
 
 missing=()

@@ -58,10 +58,6 @@ class THideDialog : public TDialogWindow {
  public:
   THideDialog() : TDialogWindow("HideDialog", "Hide / Show") {}
 };
-class TPrintPropDialog : public TDialogWindow {
- public:
-  TPrintPropDialog() : TDialogWindow("PrintPropDialog", "Print") {}
-};
 class TTableDialog : public TDialogWindow {
  public:
   TTableDialog() : TDialogWindow("TableDialog", "Set Concentration Units") {}

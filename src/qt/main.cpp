@@ -11,6 +11,7 @@
 #include "qt/graph_props_window.h"
 #include "qt/kinetics_windows.h"
 #include "qt/main_window.h"
+#include "qt/print_prop_window.h"
 #include "qt/qt_text.h"
 #include "qt/qt_window_system.h"
 #include "qt/reorder_window.h"
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
     ws.SetDialogParent(mainWindow.get());
     std::vector<std::unique_ptr<QWidget>> dialogs;
     for (TDialogWindow* d : std::initializer_list<TDialogWindow*>{
-             app.HideDialog.get(), app.PrintPropDialog.get(), app.TableDialog.get(),
+             app.HideDialog.get(), app.TableDialog.get(),
              app.ChopDialog.get(), app.SavePlotDialog.get(), app.PleaseWaitDlg.get()})
       dialogs.push_back(std::make_unique<qt::EmptyDialog>(*d, mainWindow.get()));
     auto reorder = std::make_unique<qt::ReorderWindow>(*app.ReorderDialog, mainWindow.get());
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
     ws.RegisterModal(app.KinOptionsDlg->Form.Name(), [w = kinOptions.get()] { return w->Run(); });
     auto fitProgress = std::make_unique<qt::FitProgressWindow>(*app.FitProgDialog, mainWindow.get());
     ws.RegisterModal(app.FitProgDialog->Form.Name(), [w = fitProgress.get()] { return w->Run(); });
+    auto printProps = std::make_unique<qt::PrintPropWindow>(*app.PrintPropDialog, mainWindow.get());
+    ws.RegisterModal(app.PrintPropDialog->Form.Name(), [w = printProps.get()] { return w->Run(); });
     auto progress = std::make_unique<qt::ProgressWindow>(*app.ProgForm, mainWindow.get());
     result = qapp.exec();
     // Views go before the models they draw.
@@ -58,6 +61,8 @@ int main(int argc, char** argv) {
     kinOptions.reset();
     ws.RegisterModal(app.FitProgDialog->Form.Name(), nullptr);
     fitProgress.reset();
+    ws.RegisterModal(app.PrintPropDialog->Form.Name(), nullptr);
+    printProps.reset();
     dialogs.clear();
     mainWindow.reset();
     splash.reset();
