@@ -47,7 +47,7 @@ TEST(ReportText, TitleNotesAndTheirValues) {
 
   // The dialog shows the experiment's values in the lines that name them;
   // a line holding both becomes a temperature line.
-  EXPECT_EQ(NotesWithValues("Buffer HBS\nTemp: ?\nFlow rate:\nTemp and Flow rate: x", 25, 30),
+  EXPECT_EQ(NotesWithValues("Buffer HBS\nTemp: ?\nFlow rate:\nTemp: 1, Flow rate: 2", 25, 30),
             "Buffer HBS\nTemp: 25.00\nFlow rate: 30.0\nTemp: 25.00");
   EXPECT_EQ(NotesWithValues("", 25, 30), "");
 
@@ -55,11 +55,11 @@ TEST(ReportText, TitleNotesAndTheirValues) {
     const char* notes;
     double temperature, flowRate;
   } cases[] = {
-      {"Temp:", 20, 0},          // nothing after the colon: the defaults
-      {"Temp: 25", 25, 0},
+      {"Temp:", 20, 2},          // nothing after the colon: the default
+      {"Temp: 25", 25, 2},       // no flow rate line: the flow rate stays
       {"Flow rate: 10.5\nTemp: 37", 37, 10.5},
-      {"Temp: warm", 20, 0},     // unreadable: the default
-      {"no values here", 1, 2},  // untouched
+      {"Temp: warm\nFlow rate: x", 20, 0},  // unreadable: the defaults
+      {"no values here", 1, 2},
   };
   for (const Case& c : cases) {
     double t = 1, f = 2;
@@ -96,9 +96,9 @@ bool Has(const std::vector<std::string>& texts, const std::string& text) {
 bool HasPrefix(const std::vector<std::string>& texts, const std::string& prefix) {
   return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.rfind(prefix, 0) == 0; });
 }
-const DrawCall* TextCall(const RecordingCanvas& page, const std::string& text) {
+const DrawCall* TextCall(const RecordingCanvas& page, const std::string& text, int top = -1) {
   for (const DrawCall& c : page.Calls())
-    if (c.op == DrawOp::TextOut && c.text == text) return &c;
+    if (c.op == DrawOp::TextOut && c.text == text && (top < 0 || c.rect.top == top)) return &c;
   return nullptr;
 }
 
@@ -165,7 +165,7 @@ TEST_F(ReportRun, EachCheckBringsItsLinesAndTablesAndEveryPageItsFooter) {
     std::size_t pages;  // on A4
   } cases[] = {
       {true, false, false, false, 2}, {false, true, false, false, 2}, {false, false, true, false, 2},
-      {false, false, false, true, 1}, {true, true, true, true, 3},
+      {false, false, false, true, 1}, {true, true, true, true, 2},
   };
   for (const Case& c : cases) {
     dialog().MethodDetailsCheck.SetChecked(c.method);
@@ -179,7 +179,7 @@ TEST_F(ReportRun, EachCheckBringsItsLinesAndTablesAndEveryPageItsFooter) {
     ASSERT_EQ(job.pages.size(), c.pages) << c.method << c.affinity << c.kinetics << c.graphs;
     const std::vector<std::string> text = PageTexts(job, 0);
     const bool anyText = c.method || c.affinity || c.kinetics;
-    EXPECT_EQ(Has(text, "Generated run"), anyText) << "the title";
+    EXPECT_EQ(TextCall(*job.pages[0], "Generated run", 150) != nullptr, anyText) << "the title";
     EXPECT_EQ(Has(text, "(" + path + ")"), anyText);
     EXPECT_EQ(Has(text, "13/12/2026  12:00:00"), anyText);
     EXPECT_EQ(Has(text, "Chip CM5"), c.method) << "the notes";
@@ -197,17 +197,18 @@ TEST_F(ReportRun, EachCheckBringsItsLinesAndTablesAndEveryPageItsFooter) {
     EXPECT_FALSE(Has(text, "Percent Bound")) << "no flow cell calculates % bound";
     EXPECT_EQ(Has(text, "Kinetics results: " + form().FlowCellNameOf(3)), c.kinetics);
     // Every page ends with the file's name and its number at the footer line.
+    const int footer = 150 + 3208 + 11;
     for (std::size_t p = 0; p < job.pages.size(); ++p) {
-      const DrawCall* number = TextCall(*job.pages[p], std::to_string(p + 1));
-      ASSERT_NE(number, nullptr) << "page " << p + 1;
-      EXPECT_EQ(number->rect.top, 150 + 3208 + 11);
-      EXPECT_EQ(number->rect.left + job.pages[p]->TextWidth(number->text), 150 + 2180) << "right-aligned";
-      const DrawCall* name = TextCall(*job.pages[p], "Generated run");
       if (p + 1 == job.pages.size() && !c.graphs && anyText) {
         EXPECT_EQ(job.pages[p]->Calls().size(), 0u) << "the page after the text section stays empty";
         continue;
       }
-      ASSERT_NE(name, nullptr);
+      const DrawCall* number = TextCall(*job.pages[p], std::to_string(p + 1), footer);
+      ASSERT_NE(number, nullptr) << "page " << p + 1;
+      EXPECT_EQ(number->rect.left + job.pages[p]->TextWidth(number->text), 150 + 2180) << "right-aligned";
+      const DrawCall* name = TextCall(*job.pages[p], "Generated run", footer);
+      ASSERT_NE(name, nullptr) << "page " << p + 1;
+      EXPECT_EQ(name->rect.left, 150);
     }
   }
   EXPECT_DOUBLE_EQ(e().Temperature, 20);
@@ -254,17 +255,16 @@ TEST_F(ReportRun, ATableThatDoesNotFitMovesToTheNextPageAndShrinksThere) {
   dialog().AffinityTableCheck.SetChecked(true);
   dialog().KineticsTableCheck.SetChecked(true);
   // A page that holds the title and one table at most.
-  SmallPageJob job(1400, 560, 100);
+  SmallPageJob job(1400, 200, 100);
   ASSERT_TRUE(form().PrintReport(job));
-  const ReportGeometry g = PageGeometry(1400, 560, 100, false);
-  ASSERT_GE(job.pages.size(), 4u);
+  const ReportGeometry g = PageGeometry(1400, 200, 100, false);
+  ASSERT_EQ(job.pages.size(), 6u) << "the title, four tables and the page after the text section";
   // Each table starts a page of its own, right at the top margin, and every
   // page that got content has its footer.
   std::vector<std::string> titles;
   for (std::size_t p = 0; p + 1 < job.pages.size(); ++p) {
     const RecordingCanvas& page = *job.pages[p];
-    ASSERT_NE(TextCall(page, std::to_string(p + 1)), nullptr) << "page " << p + 1;
-    EXPECT_EQ(TextCall(page, std::to_string(p + 1))->rect.top, g.FooterTop());
+    ASSERT_NE(TextCall(page, std::to_string(p + 1), g.FooterTop()), nullptr) << "page " << p + 1;
     for (const DrawCall& c : page.Calls()) {
       if (c.op != DrawOp::TextOut || (c.text.rfind("Affinity results", 0) != 0 && c.text.rfind("Kinetics results", 0) != 0))
         continue;
