@@ -428,6 +428,9 @@ class TMainForm : public ExperimentListener {
   void SetPrintDialog(class TPrintPropDialog* dialog) { printDialog_ = dialog; }
   // The dialog's enabled boxes and notes as the analysis stands.
   void PrepareReportDialog();
+  // Only the boxes: the tables of fits that exist, the standard graph
+  // while the solvent correction is on.
+  void RefreshReportChecks();
   // The report with the dialog's current choices on a job of any size; the
   // notes' temperature and flow rate are taken first. False when the job
   // could not be finished or there is no dialog.

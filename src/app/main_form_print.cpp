@@ -29,6 +29,16 @@ std::string JobTitle(const std::string& dataFilePath) {
 void TMainForm::PrepareReportDialog() {
   if (!printDialog_) return;
   TPrintPropDialog& dialog = *printDialog_;
+  RefreshReportChecks();
+  dialog.ShowPrinter(dialog.PrinterName);
+  const std::string notes =
+      NotesWithValues(dialog.ExperimentText.Text(), Experiment.Temperature, Experiment.FlowRate);
+  if (notes != dialog.ExperimentText.Text()) dialog.ExperimentText.SetText(notes);
+}
+
+void TMainForm::RefreshReportChecks() {
+  if (!printDialog_) return;
+  TPrintPropDialog& dialog = *printDialog_;
   bool fitted = false, modelled = false;
   for (std::size_t f = 1; f < Experiment.Ligands.size(); ++f) {
     fitted = fitted || Experiment.Ligands[f].FitOn;
@@ -38,10 +48,6 @@ void TMainForm::PrepareReportDialog() {
   dialog.KineticsTableCheck.SetEnabled(modelled);
   if (!Experiment.Switches.Solvent && dialog.DMSOGraphCheck.Checked()) dialog.DMSOGraphCheck.SetChecked(false);
   dialog.DMSOGraphCheck.SetEnabled(Experiment.Switches.Solvent);
-  dialog.ShowPrinter(dialog.PrinterName);
-  const std::string notes =
-      NotesWithValues(dialog.ExperimentText.Text(), Experiment.Temperature, Experiment.FlowRate);
-  if (notes != dialog.ExperimentText.Text()) dialog.ExperimentText.SetText(notes);
 }
 
 void TMainForm::PrintButtonClick() {
@@ -63,6 +69,9 @@ void TMainForm::PrintButtonClick() {
 
 bool TMainForm::PrintReport(PrintJob& job) {
   if (!printDialog_) return false;
+  // The sections follow the analysis as it is now, also when the dialog
+  // was last shown before it changed.
+  RefreshReportChecks();
   const ReportChoices choices = printDialog_->Choices();
   ReadNotesValues(choices.notes, Experiment.Temperature, Experiment.FlowRate);
   TReportPrinter printer(*this, job, choices, ReportDateText ? ReportDateText() : NowText());

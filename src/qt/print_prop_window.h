@@ -10,8 +10,6 @@
 namespace kelvaris::qt {
 
 class PrintPropWindow : public QDialog {
-  Q_OBJECT
-
  public:
   PrintPropWindow(TPrintPropDialog& model, QWidget* parent);
   ~PrintPropWindow() override;

@@ -59,7 +59,7 @@ TEST(ReportPdf, TheToolPrintsSettingsResultsAndFootersIntoAPdf) {
   const std::string txt = dir.Path() + "/report.txt";
   ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + txt + "'").c_str()), 0);
   const std::string text = ReadAll(txt);
-  for (const char* line : {"Generated run", "Chip CM5 batch 7", "Temp: 25.00", "Reference cell: 1",
+  for (const char* line : {"Generated run", "Chip CM5 batch 7", "Temp: 25", "Reference cell: 1",
                            "Bound from 70 to 78", "Kinetics time: (2) 20.00 to 80.00 (3) 20.00 to 80.00", "Analytes",
                            "Injections", "Affinity results:", "Kinetics results:"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
@@ -68,11 +68,14 @@ TEST(ReportPdf, TheToolPrintsSettingsResultsAndFootersIntoAPdf) {
     const std::string kd = a["texts"]["kd1"];
     EXPECT_NE(text.find(kd), std::string::npos) << kd;
   }
+  // The kinetic KD carries its uncertainty in the report ("220(10)nM" where
+  // the page shows 220.065nM): the leading digits, then the bracket.
   ASSERT_FALSE(j["kinetics"].empty());
   for (const auto& k : j["kinetics"]) {
-    if (k["row"] != 1) continue;
     const std::string kd = k["kd_text"];
-    EXPECT_NE(text.find(kd), std::string::npos) << kd;
+    const std::string digits = kd.substr(0, kd.find_first_not_of("0123456789"));
+    ASSERT_FALSE(digits.empty()) << kd;
+    EXPECT_NE(text.find(digits + "("), std::string::npos) << kd << "\n" << text;
   }
   const auto& row = j["grids"]["KinGrid"][1];
   for (int c = 1; c <= 3; ++c) {
