@@ -294,14 +294,17 @@ int TReportPrinter::PrintPercentBoundTable(Canvas& canvas, int x, int y, int wid
   grid.SetCell(0, 1, "[Drug]");
   grid.SetCell(0, 2, "Analyte");
   for (int k = 1; k <= analytes; ++k) grid.SetCell(0, 2 + k, WithoutLeadingBlanks(form_.AnalyteName(k)));
+  // A column per qualifying flow cell, in order; the others take no room.
+  int col = 0;
   for (std::size_t f = 1; f < e.Ligands.size(); ++f) {
     const TLigand& l = e.Ligands[f];
     if (!l.FitOn || !l.CalcBound) continue;
-    const int col = static_cast<int>(f);
+    const int cell = static_cast<int>(f);
+    ++col;
     grid.SetCell(col, 0, l.ProteinConcentration);
     grid.SetCell(col, 1, l.DrugConcentration);
-    grid.SetCell(col, 2, form_.FlowCellNameOf(col));
-    for (int k = 1; k <= analytes; ++k) grid.SetCell(col, 2 + k, AffinityTexts(e, k, col, false)[2]);
+    grid.SetCell(col, 2, form_.FlowCellNameOf(cell));
+    for (int k = 1; k <= analytes; ++k) grid.SetCell(col, 2 + k, AffinityTexts(e, k, cell, false)[2]);
   }
   return draw ? grid.Draw(canvas, x, y, width, heightLeft) : y + grid.Height(canvas);
 }

@@ -1,6 +1,8 @@
 // The Kelvaris program: the core's windows, created in their fixed order,
 // drawn by their Qt views.
 #include <QApplication>
+#include <QDateTime>
+#include <QLocale>
 #include <QMessageBox>
 
 #include <exception>
@@ -47,6 +49,12 @@ int main(int argc, char** argv) {
     ws.RegisterModal(app.KinOptionsDlg->Form.Name(), [w = kinOptions.get()] { return w->Run(); });
     auto fitProgress = std::make_unique<qt::FitProgressWindow>(*app.FitProgDialog, mainWindow.get());
     ws.RegisterModal(app.FitProgDialog->Form.Name(), [w = fitProgress.get()] { return w->Run(); });
+    app.MainForm->ReportDateText = [] {
+      const QLocale locale;
+      const QDateTime now = QDateTime::currentDateTime();
+      return qt::FromQString(locale.toString(now.date(), QLocale::ShortFormat) + "  " +
+                             locale.toString(now.time(), QLocale::LongFormat));
+    };
     auto printProps = std::make_unique<qt::PrintPropWindow>(*app.PrintPropDialog, mainWindow.get());
     ws.RegisterModal(app.PrintPropDialog->Form.Name(), [w = printProps.get()] { return w->Run(); });
     auto progress = std::make_unique<qt::ProgressWindow>(*app.ProgForm, mainWindow.get());

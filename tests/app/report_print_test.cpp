@@ -251,6 +251,38 @@ TEST_F(ReportRun, TheTablesHoldTheFittedTexts) {
   EXPECT_EQ(printer.PrintKineticsTable(canvas, 150, 150, 2180, 3000, false, 9), 150) << "no such flow cell";
 }
 
+TEST_F(ReportRun, PercentBoundHasAColumnForEachFlowCellThatCalculatesIt) {
+  ASSERT_TRUE(form().Pages.UserSelect(pgFit));
+  ASSERT_TRUE(form().FitFcTab.UserSelect(2));
+  form().CalcBoundCheck.UserClick();
+  ws.FireAllTimers();
+  ASSERT_TRUE(e().Ligands[3].CalcBound);
+  ASSERT_FALSE(e().Ligands[2].CalcBound);
+  SmallPageJob job(2480, 3508, 300);
+  RecordingCanvas& canvas = *job.pages[0];
+  TReportPrinter printer(form(), job, dialog().Choices(), "");
+  printer.PrintPercentBoundTable(canvas, 150, 150, 2180, 3000, true);
+  const std::vector<std::string> texts = canvas.Texts();
+  const std::string bound = AffinityTexts(e(), 1, 3, false)[2];
+  ASSERT_NE(bound, kNotComputed);
+  for (const std::string& t : {std::string("Percent Bound"), std::string("[Protein]"), std::string("[Drug]"),
+                               e().Ligands[3].ProteinConcentration, e().Ligands[3].DrugConcentration,
+                               form().FlowCellNameOf(3), bound})
+    EXPECT_TRUE(Has(texts, t)) << t;
+  EXPECT_FALSE(Has(texts, form().FlowCellNameOf(2))) << "flow cell 2 does not calculate % bound";
+  // In the report it follows the affinity tables, and the settings name
+  // the concentrations.
+  dialog().MethodDetailsCheck.SetChecked(true);
+  dialog().AffinityTableCheck.SetChecked(true);
+  SmallPageJob report(2480, 3508, 300);
+  ASSERT_TRUE(form().PrintReport(report));
+  const std::vector<std::string> page = report.pages[0]->Texts();
+  EXPECT_TRUE(Has(page, "Drug conc: (3) " + e().Ligands[3].DrugConcentration));
+  EXPECT_TRUE(Has(page, "Protein conc: (3) " + e().Ligands[3].ProteinConcentration));
+  const auto at = [&](const std::string& t) { return std::find(page.begin(), page.end(), t) - page.begin(); };
+  EXPECT_LT(at("Affinity results: " + form().FlowCellNameOf(3)), at("Percent Bound"));
+}
+
 TEST_F(ReportRun, ATableThatDoesNotFitMovesToTheNextPageAndShrinksThere) {
   dialog().AffinityTableCheck.SetChecked(true);
   dialog().KineticsTableCheck.SetChecked(true);
