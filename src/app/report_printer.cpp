@@ -97,7 +97,9 @@ void TReportPrinter::Print() {
   if (choices_.AnyText()) {
     PrintTextReport();
     PrintFooter();
-    NewPage();
+    // The graphs start on a page of their own; without them the report
+    // ends here rather than with an empty sheet.
+    if (choices_.resultGraphs) NewPage();
   }
   if (choices_.resultGraphs) {
     PrintGraphs();

@@ -164,7 +164,7 @@ TEST_F(ReportRun, EachCheckBringsItsLinesAndTablesAndEveryPageItsFooter) {
     bool method, affinity, kinetics, graphs;
     std::size_t pages;  // on A4
   } cases[] = {
-      {true, false, false, false, 2}, {false, true, false, false, 2}, {false, false, true, false, 2},
+      {true, false, false, false, 1}, {false, true, false, false, 1}, {false, false, true, false, 1},
       {false, false, false, true, 1}, {true, true, true, true, 2},
   };
   for (const Case& c : cases) {
@@ -175,7 +175,7 @@ TEST_F(ReportRun, EachCheckBringsItsLinesAndTablesAndEveryPageItsFooter) {
     SmallPageJob job(2480, 3508, 300);
     ASSERT_TRUE(form().PrintReport(job));
     EXPECT_EQ(job.ended, 1);
-    // The text section ends with a new page even when the graphs do not follow.
+    // The graphs start a page of their own; no empty sheet ends the report.
     ASSERT_EQ(job.pages.size(), c.pages) << c.method << c.affinity << c.kinetics << c.graphs;
     const std::vector<std::string> text = PageTexts(job, 0);
     const bool anyText = c.method || c.affinity || c.kinetics;
@@ -199,10 +199,6 @@ TEST_F(ReportRun, EachCheckBringsItsLinesAndTablesAndEveryPageItsFooter) {
     // Every page ends with the file's name and its number at the footer line.
     const int footer = 150 + 3208 + 11;
     for (std::size_t p = 0; p < job.pages.size(); ++p) {
-      if (p + 1 == job.pages.size() && !c.graphs && anyText) {
-        EXPECT_EQ(job.pages[p]->Calls().size(), 0u) << "the page after the text section stays empty";
-        continue;
-      }
       const DrawCall* number = TextCall(*job.pages[p], std::to_string(p + 1), footer);
       ASSERT_NE(number, nullptr) << "page " << p + 1;
       EXPECT_EQ(number->rect.left + job.pages[p]->TextWidth(number->text), 150 + 2180) << "right-aligned";
@@ -290,11 +286,11 @@ TEST_F(ReportRun, ATableThatDoesNotFitMovesToTheNextPageAndShrinksThere) {
   SmallPageJob job(1400, 200, 100);
   ASSERT_TRUE(form().PrintReport(job));
   const ReportGeometry g = PageGeometry(1400, 200, 100, false);
-  ASSERT_EQ(job.pages.size(), 6u) << "the title, four tables and the page after the text section";
+  ASSERT_EQ(job.pages.size(), 5u) << "the title, then a page for each of the four tables";
   // Each table starts a page of its own, right at the top margin, and every
   // page that got content has its footer.
   std::vector<std::string> titles;
-  for (std::size_t p = 0; p + 1 < job.pages.size(); ++p) {
+  for (std::size_t p = 0; p < job.pages.size(); ++p) {
     const RecordingCanvas& page = *job.pages[p];
     ASSERT_NE(TextCall(page, std::to_string(p + 1), g.FooterTop()), nullptr) << "page " << p + 1;
     for (const DrawCall& c : page.Calls()) {
