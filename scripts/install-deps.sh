@@ -9,6 +9,7 @@ packages=(
   googletest libgtest-dev libgmock-dev nlohmann-json3-dev fonts-liberation
   python3-scipy  # tools/: the independent reference fits behind the fit tests' numbers
   snakemake      # examples/batch/: the batch workflow's test
+  poppler-utils  # pdftotext and pdftoppm: the report test reads the PDF it printed
 )
 # `install-deps.sh bench`: also the peers `make bench` compares the loading speed with.
 if [ "${1:-}" = "bench" ]; then

@@ -22,6 +22,7 @@ TApplication::TApplication(WindowSystem& ws, std::vector<std::string> arguments,
   GraphPropDlg = Create<TGraphPropsDialog>(order_, "GraphPropDlg", ws);
   MainForm->SetGraphPropsDialog(GraphPropDlg.get());
   PrintPropDialog = Create<TPrintPropDialog>(order_, "PrintPropDialog");
+  MainForm->SetPrintDialog(PrintPropDialog.get());
   order_.emplace_back("ProgForm");
   TableDialog = Create<TTableDialog>(order_, "TableDialog");
   MainForm->SetUnitsDialog(TableDialog.get());
@@ -51,6 +52,7 @@ TApplication::~TApplication() {
     MainForm->SetReorderDialog(nullptr);
     MainForm->SetSavePlotDialog(nullptr);
     MainForm->SetUnitsDialog(nullptr);
+    MainForm->SetPrintDialog(nullptr);
     MainForm->SetGraphPropsDialog(nullptr);
     MainForm->SetKineticsDialogs(nullptr, nullptr);
     MainForm->SetVisibilityDialogs(nullptr, nullptr);

@@ -14,6 +14,7 @@
 #include "app/graph_props_dialog.h"
 #include "app/hide_dialog.h"
 #include "app/main_form.h"
+#include "app/print_prop_dialog.h"
 #include "app/progress_form.h"
 #include "app/reorder_dialog.h"
 #include "app/save_plot_dialog.h"

@@ -57,10 +57,6 @@ class TDialogWindow {
   std::vector<CloseButton> closeButtons_;
 };
 
-class TPrintPropDialog : public TDialogWindow {
- public:
-  TPrintPropDialog() : TDialogWindow("PrintPropDialog", "Print") {}
-};
 class TPleaseWaitDlg : public TDialogWindow {
  public:
   TPleaseWaitDlg() : TDialogWindow("PleaseWaitDlg", "Please wait") {}

@@ -92,6 +92,7 @@ void TMainForm::CreateControls() {
   SaveMethodButton.OnClick = [this] { SaveMethodButtonClick(); };
   PrintButton.SetHint("Print results");
   PrintButton.SetImageIndex(1);
+  PrintButton.OnClick = [this] { PrintButtonClick(); };
   HelpButton.SetHint("Help");
   HelpButton.SetImageIndex(4);
   HelpButton.OnClick = [this] { HelpButtonClick(); };

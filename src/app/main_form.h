@@ -426,6 +426,29 @@ class TMainForm : public ExperimentListener {
   void SaveResultGraph(int graph);
   void SetSavePlotDialog(class TSavePlotDialog* dialog) { savePlotDialog_ = dialog; }
   void SetUnitsDialog(class TTableDialog* dialog) { unitsDialog_ = dialog; }
+  // The printed report. "Print results" shows the print dialog and prints
+  // on the printer or, with "Save as PDF...", into a PDF file it asks for.
+  void PrintButtonClick();
+  void SetPrintDialog(class TPrintPropDialog* dialog) { printDialog_ = dialog; }
+  // The dialog's enabled boxes and notes as the analysis stands.
+  void PrepareReportDialog();
+  // Only the boxes: the tables of fits that exist, the standard graph
+  // while the solvent correction is on.
+  void RefreshReportChecks();
+  // The report with the dialog's current choices on a job of any size; the
+  // notes' temperature and flow rate are taken first. False when the job
+  // could not be finished or there is no dialog.
+  bool PrintReport(PrintJob& job);
+  // Asks for a PDF file name and prints the report into it (the window's
+  // "Save report as PDF" and the dialog's "Save as PDF...").
+  void SaveReportAsPdfClick();
+  // Prints the report into a PDF file through the platform; false when the
+  // file cannot be written.
+  bool SaveReportAsPdf(const std::string& path, const std::string& pageSize = "A4");
+  // The solvent standard graph drawn into a rectangle of a page.
+  void PrintStandardGraph(Canvas& canvas, const Rect& where, bool colour);
+  // The date and time on the report's title line.
+  std::function<std::string()> ReportDateText;
   std::string DataFolder;
   int SensorgramFilterIndex = 1;
   // Today as "yymmdd" (the Biosensor layout's curve names).
@@ -671,6 +694,7 @@ class TMainForm : public ExperimentListener {
   void CreateCopyMenus();
   // "Units...": the chosen unit into every selected cell of the grid.
   void SetConcentrationUnits();
+  class TPrintPropDialog* printDialog_ = nullptr;
   void CreateKineticsControls();
   void ResetKineticsControls();
   void RunKineticsStage();

@@ -24,6 +24,11 @@ PictureWriter& Pictures() {
   return writer;
 }
 
+ReportWriter& Reports() {
+  static ReportWriter writer;
+  return writer;
+}
+
 PlotWriter& Writer() {
   static PlotWriter writer;
   return writer;
@@ -74,6 +79,11 @@ class CliSession {
       : out_(out), err_(err), app_(ws_, {}, std::string()) {
     ws_.OnMessage = [this](const RecordedMessage& m) { err_ << m.caption << ": " << m.text << "\n"; };
     ws_.OnShowModal = [this](Panel& form) { return PlayDialog(form); };
+    // Reports go into PDF files only; there is no printer here.
+    ws_.OnBeginPrint = [](const PrintRequest& request) -> std::unique_ptr<PrintJob> {
+      if (request.pdfPath.empty() || !Reports()) return nullptr;
+      return Reports()(request);
+    };
     registry_ = &form().Controls;
     form().Form.SetVisible(true);
     form().FormPaint();
@@ -123,7 +133,9 @@ class CliSession {
           const std::string& what = Next(args, i);
           ExportTo(what, Next(args, i));
         } else if (a == "--report") {
-          throw ArgumentError{a + " is not available in this version"};
+          Report(Next(args, i));
+        } else if (a == "--page-size") {
+          PageSize(Next(args, i));
         } else if (a == "--help") {
           out_ << "usage: kelvaris-cli [OPTION | FILE]...\n"
                   "       kelvaris-cli --method M.kvx RUN... --results FILE.csv|.tsv|.jsonl\n"
@@ -527,6 +539,17 @@ class CliSession {
     if (!Writer()(static_cast<TPlot&>(c), file, width_, height_, error)) throw ArgumentError{error};
   }
 
+  void Report(const std::string& file) {
+    if (!Reports()) throw ArgumentError{"--report needs the window build of kelvaris-cli"};
+    ws_.FireAllTimers();
+    if (!form().SaveReportAsPdf(file, pageSize_)) throw ArgumentError{"cannot write " + file};
+  }
+
+  void PageSize(const std::string& value) {
+    if (value != "A4" && value != "Letter") throw ArgumentError{"--page-size takes A4 or Letter, not " + value};
+    pageSize_ = value;
+  }
+
   // NAME or NAME:biosensor / NAME:clamp for a result graph.
   void ExportTo(const std::string& what, const std::string& file) {
     ws_.FireAllTimers();
@@ -557,6 +580,7 @@ class CliSession {
   bool loadFailed_ = false;
   std::string locate_;  // the answer to "Unable to open the data file"
 
+  std::string pageSize_ = "A4";
   int width_ = 800;
   int height_ = 600;
 };
@@ -565,6 +589,7 @@ class CliSession {
 
 void SetPlotWriter(PlotWriter writer) { Writer() = std::move(writer); }
 void SetPictureWriter(PictureWriter writer) { Pictures() = std::move(writer); }
+void SetReportWriter(ReportWriter writer) { Reports() = std::move(writer); }
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (IsBatchCommand(args)) return RunBatchCommand(args, out, err);

@@ -4,8 +4,11 @@
 
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/window_system.h"
 
 namespace kelvaris {
 
@@ -22,6 +25,10 @@ class Canvas;
 using PictureWriter = std::function<bool(const std::function<void(Canvas&)>& draw, const std::string& path, int width,
                                          int height, std::string& error)>;
 void SetPictureWriter(PictureWriter writer);
+// What --report prints into: a PDF job for a request (its pdfPath and
+// pageSize), null when the file cannot be written.
+using ReportWriter = std::function<std::unique_ptr<PrintJob>(const PrintRequest& request)>;
+void SetReportWriter(ReportWriter writer);
 
 // Exit codes: 0 every load succeeded, 1 a load failed, 2 an unusable argument.
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -116,7 +116,10 @@ void TStandardGraph::Paint(Canvas& canvas, const TExperiment& e, bool on, int fl
 
   Font font;
   font.name = "Arial";
-  font.size = std::min(width_, height_) / 100 + 6;
+  // The size follows the graph's size on screen; on paper the graph is
+  // measured in printer dots, so the size is taken from its screen extent.
+  const int dotsPerScreenPixel = printer ? std::max(canvas.DotsPerInch() / 96, 1) : 1;
+  font.size = std::min(width_, height_) / dotsPerScreenPixel / 100 + 6;
   canvas.SetFont(font);
   const int th = canvas.TextHeight("0"), dw = canvas.TextWidth("0");
   int widest = 0;

@@ -170,24 +170,31 @@ std::unique_ptr<Bitmap> HeadlessWindowSystem::CreateBitmap(int width, int height
 }
 
 namespace {
-// Pages recorded on canvases; A4 at 300 dots per inch.
+// Pages recorded on canvases; A4 at 300 dots per inch. The pages live in a
+// list shared with the window system, so they can be read after the job.
 class HeadlessPrintJob : public PrintJob {
  public:
-  HeadlessPrintJob() { pages_.push_back(std::make_unique<RecordingCanvas>(2480, 3508, 300)); }
+  using Pages = std::vector<std::unique_ptr<RecordingCanvas>>;
+  explicit HeadlessPrintJob(std::shared_ptr<Pages> pages) : pages_(std::move(pages)) {
+    pages_->clear();
+    NewPage();
+  }
   int PageWidth() const override { return 2480; }
   int PageHeight() const override { return 3508; }
   int DotsPerInch() const override { return 300; }
-  Canvas& Page() override { return *pages_.back(); }
-  void NewPage() override { pages_.push_back(std::make_unique<RecordingCanvas>(2480, 3508, 300)); }
+  Canvas& Page() override { return *pages_->back(); }
+  void NewPage() override { pages_->push_back(std::make_unique<RecordingCanvas>(2480, 3508, 300)); }
   bool End() override { return true; }
 
  private:
-  std::vector<std::unique_ptr<RecordingCanvas>> pages_;
+  std::shared_ptr<Pages> pages_;
 };
 }  // namespace
 
-std::unique_ptr<PrintJob> HeadlessWindowSystem::BeginPrint(const PrintRequest&) {
-  return std::make_unique<HeadlessPrintJob>();
+std::unique_ptr<PrintJob> HeadlessWindowSystem::BeginPrint(const PrintRequest& request) {
+  printRequests_.push_back(request);
+  if (OnBeginPrint) return OnBeginPrint(request);
+  return std::make_unique<HeadlessPrintJob>(printedPages_);
 }
 
 void HeadlessWindowSystem::ShowHelp(const std::string& helpFile, const std::string& topic) {

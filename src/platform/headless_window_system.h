@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/canvas.h"
+#include "platform/recording_canvas.h"
 #include "platform/window_system.h"
 
 namespace kelvaris {
@@ -46,6 +47,13 @@ class HeadlessWindowSystem : public WindowSystem {
   // Plays the user's part in the font dialog: may change the font, and
   // returns true for OK; without it the font dialog is cancelled.
   std::function<bool(Font& font)> OnChooseFont;
+  // Starts a print job for a request; without it every request gets pages
+  // recorded on canvases (A4 at 300 dots per inch).
+  std::function<std::unique_ptr<PrintJob>(const PrintRequest& request)> OnBeginPrint;
+  // The print requests, newest last, and the pages of the last recorded
+  // job (kept after the job has ended).
+  const std::vector<PrintRequest>& PrintRequests() const { return printRequests_; }
+  const std::vector<std::unique_ptr<RecordingCanvas>>& PrintedPages() const { return *printedPages_; }
 
   const std::vector<RecordedMessage>& Messages() const { return messages_; }
   void ClearMessages() { messages_.clear(); }
@@ -116,6 +124,9 @@ class HeadlessWindowSystem : public WindowSystem {
   std::vector<OpenDialogRequest> openRequests_;
   std::vector<SaveDialogRequest> saveRequests_;
   std::vector<Font> fontRequests_;
+  std::vector<PrintRequest> printRequests_;
+  std::shared_ptr<std::vector<std::unique_ptr<RecordingCanvas>>> printedPages_ =
+      std::make_shared<std::vector<std::unique_ptr<RecordingCanvas>>>();
   std::vector<HeadlessTimer*> timers_;
   long long now_ = 0;
   long long sequence_ = 0;

@@ -119,6 +119,8 @@ struct PrintRequest {
   std::string title;
   std::string pdfPath;     // print into this PDF instead of a printer when set
   bool showSetup = true;   // show the printer choice and setup dialog
+  std::string printerName; // the printer chosen before; empty for the default
+  std::string pageSize;    // a PDF's paper: "A4" (also when empty) or "Letter"
 };
 
 enum class ModalResult { Ok, Cancel };

@@ -1,6 +1,8 @@
 // The Kelvaris program: the core's windows, created in their fixed order,
 // drawn by their Qt views.
 #include <QApplication>
+#include <QDateTime>
+#include <QLocale>
 #include <QMessageBox>
 
 #include <exception>
@@ -11,6 +13,7 @@
 #include "qt/graph_props_window.h"
 #include "qt/kinetics_windows.h"
 #include "qt/main_window.h"
+#include "qt/print_prop_window.h"
 #include "qt/qt_text.h"
 #include "qt/qt_window_system.h"
 #include "qt/reorder_window.h"
@@ -37,7 +40,7 @@ int main(int argc, char** argv) {
     ws.SetDialogParent(mainWindow.get());
     std::vector<std::unique_ptr<QWidget>> dialogs;
     for (TDialogWindow* d : std::initializer_list<TDialogWindow*>{
-             app.PrintPropDialog.get(), app.PleaseWaitDlg.get()})
+             app.PleaseWaitDlg.get()})
       dialogs.push_back(std::make_unique<qt::EmptyDialog>(*d, mainWindow.get()));
     auto reorder = std::make_unique<qt::ReorderWindow>(*app.ReorderDialog, mainWindow.get());
     ws.RegisterModal(app.ReorderDialog->Form.Name(), [w = reorder.get()] { return w->Run(); });
@@ -55,6 +58,14 @@ int main(int argc, char** argv) {
     ws.RegisterModal(app.SavePlotDialog->Form.Name(), [w = savePlot.get()] { return w->Run(); });
     auto units = std::make_unique<qt::UnitsWindow>(*app.TableDialog, mainWindow.get());
     ws.RegisterModal(app.TableDialog->Form.Name(), [w = units.get()] { return w->Run(); });
+    app.MainForm->ReportDateText = [] {
+      const QLocale locale;
+      const QDateTime now = QDateTime::currentDateTime();
+      return qt::FromQString(locale.toString(now.date(), QLocale::ShortFormat) + "  " +
+                             locale.toString(now.time(), QLocale::LongFormat));
+    };
+    auto printProps = std::make_unique<qt::PrintPropWindow>(*app.PrintPropDialog, mainWindow.get());
+    ws.RegisterModal(app.PrintPropDialog->Form.Name(), [w = printProps.get()] { return w->Run(); });
     auto progress = std::make_unique<qt::ProgressWindow>(*app.ProgForm, mainWindow.get());
     result = qapp.exec();
     // Views go before the models they draw.
@@ -75,6 +86,8 @@ int main(int argc, char** argv) {
     savePlot.reset();
     ws.RegisterModal(app.TableDialog->Form.Name(), nullptr);
     units.reset();
+    ws.RegisterModal(app.PrintPropDialog->Form.Name(), nullptr);
+    printProps.reset();
     dialogs.clear();
     mainWindow.reset();
     splash.reset();

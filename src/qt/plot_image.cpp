@@ -7,6 +7,7 @@
 
 #include "graph/plot.h"
 #include "qt/qpainter_canvas.h"
+#include "qt/qt_print_job.h"
 #include "qt/qt_text.h"
 
 namespace kelvaris::qt {
@@ -31,6 +32,11 @@ void Draw(const std::function<void(Canvas&)>& draw, QPaintDevice& device) {
 }
 
 }  // namespace
+
+std::unique_ptr<PrintJob> BeginPdfFile(const PrintRequest& request) {
+  EnsureApplication();
+  return BeginPdfJob(request.pdfPath, request.title, request.pageSize);
+}
 
 bool WritePlotImage(TPlot& plot, const std::string& path, int width, int height, std::string& error) {
   return WritePicture([&plot, width, height](Canvas& canvas) { plot.PlotPicture(canvas, width, height); }, path, width,

@@ -4,11 +4,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace kelvaris {
 class TPlot;
 class Canvas;
+class PrintJob;
+struct PrintRequest;
 }
 
 namespace kelvaris::qt {
@@ -18,5 +21,8 @@ bool WritePlotImage(TPlot& plot, const std::string& path, int width, int height,
 // The same for anything drawn on a canvas (the whole Result page).
 bool WritePicture(const std::function<void(Canvas&)>& draw, const std::string& path, int width, int height,
                   std::string& error);
+// A print job into the request's PDF file (its page size); null when the
+// file cannot be written.
+std::unique_ptr<PrintJob> BeginPdfFile(const PrintRequest& request);
 
 }  // namespace kelvaris::qt

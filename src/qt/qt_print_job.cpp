@@ -33,10 +33,11 @@ bool QtPrintJob::End() {
   return painter_.isActive() && painter_.end();
 }
 
-std::unique_ptr<PrintJob> BeginPdfJob(const std::string& path, const std::string& title) {
+std::unique_ptr<PrintJob> BeginPdfJob(const std::string& path, const std::string& title, const std::string& pageSize) {
   auto writer = std::make_unique<QPdfWriter>(PathToQString(path));
   writer->setResolution(300);
-  writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+  const QPageSize size(pageSize == "Letter" ? QPageSize::Letter : QPageSize::A4);
+  writer->setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
   writer->setTitle(ToQString(title));
   writer->setCreator(QStringLiteral("Kelvaris"));
   auto job = std::make_unique<QtPrintJob>(std::move(writer));
@@ -44,8 +45,10 @@ std::unique_ptr<PrintJob> BeginPdfJob(const std::string& path, const std::string
   return job;
 }
 
-std::unique_ptr<PrintJob> BeginPrinterJob(QWidget* parent, const std::string& title, bool showSetup) {
+std::unique_ptr<PrintJob> BeginPrinterJob(QWidget* parent, const std::string& title, bool showSetup,
+                                          const std::string& printerName) {
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (!printerName.empty()) printer->setPrinterName(ToQString(printerName));
   printer->setDocName(ToQString(title));
   if (showSetup) {
     QPrintDialog dialog(printer.get(), parent);
@@ -56,6 +59,15 @@ std::unique_ptr<PrintJob> BeginPrinterJob(QWidget* parent, const std::string& ti
   auto job = std::make_unique<QtPrintJob>(std::move(printer));
   if (!job->Started()) return nullptr;
   return job;
+}
+
+std::string RunPrinterSetup(QWidget* parent, const std::string& printerName) {
+  QPrinter printer(QPrinter::HighResolution);
+  if (!printerName.empty()) printer.setPrinterName(ToQString(printerName));
+  QPrintDialog dialog(&printer, parent);
+  dialog.setWindowTitle(QStringLiteral("Print Setup"));
+  if (dialog.exec() != QDialog::Accepted) return printerName;
+  return FromQString(printer.printerName());
 }
 
 }  // namespace kelvaris::qt

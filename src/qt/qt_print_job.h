@@ -36,11 +36,17 @@ class QtPrintJob : public PrintJob {
   bool ended_ = false;
 };
 
-// A job printing into a PDF file: A4 portrait, 300 dots per inch, no
-// margins. Null when the file cannot be written.
-std::unique_ptr<PrintJob> BeginPdfJob(const std::string& path, const std::string& title);
-// A job on a printer, after the print dialog when `showSetup` is set; null
-// when the user cancels or no printer can be opened.
-std::unique_ptr<PrintJob> BeginPrinterJob(QWidget* parent, const std::string& title, bool showSetup);
+// A job printing into a PDF file: A4 (or "Letter") portrait, 300 dots per
+// inch, no margins. Null when the file cannot be written.
+std::unique_ptr<PrintJob> BeginPdfJob(const std::string& path, const std::string& title,
+                                      const std::string& pageSize = "A4");
+// A job on a printer (`printerName`, or the default when empty), after the
+// print dialog when `showSetup` is set; null when the user cancels or no
+// printer can be opened.
+std::unique_ptr<PrintJob> BeginPrinterJob(QWidget* parent, const std::string& title, bool showSetup,
+                                          const std::string& printerName = std::string());
+// The printer set-up dialog on `printerName`; the name chosen, or the one
+// given when the user cancels.
+std::string RunPrinterSetup(QWidget* parent, const std::string& printerName);
 
 }  // namespace kelvaris::qt

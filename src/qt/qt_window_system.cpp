@@ -179,8 +179,8 @@ std::unique_ptr<Bitmap> QtWindowSystem::CreateBitmap(int width, int height) {
 }
 
 std::unique_ptr<PrintJob> QtWindowSystem::BeginPrint(const PrintRequest& request) {
-  if (!request.pdfPath.empty()) return BeginPdfJob(request.pdfPath, request.title);
-  return BeginPrinterJob(parent_.data(), request.title, request.showSetup);
+  if (!request.pdfPath.empty()) return BeginPdfJob(request.pdfPath, request.title, request.pageSize);
+  return BeginPrinterJob(parent_.data(), request.title, request.showSetup, request.printerName);
 }
 
 void QtWindowSystem::ShowHelp(const std::string& helpFile, const std::string& topic) {

@@ -1,0 +1,460 @@
+#include "app/report_printer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/affinity_texts.h"
+#include "analysis/kinetic_texts.h"
+#include "app/main_form.h"
+#include "app/report_text.h"
+#include "model/numbers.h"
+#include "table/print_grid.h"
+
+namespace kelvaris {
+
+namespace {
+
+Font ReportFont(int size) {
+  Font f;
+  f.name = "Arial";
+  f.size = size;
+  f.colour = colours::Black;
+  f.style = fsNone;
+  return f;
+}
+
+void UseTableTools(Canvas& canvas) {
+  canvas.SetFont(ReportFont(10));
+  canvas.SetPen(Pen{colours::Black, 2, PenStyle::Solid, PenMode::Copy});
+  canvas.SetBrush(Brush{colours::White, BrushStyle::Clear});
+}
+
+void Line(Canvas& canvas, int x1, int y1, int x2, int y2) {
+  canvas.MoveTo(x1, y1);
+  canvas.LineTo(x2, y2);
+}
+
+std::string WithoutLeadingBlanks(const std::string& s) {
+  std::size_t start = 0;
+  while (start < s.size() && s[start] == ' ') ++start;
+  return s.substr(start);
+}
+
+// trunc(1.5 t) in integers.
+int OneAndHalf(int t) { return (3 * t) / 2; }
+
+// Rows of cells drawn as the analyte and injection tables are: each cell
+// framed on its left and top, its text centred; then the right edge and
+// the bottom line. Returns y below the table.
+int DrawCellRows(Canvas& canvas, const std::vector<std::vector<std::string>>& rows, const std::vector<int>& widths,
+                 int x, int y, int r) {
+  int right = x;
+  for (int w : widths) right += w;
+  for (const auto& row : rows) {
+    int left = x;
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+      const int cellRight = left + widths[c];
+      Line(canvas, left, y + r, left, y);
+      canvas.LineTo(cellRight, y);
+      const std::string text = c < row.size() ? WithoutLeadingBlanks(row[c]) : std::string();
+      canvas.TextOut(left + widths[c] / 2 - canvas.TextWidth(text) / 2, y + r / 2 - canvas.TextHeight(text) / 2, text);
+      left = cellRight;
+    }
+    Line(canvas, right, y + r, right, y);
+    y += r;
+  }
+  Line(canvas, x, y, right, y);
+  return y;
+}
+
+}  // namespace
+
+ReportGeometry PageGeometry(int pageWidth, int pageHeight, int dotsPerInch, bool reduced) {
+  ReportGeometry g;
+  g.margin = dotsPerInch / 2;
+  g.width = pageWidth - 2 * g.margin;
+  g.height = pageHeight - 2 * g.margin;
+  if (reduced) {
+    g.width = g.width * 80 / 100;
+    g.height = g.height * 80 / 100;
+  }
+  return g;
+}
+
+TReportPrinter::TReportPrinter(TMainForm& form, PrintJob& job, const ReportChoices& choices, std::string dateTime)
+    : form_(form), job_(job), choices_(choices), dateTime_(std::move(dateTime)) {}
+
+ReportGeometry TReportPrinter::Geometry() const {
+  return PageGeometry(job_.PageWidth(), job_.PageHeight(), job_.DotsPerInch(), choices_.reduced);
+}
+
+void TReportPrinter::NewPage() {
+  job_.NewPage();
+  ++page_;
+}
+
+void TReportPrinter::Print() {
+  if (choices_.AnyText()) {
+    PrintTextReport();
+    PrintFooter();
+    // The graphs start on a page of their own; without them the report
+    // ends here rather than with an empty sheet.
+    if (choices_.resultGraphs) NewPage();
+  }
+  if (choices_.resultGraphs) {
+    PrintGraphs();
+    PrintFooter();
+  }
+}
+
+void TReportPrinter::PrintTextReport() {
+  Canvas& canvas = job_.Page();
+  const ReportGeometry g = Geometry();
+  const int m = g.margin;
+  TExperiment& e = form_.Experiment;
+
+  canvas.SetBrush(Brush{colours::White, BrushStyle::Clear});
+  canvas.SetFont(ReportFont(16));
+  const std::string title = ReportTitle(form_.DataFilePath);
+  canvas.TextOut(m, m, title);
+  int y = m + canvas.TextHeight(title);
+  canvas.SetFont(ReportFont(10));
+  canvas.TextOut(m + g.width - canvas.TextWidth(dateTime_), y - canvas.TextHeight(dateTime_), dateTime_);
+  const std::string path = "(" + form_.DataFilePath + ")";
+  canvas.TextOut(m, y, path);
+  y += canvas.TextHeight(path);
+
+  canvas.SetFont(ReportFont(10));
+  const int h = canvas.TextHeight("0");
+  auto print = [&](const std::string& line) {
+    canvas.TextOut(m, y, line);
+    y += h;
+  };
+
+  if (choices_.methodDetails) {
+    for (const std::string& line : PrintedNoteLines(choices_.notes)) print(line);
+    for (const std::string& line : ReportSettingsLines(form_)) print(line);
+    y += h;
+    y = PrintAnalyteTable(canvas, m, y);
+    // The injection table starts a page of its own when it would run past
+    // the bottom.
+    if (PrintInjectionTable(canvas, m, y, g.width, false) > m + g.height) {
+      PrintFooter();
+      NewPage();
+      y = m;
+    }
+    y = PrintInjectionTable(job_.Page(), m, y, g.width, true);
+  }
+
+  if (choices_.affinityTable) {
+    bool anyCalcBound = false;
+    for (std::size_t f = 1; f < e.Ligands.size(); ++f) {
+      if (!e.Ligands[f].FitOn) continue;
+      const int fc = static_cast<int>(f);
+      y = PlaceResultTable(y, [this, fc](Canvas& c, int x, int top, int w, int left, bool draw) {
+        return PrintAffinityTable(c, x, top, w, left, draw, fc);
+      });
+      if (e.Ligands[f].CalcBound) anyCalcBound = true;
+    }
+    if (anyCalcBound)
+      y = PlaceResultTable(y, [this](Canvas& c, int x, int top, int w, int left, bool draw) {
+        return PrintPercentBoundTable(c, x, top, w, left, draw);
+      });
+  }
+
+  if (choices_.kineticsTable) {
+    for (std::size_t f = 1; f < e.Ligands.size(); ++f) {
+      if (e.Ligands[f].Model == 0) continue;
+      const int fc = static_cast<int>(f);
+      y = PlaceResultTable(y, [this, fc](Canvas& c, int x, int top, int w, int left, bool draw) {
+        return PrintKineticsTable(c, x, top, w, left, draw, fc);
+      });
+    }
+  }
+}
+
+template <typename Table>
+int TReportPrinter::PlaceResultTable(int y, Table table) {
+  const ReportGeometry g = Geometry();
+  const int m = g.margin, bottom = m + g.height;
+  if (table(job_.Page(), m, y, g.width, bottom - y, false) > bottom && y > m) {
+    PrintFooter();
+    NewPage();
+    y = m;
+  }
+  return table(job_.Page(), m, y, g.width, bottom - y, true);
+}
+
+int TReportPrinter::PrintAnalyteTable(Canvas& canvas, int x, int y) {
+  UseTableTools(canvas);
+  const char* heading = "Analytes";
+  canvas.TextOut(x, y, heading);
+  y += OneAndHalf(canvas.TextHeight(heading));
+  const int r = OneAndHalf(canvas.TextHeight("0"));
+  const TKelvarisGrid& grid = form_.CompoundGrid;
+  const int columns = std::min(grid.ColCount(), 3);
+  std::vector<std::vector<std::string>> rows;
+  std::vector<int> widths(static_cast<std::size_t>(columns), 0);
+  for (int row = 0; row < grid.RowCount(); ++row) {
+    std::vector<std::string> cells;
+    for (int c = 0; c < columns; ++c) {
+      cells.push_back(grid.Cell(c, row));
+      widths[static_cast<std::size_t>(c)] = std::max(widths[static_cast<std::size_t>(c)], canvas.TextWidth(cells.back()));
+    }
+    rows.push_back(std::move(cells));
+  }
+  for (int& w : widths) w += 100;
+  return DrawCellRows(canvas, rows, widths, x, y, r);
+}
+
+int TReportPrinter::PrintInjectionTable(Canvas& canvas, int x, int y, int width, bool draw) {
+  UseTableTools(canvas);
+  const TKelvarisGrid& samples = form_.SampleGrid;
+  const TKelvarisGrid& analytes = form_.InjAnalyteGrid;
+  const bool prefixes = form_.CompoundGrid.RowCount() > 2;
+  const int cols = samples.ColCount();
+  std::vector<std::vector<std::string>> rows;
+  for (int row = 0; row < samples.RowCount(); ++row) {
+    std::vector<std::string> cells;
+    for (int c = 0; c < cols; ++c) {
+      if (samples.GetHidden(c, row)) {
+        cells.emplace_back("------");
+      } else if (prefixes && row >= 1 && c >= 1 && analytes.InGrid(c, row) && !analytes.GetHidden(c, row)) {
+        cells.push_back(analytes.Cell(c, row) + " - " + samples.Cell(c, row));
+      } else {
+        cells.push_back(samples.Cell(c, row));
+      }
+    }
+    rows.push_back(std::move(cells));
+  }
+
+  const char* heading = "Injections";
+  const int headingHeight = canvas.TextHeight(heading);
+  if (draw) canvas.TextOut(x, y + 2 * headingHeight, heading);
+  y += 2 * headingHeight + OneAndHalf(headingHeight);
+
+  // Column 0 keeps its own width; the others share the widest. The font
+  // shrinks until the shared columns fit the width (down to a size that
+  // stays readable).
+  constexpr int kSmallestFont = 4;
+  std::vector<int> widths;
+  for (;;) {
+    int first = 0, shared = 0;
+    for (const auto& cells : rows)
+      for (int c = 0; c < cols; ++c) {
+        const int w = canvas.TextWidth(cells[static_cast<std::size_t>(c)]);
+        (c == 0 ? first : shared) = std::max(c == 0 ? first : shared, w);
+      }
+    first += 100;
+    shared += 100;
+    widths.assign(static_cast<std::size_t>(cols), shared);
+    if (cols > 0) widths[0] = first;
+    Font font = canvas.GetFont();
+    if (cols * shared < width || font.size <= kSmallestFont) break;
+    --font.size;
+    canvas.SetFont(font);
+  }
+  const int r = OneAndHalf(canvas.TextHeight("0"));
+  if (!draw) return y + static_cast<int>(rows.size()) * r;
+  return DrawCellRows(canvas, rows, widths, x, y, r);
+}
+
+int TReportPrinter::PrintAffinityTable(Canvas& canvas, int x, int y, int width, int heightLeft, bool draw,
+                                       int flowCell) {
+  UseTableTools(canvas);
+  const TExperiment& e = form_.Experiment;
+  const int analytes = form_.CompoundGrid.RowCount() - 1;
+  bool twoSites = false;
+  for (int k = 1; k <= analytes; ++k)
+    if (AffinityTexts(e, k, flowCell, false)[1].find(kNotComputed) == std::string::npos) twoSites = true;
+  TPrintGrid grid;
+  grid.SetTitle("Affinity results: " + form_.FlowCellNameOf(flowCell));
+  std::vector<std::string> header{"Analyte", "KD", "Rmax"};
+  if (twoSites) header.insert(header.end(), {"KD2", "Rmax2"});
+  for (std::size_t c = 0; c < header.size(); ++c) grid.SetCell(static_cast<int>(c), 0, header[c]);
+  for (int k = 1; k <= analytes; ++k) {
+    const auto kd = AffinityTexts(e, k, flowCell, false);
+    const auto rmax = RmaxTexts(e, k, flowCell);
+    grid.SetCell(0, k, form_.AnalyteName(k));
+    grid.SetCell(1, k, kd[0]);
+    grid.SetCell(2, k, rmax[0]);
+    if (twoSites) {
+      grid.SetCell(3, k, kd[1]);
+      grid.SetCell(4, k, rmax[1]);
+    }
+  }
+  return draw ? grid.Draw(canvas, x, y, width, heightLeft) : y + grid.Height(canvas);
+}
+
+int TReportPrinter::PrintPercentBoundTable(Canvas& canvas, int x, int y, int width, int heightLeft, bool draw) {
+  UseTableTools(canvas);
+  const TExperiment& e = form_.Experiment;
+  const int analytes = form_.CompoundGrid.RowCount() - 1;
+  TPrintGrid grid;
+  grid.SetTitle("Percent Bound");
+  grid.SetCell(0, 0, "[Protein]");
+  grid.SetCell(0, 1, "[Drug]");
+  grid.SetCell(0, 2, "Analyte");
+  for (int k = 1; k <= analytes; ++k) grid.SetCell(0, 2 + k, WithoutLeadingBlanks(form_.AnalyteName(k)));
+  // A column per qualifying flow cell, in order; the others take no room.
+  int col = 0;
+  for (std::size_t f = 1; f < e.Ligands.size(); ++f) {
+    const TLigand& l = e.Ligands[f];
+    if (!l.FitOn || !l.CalcBound) continue;
+    const int cell = static_cast<int>(f);
+    ++col;
+    grid.SetCell(col, 0, l.ProteinConcentration);
+    grid.SetCell(col, 1, l.DrugConcentration);
+    grid.SetCell(col, 2, form_.FlowCellNameOf(cell));
+    for (int k = 1; k <= analytes; ++k) grid.SetCell(col, 2 + k, AffinityTexts(e, k, cell, false)[2]);
+  }
+  return draw ? grid.Draw(canvas, x, y, width, heightLeft) : y + grid.Height(canvas);
+}
+
+int TReportPrinter::PrintKineticsTable(Canvas& canvas, int x, int y, int width, int heightLeft, bool draw,
+                                       int flowCell) {
+  const TExperiment& e = form_.Experiment;
+  if (flowCell <= 0 || flowCell >= static_cast<int>(e.Ligands.size())) return y;
+  const int model = e.Ligands[static_cast<std::size_t>(flowCell)].Model;
+  if (model < 1 || model > 3 || !e.StageExists(stKinetics)) return y;
+  UseTableTools(canvas);
+
+  // The slots under each header; -1 for the computed columns.
+  constexpr int kHalfLife = -1, kKD = -2;
+  std::vector<std::pair<const char*, int>> columns;
+  switch (model) {
+    case 1: columns = {{"k^d", ksKd}, {"t^1/2", kHalfLife}}; break;
+    case 2: columns = {{"k^a", ksKa}, {"k^d", ksKd}, {"R^max", ksRmax}, {"K^D", kKD}}; break;
+    default: columns = {{"k^m", ksKm}, {"k^a", ksKa}, {"k^d", ksKd}, {"R^max", ksRmax}, {"K^D", kKD}}; break;
+  }
+  auto ownParameters = [model](const TCurveKinetics& r) {
+    switch (model) {
+      case 1: return !r.slot[ksKd].linked;
+      case 2: return !(r.slot[ksKa].linked && r.slot[ksKd].linked && r.slot[ksRmax].linked);
+      default:
+        return !(r.slot[ksKm].linked && r.slot[ksKa].linked && r.slot[ksKd].linked && r.slot[ksRmax].linked);
+    }
+  };
+
+  TPrintGrid grid;
+  grid.SetTitle("Kinetics results: " + form_.FlowCellNameOf(flowCell));
+  grid.SetCell(0, 0, "Analyte");
+  for (std::size_t c = 0; c < columns.size(); ++c) grid.SetCell(static_cast<int>(c) + 1, 0, columns[c].first);
+
+  const TCurveSet& set = e.Stage(stKinetics);
+  const int analytes = form_.CompoundGrid.RowCount() - 1;
+  int row = 0;
+  for (int k = 1; k <= analytes; ++k) {
+    std::vector<int> curves;  // raw curves of the analyte on the flow cell
+    for (int c = 0; c < set.CurveCount; ++c) {
+      const int raw = set.SourceCurve[static_cast<std::size_t>(c)];
+      if (raw < 0 || raw >= static_cast<int>(e.CurveInfo.size()) || raw >= static_cast<int>(e.Kinetics.size()))
+        continue;
+      const TCurveInfo& info = e.CurveInfo[static_cast<std::size_t>(raw)];
+      if (info.FlowCell == flowCell && info.Concentration > 0 && info.Analyte == k) curves.push_back(raw);
+    }
+    if (curves.empty()) continue;
+    std::vector<int> own;
+    for (int raw : curves)
+      if (ownParameters(e.Kinetics[static_cast<std::size_t>(raw)])) own.push_back(raw);
+    const std::size_t n = own.size();
+    if (n == 0) own.push_back(curves.front());
+    for (int raw : own) {
+      const TCurveKinetics& r = e.Kinetics[static_cast<std::size_t>(raw)];
+      ++row;
+      const std::string name = form_.AnalyteName(k);
+      grid.SetCell(0, row, n < 2 ? name : name + " (" + std::to_string(raw + 1) + ")");
+      for (std::size_t c = 0; c < columns.size(); ++c) {
+        const int slot = columns[c].second;
+        std::string text;
+        if (slot == kHalfLife) {
+          const double kd = r.slot[ksKd].value;
+          if (kd > 0) text = FormatShortestWithError(0, std::log(2.0) / kd);
+        } else if (slot == kKD) {
+          if (r.slot[ksKa].value > 0) text = KineticKDText(r, false);
+        } else {
+          text = r.slot[slot].text;
+        }
+        grid.SetCell(static_cast<int>(c) + 1, row, text);
+      }
+    }
+  }
+  return draw ? grid.Draw(canvas, x, y, width, heightLeft) : y + grid.Height(canvas);
+}
+
+void TReportPrinter::PrintGraphs() {
+  const ReportGeometry g = Geometry();
+  const int m = g.margin, W = g.width, H = g.height;
+  TExperiment& e = form_.Experiment;
+  int d = W / 2, e3 = H / 3;
+
+  if (form_.ShowLigandButton.Checked() && form_.ShowAnalyteButton.Checked() && form_.FcListBox.ItemIndex() <= 0 &&
+      form_.AnalyteListBox.ItemIndex() <= 0 && !choices_.standardGraph) {
+    // One column per flow cell with curves on the page.
+    int k = 0;
+    if (e.StageExists(stResult)) {
+      const TCurveSet& set = e.Stage(stResult);
+      for (std::size_t f = 1; f < e.Ligands.size(); ++f) {
+        bool has = false;
+        for (int c = 0; c < set.CurveCount && !has; ++c) {
+          const int raw = set.SourceCurve[static_cast<std::size_t>(c)];
+          has = (set.CurveFlags[static_cast<std::size_t>(c)] & pcRemoved) == 0 && raw >= 0 &&
+                raw < static_cast<int>(e.CurveInfo.size()) &&
+                e.CurveInfo[static_cast<std::size_t>(raw)].FlowCell == static_cast<int>(f);
+        }
+        if (has) ++k;
+      }
+    }
+    if (k == 0) return;
+    d = W / k;
+    e3 = H / (k + 2);
+  }
+  const int graphHeight = 5 * e3 / 6;
+  int flags = PlotPrinter;
+  if (!choices_.colour) flags |= PlotMonochrome;
+  if (!choices_.independentScale) flags |= PlotCommonScale;
+
+  int px = m, py = m;
+  if (choices_.standardGraph) {
+    form_.PrintStandardGraph(job_.Page(), Rect{px, py, px + d, py + graphHeight}, choices_.colour);
+    px += d;
+    if (px > W) {
+      px = m;
+      py += e3;
+    }
+  }
+  bool breakPending = false;
+  for (const auto& plot : form_.ResultPlots) {
+    if (breakPending) {
+      PrintFooter();
+      NewPage();
+      py = m;
+      breakPending = false;
+    }
+    plot->Plot(job_.Page(), px, py, d, graphHeight, flags);
+    // The printout left the graph laid out for paper; the screen lays it out again.
+    plot->Invalidate();
+    px += d;
+    if (px > W) {
+      px = m;
+      py += e3;
+      if (py > H) breakPending = true;
+    }
+  }
+}
+
+void TReportPrinter::PrintFooter() {
+  if (!choices_.pageName && !choices_.pageNumbers) return;
+  Canvas& canvas = job_.Page();
+  const ReportGeometry g = Geometry();
+  canvas.SetFont(ReportFont(10));
+  canvas.SetBrush(Brush{colours::White, BrushStyle::Clear});
+  const int top = g.FooterTop();
+  if (choices_.pageName && !form_.DataFilePath.empty()) canvas.TextOut(g.margin, top, ReportTitle(form_.DataFilePath));
+  if (choices_.pageNumbers) {
+    const std::string number = std::to_string(page_);
+    canvas.TextOut(g.margin + g.width - canvas.TextWidth(number), top, number);
+  }
+}
+
+}  // namespace kelvaris

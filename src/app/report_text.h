@@ -1,0 +1,31 @@
+// The texts of the printed report that need no surface: its title, the
+// experiment notes and the processing settings lines.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kelvaris {
+
+class TMainForm;
+
+// The data file's name without folder and extension, its first character
+// upper-cased ("" stays "").
+std::string ReportTitle(const std::string& dataFilePath);
+
+// The notes as the dialog shows them: a line holding "Temp:" becomes
+// "Temp: " and the temperature, then a line holding "Flow rate:" becomes
+// "Flow rate: " and the flow rate.
+std::string NotesWithValues(const std::string& notes, double temperature, double flowRate);
+// The temperature and flow rate read back from confirmed notes: the number
+// after the first colon of a line holding "Temp:" (20 when unreadable) or
+// "Flow rate:" (0 when unreadable).
+void ReadNotesValues(const std::string& notes, double& temperature, double& flowRate);
+// The notes lines the report prints: a line with a colon only when at
+// least two characters follow it, any other line when it is not empty.
+std::vector<std::string> PrintedNoteLines(const std::string& notes);
+
+// The processing settings, one line each, in the report's order.
+std::vector<std::string> ReportSettingsLines(const TMainForm& form);
+
+}  // namespace kelvaris
