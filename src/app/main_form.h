@@ -62,6 +62,7 @@ constexpr const char* kHelpFile = "Kelvaris2.chm";
 constexpr const char* kVersionCheckUrl = "https://www.kelvaris.example/version-check";
 
 class TReorderDialog;
+class TDialogWindow;
 class THideDialog;
 class TChopDialog;
 struct HideListItem;
@@ -396,12 +397,16 @@ class TMainForm : public ExperimentListener {
 
   // Handlers.
   void LoadButtonClick();
+  // A file dropped on the window loads as a recent file would.
+  void LoadDroppedFile(const std::string& path);
   void FileListMenuPopup();
   void FileListClick(int index);
   void FormPaint();
   bool LoadDataFile(const std::string& path, bool showMessages);
   void HelpButtonClick();
+  // Shows the "About Kelvaris" window (version, build date, licences).
   void WebButtonClick();
+  void SetAboutDialog(TDialogWindow* dialog) { aboutDialog_ = dialog; }
   bool FormCloseQuery();
   void FormClose();
   void PageControlChanging(bool& allowChange);
@@ -699,6 +704,7 @@ class TMainForm : public ExperimentListener {
   TProgForm& progress_;
   std::vector<std::string> arguments_;
   TReorderDialog* reorderDialog_ = nullptr;
+  TDialogWindow* aboutDialog_ = nullptr;
   THideDialog* hideDialog_ = nullptr;
   TChopDialog* chopDialog_ = nullptr;
   TChopDialog* openChop_ = nullptr;

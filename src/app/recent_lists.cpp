@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "import/file_bytes.h"
 
@@ -49,6 +50,11 @@ RecentLists ParseSettings(const std::string& text) {
     // line without a line feed keep every character of the path.
     if (line.back() == '\n') line.pop_back();
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    int w = 0, h = 0;
+    if (std::sscanf(line.c_str(), "-window %dx%d", &w, &h) == 2) {
+      if (w > 0 && h > 0 && w < 100000 && h < 100000) lists.windowWidth = w, lists.windowHeight = h;
+      continue;
+    }
     if (!inFiles && line[0] == '-') {
       inFiles = true;
       continue;
@@ -64,6 +70,8 @@ std::string FormatSettings(const RecentLists& lists) {
   for (const auto& f : lists.folders) out += f + "\n";
   out += "-\n";
   for (const auto& f : lists.files) out += f + "\n";
+  if (lists.windowWidth > 0 && lists.windowHeight > 0)
+    out += "-window " + std::to_string(lists.windowWidth) + "x" + std::to_string(lists.windowHeight) + "\n";
   return out;
 }
 
