@@ -21,6 +21,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "qt/control_binders.h"
 #include "qt/grid_widget.h"
@@ -257,7 +258,11 @@ void MainWindow::FollowForm() {
     if (form_.Form.Visible() && !isVisible() && !form_.Closed()) show();
   });
   follow(form_.CurveList, [this] { ShowCurveList(); });
-  follow(form_.Pages, [this] { PlaceStageGraphs(); });
+  follow(form_.Pages, [this] {
+    PlaceStageGraphs();
+    LayOut();
+  });
+  follow(form_.KinFcTab, [this] { LayOut(); });
 }
 
 void MainWindow::ShowCurveList() {
@@ -372,11 +377,47 @@ void MainWindow::FillFilterMenu(QMenu* menu, ComboBox& model) {
 }
 
 void MainWindow::LayOut() {
-  if (auto* pages = qobject_cast<PageTabWidget*>(pagesWidget_)) {
-    const int count = pages->count();
-    if (count > 0) pages->PageBar()->SetTabWidth((pages->width() - 3) / count);
-  }
   if (emptyHint_) emptyHint_->setGeometry(emptyHint_->parentWidget()->rect());
+  auto* pages = qobject_cast<PageTabWidget*>(pagesWidget_);
+  if (!pages) return;
+  const int count = pages->count();
+  if (count > 0) pages->PageBar()->SetTabWidth((pages->width() - 3) / count);
+  // The source and result graphs share the width equally.
+  if (auto* graphs = qobject_cast<QSplitter*>(stageGraphs_)) {
+    const int width = graphs->width() - graphs->handleWidth();
+    if (width > 0) graphs->setSizes({width / 2, width - width / 2});
+  }
+  const float s = form_.LayoutScale;
+  const int page = form_.Pages.ActivePageIndex();
+  QWidget* shown = pages->widget(page);
+  if (!shown) return;
+  // The processing pages keep their controls in a strip under the graphs:
+  // 120 x s high on most pages, on the Dmso page the larger of half the
+  // page and 230 x s, and never less than the controls need.
+  auto* rows = qobject_cast<QVBoxLayout*>(shown->layout());
+  QWidget* strip = rows && rows->count() > 1 ? rows->itemAt(rows->count() - 1)->widget() : nullptr;
+  int stripHeight = 0;
+  switch (page) {
+    case pgZero: case pgCrop: case pgAlign: case pgReference: case pgBlank: case pgBound:
+      stripHeight = static_cast<int>(120 * s);
+      break;
+    case pgDmso:
+      stripHeight = std::max(static_cast<int>(shown->height() / 2 + 16 * s), static_cast<int>(230 * s));
+      break;
+    default: break;
+  }
+  if (strip && stripHeight > 0) strip->setFixedHeight(std::max(stripHeight, strip->minimumSizeHint().height()));
+  // The residual graph's share of the kinetics graphs is the flow cell's own.
+  if (page == pgKinetics) {
+    auto* split = shown->findChild<QSplitter*>("KinGraphSplitter");
+    const int fc = form_.KinFcTab.ActivePageIndex() + 1;
+    const auto& ligands = form_.Experiment.Ligands;
+    if (split && form_.KinFcTab.ActivePageIndex() >= 0 && fc < static_cast<int>(ligands.size())) {
+      const int total = split->height() - split->handleWidth();
+      const int lower = static_cast<int>(std::floor(total * ligands[static_cast<std::size_t>(fc)].ResidualFraction + 0.5));
+      if (total > 0) split->setSizes({total - lower, lower});
+    }
+  }
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
