@@ -410,6 +410,9 @@ class TMainForm : public ExperimentListener {
   bool FormCloseQuery();
   void FormClose();
   void PageControlChanging(bool& allowChange);
+  // The application's idle step: graphs un-blanked, Undo and Redo, the
+  // Kinetics page's commands and the open "Chop cycle" dialog brought up to date.
+  void ApplicationIdle();
   void PageControlChange();
 
   // The new-experiment reset.

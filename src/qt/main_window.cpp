@@ -71,6 +71,15 @@ MainWindow::MainWindow(TMainForm& form, QWidget* parent) : QMainWindow(parent), 
     if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
   };
   qApp->installEventFilter(this);
+  // Qt has no idle event; a short timer does the idle step while the
+  // window is on screen and not minimised.
+  auto* idle = new QTimer(this);
+  idle->setObjectName("IdleTimer");
+  idle->setInterval(100);
+  connect(idle, &QTimer::timeout, this, [this] {
+    if (isVisible() && !isMinimized() && !form_.Closed()) form_.ApplicationIdle();
+  });
+  idle->start();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

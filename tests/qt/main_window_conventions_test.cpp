@@ -208,3 +208,27 @@ TEST(MainWindowConventions, TheWindowOpensAtASizeThatFitsTheScreen) {
 
 }  // namespace
 }  // namespace kelvaris::qt
+
+namespace kelvaris::qt {
+namespace {
+
+// The idle step: the Kinetics page's commands wait for a model, and Fix and
+// Float also for a selection in the parameter table.
+TEST(MainWindowConventions, IdleStepEnablesTheKineticsCommands) {
+  Shown s;
+  TMainForm& form = *s.app.MainForm;
+  form.Merge = false;
+  ASSERT_TRUE(form.LoadDataFile(kDemoRun, true));
+  ASSERT_TRUE(form.Pages.UserSelect(pgKinetics));
+  ASSERT_TRUE(test::WaitFor([&] { return !form.FitButton.Enabled(); })) << "no model yet";
+  EXPECT_FALSE(form.EstimateButton.Enabled());
+  EXPECT_FALSE(form.FixButton.Enabled());
+  form.KinkakdButton.UserClick();
+  ASSERT_TRUE(test::WaitFor([&] { return form.FitButton.Enabled(); }));
+  EXPECT_TRUE(form.EstimateButton.Enabled());
+  EXPECT_TRUE(form.OptionsButton.Enabled());
+  EXPECT_EQ(form.FixButton.Enabled(), form.KinGrid.HasSelection());
+}
+
+}  // namespace
+}  // namespace kelvaris::qt
