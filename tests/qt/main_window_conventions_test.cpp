@@ -199,7 +199,12 @@ TEST(MainWindowConventions, TheWindowOpensAtASizeThatFitsTheScreen) {
   EXPECT_EQ(s.window.size(), MainWindow::OpeningSize(QSize(900, 650), available).expandedTo(s.window.minimumSizeHint()));
   s.window.resize(950, 640);
   QApplication::processEvents();
-  // Closing asks first; answered Yes, the size goes to the settings.
+  // Closing asks first: No keeps the window; Yes closes it and the size
+  // goes to the settings.
+  test::WhenShown<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+  s.window.close();
+  EXPECT_TRUE(s.window.isVisible());
+  EXPECT_EQ(lists.windowWidth, 900) << "not closed, nothing written";
   test::WhenShown<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
   s.window.close();
   EXPECT_EQ(lists.windowWidth, 950);
