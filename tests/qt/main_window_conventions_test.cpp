@@ -237,3 +237,31 @@ TEST(MainWindowConventions, IdleStepEnablesTheKineticsCommands) {
 
 }  // namespace
 }  // namespace kelvaris::qt
+
+namespace kelvaris::qt {
+namespace {
+
+// Ctrl+P prints, except in the sample table, whose menu has it for Chop.
+TEST(MainWindowConventions, CtrlPPrintsOutsideTheSampleTable) {
+  Shown s;
+  TMainForm& form = *s.app.MainForm;
+  int printed = 0;
+  form.PrintButton.OnClick = [&] { ++printed; };
+  form.Merge = false;
+  ASSERT_TRUE(form.LoadDataFile(kDemoRun, true));
+  form.RunChain(stRaw);
+  QApplication::processEvents();
+  auto* grid = s.window.findChild<QWidget*>("SampleGrid");
+  ASSERT_TRUE(grid && grid->isVisible());
+  grid->setFocus();
+  QTest::keyClick(grid, Qt::Key_P, Qt::ControlModifier);
+  EXPECT_EQ(printed, 0);
+  auto* list = s.window.findChild<QWidget*>("CurveList");
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_P, Qt::ControlModifier);
+  EXPECT_EQ(printed, 1);
+  form.PrintButton.OnClick = nullptr;
+}
+
+}  // namespace
+}  // namespace kelvaris::qt
