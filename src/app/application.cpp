@@ -36,12 +36,14 @@ TApplication::TApplication(WindowSystem& ws, std::vector<std::string> arguments,
   MainForm->SetReorderDialog(ReorderDialog.get());
   MainForm->SetKineticsDialogs(KinOptionsDlg.get(), FitProgDialog.get());
   MainForm->SetVisibilityDialogs(HideDialog.get(), ChopDialog.get());
+  AboutDialog = std::make_unique<TAboutDialog>(ws);
+  MainForm->SetAboutDialog(AboutDialog.get());
 }
 
 TDialogWindow* TApplication::DialogOf(const Panel& form) const {
   for (TDialogWindow* d : std::initializer_list<TDialogWindow*>{
            HideDialog.get(), GraphPropDlg.get(), PrintPropDialog.get(), TableDialog.get(), ChopDialog.get(),
-           SavePlotDialog.get(), KinOptionsDlg.get(), PleaseWaitDlg.get(), FitProgDialog.get(), ReorderDialog.get()})
+           SavePlotDialog.get(), KinOptionsDlg.get(), PleaseWaitDlg.get(), FitProgDialog.get(), ReorderDialog.get(), AboutDialog.get()})
     if (d && &d->Form == &form) return d;
   return nullptr;
 }
@@ -56,6 +58,7 @@ TApplication::~TApplication() {
     MainForm->SetGraphPropsDialog(nullptr);
     MainForm->SetKineticsDialogs(nullptr, nullptr);
     MainForm->SetVisibilityDialogs(nullptr, nullptr);
+    MainForm->SetAboutDialog(nullptr);
   }
   ReorderDialog.reset();
   FitProgDialog.reset();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/about_dialog.h"
 #include "app/chop_dialog.h"
 #include "app/dialogs.h"
 #include "app/fit_progress_dialog.h"
@@ -48,6 +49,8 @@ class TApplication {
   std::unique_ptr<TPleaseWaitDlg> PleaseWaitDlg;
   std::unique_ptr<TFitProgDialog> FitProgDialog;
   std::unique_ptr<TReorderDialog> ReorderDialog;
+  // Opened by the version button; outside the start-up order above.
+  std::unique_ptr<TAboutDialog> AboutDialog;
 
   // The dialog whose form is `form`, or null.
   TDialogWindow* DialogOf(const Panel& form) const;

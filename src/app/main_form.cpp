@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/busy_scope.h"
+#include "app/dialogs.h"
 #include "import/file_bytes.h"
 #include "model/numbers.h"
 #include "processing/crop_stage.h"
@@ -459,7 +460,15 @@ void TMainForm::HelpButtonClick() {
   ws_.ShowHelp(kHelpFile, kPages[page].help);
 }
 
-void TMainForm::WebButtonClick() { ws_.OpenUrl(kVersionCheckUrl); }
+// There is no web page to check the version against: the button shows the
+// program's version and build date in the About window instead.
+void TMainForm::WebButtonClick() {
+  if (aboutDialog_) {
+    ws_.ShowModal(aboutDialog_->Form);
+    return;
+  }
+  ws_.OpenUrl(kVersionCheckUrl);
+}
 
 bool TMainForm::FormCloseQuery() {
   return ws_.MessageBox("Exit Kelvaris?", "Close", MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;

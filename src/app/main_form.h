@@ -63,6 +63,7 @@ constexpr const char* kHelpFile = "Kelvaris2.chm";
 constexpr const char* kVersionCheckUrl = "https://www.kelvaris.example/version-check";
 
 class TReorderDialog;
+class TDialogWindow;
 class THideDialog;
 class TChopDialog;
 struct HideListItem;
@@ -467,15 +468,22 @@ class TMainForm : public ExperimentListener {
 
   // Handlers.
   void LoadButtonClick();
+  // A file dropped on the window loads as a recent file would.
+  void LoadDroppedFile(const std::string& path);
   void FileListMenuPopup();
   void FileListClick(int index);
   void FormPaint();
   bool LoadDataFile(const std::string& path, bool showMessages);
   void HelpButtonClick();
+  // Shows the "About Kelvaris" window (version, build date, licences).
   void WebButtonClick();
+  void SetAboutDialog(TDialogWindow* dialog) { aboutDialog_ = dialog; }
   bool FormCloseQuery();
   void FormClose();
   void PageControlChanging(bool& allowChange);
+  // The application's idle step: graphs un-blanked, Undo and Redo, the
+  // Kinetics page's commands and the open "Chop cycle" dialog brought up to date.
+  void ApplicationIdle();
   void PageControlChange();
 
   // The new-experiment reset.
@@ -795,6 +803,7 @@ class TMainForm : public ExperimentListener {
   TProgForm& progress_;
   std::vector<std::string> arguments_;
   TReorderDialog* reorderDialog_ = nullptr;
+  TDialogWindow* aboutDialog_ = nullptr;
   THideDialog* hideDialog_ = nullptr;
   TChopDialog* chopDialog_ = nullptr;
   TChopDialog* openChop_ = nullptr;

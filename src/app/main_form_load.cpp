@@ -165,6 +165,19 @@ void TMainForm::FileListClick(int index) {
   Experiment.Busy = false;
 }
 
+void TMainForm::LoadDroppedFile(const std::string& path) {
+  if (Experiment.Busy || path.empty()) return;
+  Experiment.Busy = true;
+  ws_.SetCursor(crHourGlass);
+  LoadDataFile(path, true);
+  ws_.SetCursor(crDefault);
+  if (Experiment.DataLoaded) {
+    RunChain(stRaw);
+    RefreshDataPage();
+  }
+  Experiment.Busy = false;
+}
+
 void TMainForm::FormPaint() {
   if (painted_) return;
   painted_ = true;

@@ -2,12 +2,33 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 #include "import/file_bytes.h"
 
 namespace kelvaris {
 
 namespace {
+
+constexpr const char* kWindowKey = "-window ";
+
+// A "-window WxH" line; sizes beyond any screen are dropped.
+bool ReadWindowSize(const std::string& line, RecentLists& lists) {
+  const std::string key = kWindowKey;
+  if (line.compare(0, key.size(), key) != 0) return false;
+  const char* p = line.data() + key.size();
+  const char* end = line.data() + line.size();
+  int w = 0, h = 0;
+  auto r = std::from_chars(p, end, w);
+  if (r.ec != std::errc() || r.ptr == end || *r.ptr != 'x') return true;
+  r = std::from_chars(r.ptr + 1, end, h);
+  if (r.ec != std::errc() || r.ptr != end) return true;
+  if (w > 0 && h > 0 && w <= 20000 && h <= 20000) {
+    lists.windowWidth = w;
+    lists.windowHeight = h;
+  }
+  return true;
+}
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -49,6 +70,7 @@ RecentLists ParseSettings(const std::string& text) {
     // line without a line feed keep every character of the path.
     if (line.back() == '\n') line.pop_back();
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (inFiles && ReadWindowSize(line, lists)) continue;
     if (!inFiles && line[0] == '-') {
       inFiles = true;
       continue;
@@ -64,6 +86,8 @@ std::string FormatSettings(const RecentLists& lists) {
   for (const auto& f : lists.folders) out += f + "\n";
   out += "-\n";
   for (const auto& f : lists.files) out += f + "\n";
+  if (lists.windowWidth > 0 && lists.windowHeight > 0)
+    out += kWindowKey + std::to_string(lists.windowWidth) + "x" + std::to_string(lists.windowHeight) + "\n";
   return out;
 }
 

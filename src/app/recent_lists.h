@@ -12,6 +12,10 @@ constexpr int kRecentLimit = 5;
 struct RecentLists {
   std::vector<std::string> folders;  // each with its trailing separator
   std::vector<std::string> files;
+  // The main window's last size (0 when unknown), kept on a "-window WxH"
+  // line after the files: no path starts with "-".
+  int windowWidth = 0;
+  int windowHeight = 0;
 
   // Puts the file and its folder at the head of the lists, each at most once.
   void AddRecent(const std::string& path);

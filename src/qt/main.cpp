@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/application.h"
+#include "qt/about_window.h"
 #include "qt/app_windows.h"
 #include "qt/graph_props_window.h"
 #include "qt/kinetics_windows.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     auto splash = std::make_unique<qt::SplashWindow>(*app.TitleForm);
     auto mainWindow = std::make_unique<qt::MainWindow>(*app.MainForm);
     ws.SetDialogParent(mainWindow.get());
+    mainWindow->RememberSizeIn(&app.TitleForm->Recent);
     std::vector<std::unique_ptr<QWidget>> dialogs;
     for (TDialogWindow* d : std::initializer_list<TDialogWindow*>{
              app.PleaseWaitDlg.get()})
@@ -66,10 +68,14 @@ int main(int argc, char** argv) {
     };
     auto printProps = std::make_unique<qt::PrintPropWindow>(*app.PrintPropDialog, mainWindow.get());
     ws.RegisterModal(app.PrintPropDialog->Form.Name(), [w = printProps.get()] { return w->Run(); });
+    auto about = std::make_unique<qt::AboutWindow>(*app.AboutDialog, mainWindow.get());
+    ws.RegisterModal(app.AboutDialog->Form.Name(), [w = about.get()] { return w->Run(); });
     auto progress = std::make_unique<qt::ProgressWindow>(*app.ProgForm, mainWindow.get());
     result = qapp.exec();
     // Views go before the models they draw.
     progress.reset();
+    ws.RegisterModal(app.AboutDialog->Form.Name(), nullptr);
+    about.reset();
     ws.RegisterModal(app.ReorderDialog->Form.Name(), nullptr);
     reorder.reset();
     ws.RegisterModal(app.GraphPropDlg->Form.Name(), nullptr);

@@ -3,6 +3,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QActionGroup>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -14,31 +21,39 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "qt/control_binders.h"
 #include "qt/grid_widget.h"
 #include "qt/page_tab_widget.h"
 #include "qt/plot_widget.h"
 #include "qt/qt_text.h"
+#include "qt/tool_images.h"
+#include "app/recent_lists.h"
 #include "qt/pages/pages.h"
 
 namespace kelvaris::qt {
 
 namespace {
 
-// Pictures for the tool buttons, by their place in the tool image list.
-QIcon ToolIcon(QStyle* style, int image) {
-  switch (image) {
-    case 0: return style->standardIcon(QStyle::SP_DialogOpenButton);
-    case 1: return style->standardIcon(QStyle::SP_FileDialogDetailedView);
-    case 2: return style->standardIcon(QStyle::SP_ArrowBack);
-    case 3: return style->standardIcon(QStyle::SP_ArrowForward);
-    case 4: return style->standardIcon(QStyle::SP_DialogHelpButton);
-    case 5: return style->standardIcon(QStyle::SP_DialogDiscardButton);
-    case 6: return style->standardIcon(QStyle::SP_DialogSaveButton);
-    case 18: return style->standardIcon(QStyle::SP_BrowserReload);
-    default: return {};
+constexpr int kToolButtonWidth = 39;
+constexpr int kToolButtonHeight = 32;
+
+// The file of a drop, when it is one local file.
+QString DroppedFile(const QMimeData* data) {
+  if (!data || !data->hasUrls() || data->urls().size() != 1) return {};
+  const QUrl url = data->urls().front();
+  return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+// Whether `widget` lies in one of the layout tables, whose menu keys
+// (Ctrl+R reorder, Ctrl+P chop) come before the window's.
+bool InLayoutGrid(QWidget* widget, const TMainForm& form) {
+  for (QWidget* w = widget; w; w = w->parentWidget()) {
+    auto* grid = qobject_cast<GridWidget*>(w);
+    if (grid && (grid->Grid() == &form.SampleGrid || grid->Grid() == &form.InjAnalyteGrid)) return true;
   }
+  return false;
 }
 
 }  // namespace
@@ -46,32 +61,48 @@ QIcon ToolIcon(QStyle* style, int image) {
 MainWindow::MainWindow(TMainForm& form, QWidget* parent) : QMainWindow(parent), form_(form) {
   setObjectName("MainForm");
   resize(form.Form.Width(), form.Form.Height());
+  setAcceptDrops(true);
   BuildToolBar();
   BuildPages();
+  BuildMenus();
   FollowForm();
   // An edit in progress loses the focus when undo or redo starts.
   form_.OnFocusToolBar = [] {
     if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
   };
   qApp->installEventFilter(this);
+  // Qt has no idle event; a short timer does the idle step while the
+  // window is on screen and not minimised.
+  auto* idle = new QTimer(this);
+  idle->setObjectName("IdleTimer");
+  idle->setInterval(100);
+  connect(idle, &QTimer::timeout, this, [this] {
+    if (isVisible() && !isMinimized() && !form_.Closed()) form_.ApplicationIdle();
+  });
+  idle->start();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return QMainWindow::eventFilter(watched, event);
+  if (emptyHint_ && watched == emptyHint_->parentWidget() && event->type() == QEvent::Resize) LayOut();
+  const bool press = event->type() == QEvent::KeyPress;
+  if (!press && event->type() != QEvent::ShortcutOverride) return QMainWindow::eventFilter(watched, event);
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != this) return QMainWindow::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);
-  if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier) return QMainWindow::eventFilter(watched, event);
+  const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+  if (!press) {
+    // Ctrl+P is the layout tables' Chop; elsewhere it prints.
+    if (modifiers == Qt::ControlModifier && key->key() == Qt::Key_P && InLayoutGrid(widget, form_)) event->accept();
+    return QMainWindow::eventFilter(watched, event);
+  }
   char ch = 0;
-  if (key->key() == Qt::Key_Z) ch = 26;
-  if (key->key() == Qt::Key_R) ch = 18;
+  if (modifiers == Qt::ControlModifier && key->key() == Qt::Key_Z) ch = 26;
+  if (modifiers == Qt::ControlModifier && key->key() == Qt::Key_R) ch = 18;
+  // The usual redo key, also inside an edit box.
+  if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) && key->key() == Qt::Key_Z) ch = 18;
   if (ch == 0) return QMainWindow::eventFilter(watched, event);
   // In a layout grid, Ctrl+R is the table menu's Reorder.
-  for (QWidget* w = widget; w && ch == 18; w = w->parentWidget()) {
-    auto* grid = qobject_cast<GridWidget*>(w);
-    if (grid && (grid->Grid() == &form_.SampleGrid || grid->Grid() == &form_.InjAnalyteGrid))
-      return QMainWindow::eventFilter(watched, event);
-  }
+  if (ch == 18 && key->key() == Qt::Key_R && InLayoutGrid(widget, form_)) return QMainWindow::eventFilter(watched, event);
   form_.FormKeyPress(ch);
   return true;
 }
@@ -102,11 +133,14 @@ void MainWindow::BuildToolBar() {
     Bind(action, button);
     QAction* qa = button->defaultAction();
     if (qa) {
-      const QIcon icon = ToolIcon(style(), action.ImageIndex());
-      qa->setIcon(icon);
+      qa->setIcon(ToolIcon(action.ImageIndex()));
       if (action.Caption().empty()) qa->setText(text);
-      button->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+      // Every tool button says what it does.
+      if (qa->toolTip().isEmpty() || action.Hint().empty()) qa->setToolTip(action.Hint().empty() ? text : ToQString(action.Hint()));
+      button->setToolTip(qa->toolTip());
+      button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     }
+    button->setMinimumSize(kToolButtonWidth, kToolButtonHeight);
     bar->addWidget(button);
     buttons_.push_back({&action, button});
     return button;
@@ -120,7 +154,7 @@ void MainWindow::BuildToolBar() {
   add(form_.SaveMethodButton, "Save");
   add(form_.PrintButton, "Print");
   add(form_.HelpButton, "Help");
-  add(form_.WebButton, "Web");
+  add(form_.WebButton, "About Kelvaris");
   bar->addSeparator();
   add(form_.UndoButton, "Undo");
   add(form_.RedoButton, "Redo");
@@ -160,6 +194,14 @@ void MainWindow::BuildPages() {
     auto* page = new QWidget(pages);
     page->setObjectName(ToQString(form_.Pages.PageAt(p).name));
     if (p == pgScheme) {
+      emptyHint_ = new QLabel("Load a run: File > Load, or drop a file here", page);
+      emptyHint_->setObjectName("EmptyHint");
+      emptyHint_->setAlignment(Qt::AlignCenter);
+      emptyHint_->setAttribute(Qt::WA_TransparentForMouseEvents);
+      QFont hintFont = emptyHint_->font();
+      hintFont.setPointSizeF(hintFont.pointSizeF() * 1.4);
+      emptyHint_->setFont(hintFont);
+      emptyHint_->setStyleSheet("color: #606060;");
       curveList_ = new QListWidget(page);
       curveList_->setObjectName("CurveList");
       BuildDataPage(form_, page, curveList_, tableMenu);
@@ -218,10 +260,18 @@ void MainWindow::FollowForm() {
   };
   follow(form_.Form, [this] {
     setWindowTitle(ToQString(form_.Form.Caption()));
+    if (emptyHint_) {
+      emptyHint_->setVisible(!form_.Experiment.DataLoaded);
+      emptyHint_->raise();
+    }
     if (form_.Form.Visible() && !isVisible() && !form_.Closed()) show();
   });
   follow(form_.CurveList, [this] { ShowCurveList(); });
-  follow(form_.Pages, [this] { PlaceStageGraphs(); });
+  follow(form_.Pages, [this] {
+    PlaceStageGraphs();
+    LayOut();
+  });
+  follow(form_.KinFcTab, [this] { LayOut(); });
 }
 
 void MainWindow::ShowCurveList() {
@@ -244,9 +294,182 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  if (sizeStore_ && !isMaximized() && !isMinimized() && !isFullScreen()) {
+    sizeStore_->windowWidth = width();
+    sizeStore_->windowHeight = height();
+  }
   form_.FormClose();
   event->accept();
   QApplication::quit();
+}
+
+void MainWindow::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  auto follow = [this](Action& model, QAction* action) {
+    auto apply = [&model, action] { action->setEnabled(model.Enabled()); };
+    apply();
+    observed_.push_back({&model, model.Observe([apply](Control&) { apply(); })});
+  };
+  auto item = [&](QMenu* menu, const QString& text, QKeySequence keys, std::function<void()> run, Action* model) {
+    QAction* action = menu->addAction(text);
+    if (!keys.isEmpty()) action->setShortcut(keys);
+    connect(action, &QAction::triggered, this, [run] { run(); });
+    if (model) follow(*model, action);
+    return action;
+  };
+
+  QMenu* file = bar->addMenu("&File");
+  file->setObjectName("FileMenu");
+  item(file, "&Load...", QKeySequence::Open, [this] { form_.LoadButton.Click(); }, &form_.LoadButton);
+  QMenu* recent = file->addMenu("Recent &files");
+  recent->setObjectName("RecentMenu");
+  connect(recent, &QMenu::aboutToShow, this, [this, recent] { FillRecentMenu(recent); });
+  file->addSeparator();
+  item(file, "&Save method...", QKeySequence::Save, [this] { form_.SaveMethodButton.Click(); }, &form_.SaveMethodButton);
+  item(file, "&Print...", QKeySequence::Print, [this] { form_.PrintButton.Click(); }, &form_.PrintButton);
+  // The report with the print dialog's current choices, straight into a PDF file.
+  item(file, "Save report as P&DF...", {}, [this] { form_.SaveReportAsPdfClick(); }, &form_.PrintButton)
+      ->setObjectName("SavePdfAction");
+  file->addSeparator();
+  item(file, "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); }, nullptr);
+
+  // Undo and redo keys go through the window's key preview, so the items
+  // only show them.
+  QMenu* edit = bar->addMenu("&Edit");
+  item(edit, "&Undo\tCtrl+Z", {}, [this] { form_.UndoButton.Click(); }, &form_.UndoButton);
+  item(edit, "&Redo\tCtrl+R, Ctrl+Shift+Z", {}, [this] { form_.RedoButton.Click(); }, &form_.RedoButton);
+
+  QMenu* view = bar->addMenu("&View");
+  QMenu* analytes = view->addMenu("&Analyte");
+  connect(analytes, &QMenu::aboutToShow, this, [this, analytes] { FillFilterMenu(analytes, form_.AnalyteListBox); });
+  QMenu* cells = view->addMenu("&Flow cell");
+  connect(cells, &QMenu::aboutToShow, this, [this, cells] { FillFilterMenu(cells, form_.FcListBox); });
+  view->addSeparator();
+  for (Action* toggle : {&form_.AllPointAction, &form_.DespikeAction}) {
+    QAction* action = item(view, ToQString(toggle->Caption()), {}, [toggle] { toggle->Click(); }, toggle);
+    action->setCheckable(true);
+    auto apply = [toggle, action] { action->setChecked(toggle->Checked()); };
+    apply();
+    observed_.push_back({toggle, toggle->Observe([apply](Control&) { apply(); })});
+  }
+
+  QMenu* help = bar->addMenu("&Help");
+  item(help, "&Contents", {}, [this] { form_.Ws().ShowHelp(kHelpFile, "contents/contents.htm"); }, nullptr);
+  item(help, "Help on this &page", QKeySequence::HelpContents, [this] { form_.HelpButton.Click(); }, nullptr);
+  help->addSeparator();
+  item(help, "&About Kelvaris", {}, [this] { form_.WebButton.Click(); }, nullptr);
+}
+
+void MainWindow::FillRecentMenu(QMenu* menu) {
+  menu->clear();
+  form_.FileListMenuPopup();
+  const auto& items = form_.FileListMenu.Items();
+  for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+    if (items[i].tag != TTitleForm::kFileTag) continue;
+    QAction* action = menu->addAction(ToQString(items[i].caption));
+    connect(action, &QAction::triggered, this, [this, i] { form_.FileListClick(i); });
+  }
+  if (menu->isEmpty()) menu->addAction("(none)")->setEnabled(false);
+}
+
+void MainWindow::FillFilterMenu(QMenu* menu, ComboBox& model) {
+  menu->clear();
+  auto* group = new QActionGroup(menu);
+  const auto& items = model.Items();
+  for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+    QAction* action = menu->addAction(ToQString(items[i]));
+    action->setCheckable(true);
+    action->setChecked(i == model.ItemIndex());
+    group->addAction(action);
+    connect(action, &QAction::triggered, this, [&model, i] { model.UserSelect(i); });
+  }
+}
+
+void MainWindow::LayOut() {
+  if (emptyHint_) emptyHint_->setGeometry(emptyHint_->parentWidget()->rect());
+  auto* pages = qobject_cast<PageTabWidget*>(pagesWidget_);
+  if (!pages) return;
+  const int count = pages->count();
+  if (count > 0) pages->PageBar()->SetTabWidth((pages->width() - 3) / count);
+  // The source and result graphs share the width equally.
+  if (auto* graphs = qobject_cast<QSplitter*>(stageGraphs_)) {
+    const int width = graphs->width() - graphs->handleWidth();
+    if (width > 0) graphs->setSizes({width / 2, width - width / 2});
+  }
+  const float s = form_.LayoutScale;
+  const int page = form_.Pages.ActivePageIndex();
+  QWidget* shown = pages->widget(page);
+  if (!shown) return;
+  // The processing pages keep their controls in a strip under the graphs:
+  // 120 x s high on most pages, on the Dmso page the larger of half the
+  // page and 230 x s, and never less than the controls need.
+  auto* rows = qobject_cast<QVBoxLayout*>(shown->layout());
+  QWidget* strip = rows && rows->count() > 1 ? rows->itemAt(rows->count() - 1)->widget() : nullptr;
+  int stripHeight = 0;
+  switch (page) {
+    case pgZero: case pgCrop: case pgAlign: case pgReference: case pgBlank: case pgBound:
+      stripHeight = static_cast<int>(120 * s);
+      break;
+    case pgDmso:
+      stripHeight = std::max(static_cast<int>(shown->height() / 2 + 16 * s), static_cast<int>(230 * s));
+      break;
+    default: break;
+  }
+  if (strip && stripHeight > 0) strip->setFixedHeight(std::max(stripHeight, strip->minimumSizeHint().height()));
+  // The residual graph's share of the kinetics graphs is the flow cell's own.
+  if (page == pgKinetics) {
+    auto* split = shown->findChild<QSplitter*>("KinGraphSplitter");
+    const int fc = form_.KinFcTab.ActivePageIndex() + 1;
+    const auto& ligands = form_.Experiment.Ligands;
+    if (split && form_.KinFcTab.ActivePageIndex() >= 0 && fc < static_cast<int>(ligands.size())) {
+      const int total = split->height() - split->handleWidth();
+      const int lower = static_cast<int>(std::floor(total * ligands[static_cast<std::size_t>(fc)].ResidualFraction + 0.5));
+      if (total > 0) split->setSizes({total - lower, lower});
+    }
+  }
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  LayOut();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) return;
+  // Restored from the task bar: the window comes back in its normal state.
+  const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+  if ((change->oldState() & Qt::WindowMinimized) && !(windowState() & Qt::WindowMinimized)) {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    activateWindow();
+  }
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedFile(event->mimeData()).isEmpty() && !form_.Experiment.Busy) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QString path = DroppedFile(event->mimeData());
+  if (path.isEmpty()) return;
+  event->acceptProposedAction();
+  // The load shows messages and may run long: it starts after the drop ends.
+  QTimer::singleShot(0, this, [this, path] { form_.LoadDroppedFile(PathFromQString(path)); });
+}
+
+QSize MainWindow::OpeningSize(QSize remembered, QSize available) {
+  const QSize designed(1024, 720);
+  QSize size = remembered.isValid() && !remembered.isEmpty() ? remembered : designed;
+  if (available.isValid() && !available.isEmpty()) size = size.boundedTo(available * 95 / 100);
+  return size.expandedTo(QSize(640, 480)).boundedTo(available.isEmpty() ? size : available);
+}
+
+void MainWindow::RememberSizeIn(RecentLists* lists) {
+  sizeStore_ = lists;
+  if (!lists) return;
+  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  const QSize available = screen ? screen->availableGeometry().size() : QSize();
+  resize(OpeningSize(QSize(lists->windowWidth, lists->windowHeight), available));
 }
 
 }  // namespace kelvaris::qt

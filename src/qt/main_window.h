@@ -6,8 +6,14 @@
 
 #include "app/main_form.h"
 
+class QLabel;
 class QListWidget;
+class QMenu;
 class QToolButton;
+
+namespace kelvaris {
+struct RecentLists;
+}
 
 namespace kelvaris::qt {
 
@@ -20,16 +26,33 @@ class MainWindow : public QMainWindow {
 
   TMainForm& Form() const { return form_; }
   QToolButton* ButtonFor(const Action& action) const;
+  // Opens at the size remembered in `lists` (or one that fits the screen)
+  // and writes the size back there when the window closes.
+  void RememberSizeIn(RecentLists* lists);
+  // The size the window opens at on a screen of `available` pixels, given
+  // the remembered size (0 x 0 when none).
+  static QSize OpeningSize(QSize remembered, QSize available);
 
  protected:
   void showEvent(QShowEvent* event) override;
   // The window's key preview: Ctrl+Z and Ctrl+R reach the form first.
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildToolBar();
   void BuildPages();
+  void BuildMenus();
+  // Fills the File menu's recent files and the View menu's filters.
+  void FillRecentMenu(QMenu* menu);
+  void FillFilterMenu(QMenu* menu, ComboBox& model);
+  // The tabs share the page control's width; the start hint covers the
+  // empty Data page.
+  void LayOut();
   void FollowForm();
   void ShowCurveList();
   // The source and result graphs move to the processing page on display.
@@ -42,6 +65,8 @@ class MainWindow : public QMainWindow {
   std::vector<std::pair<const Action*, QToolButton*>> buttons_;
   std::vector<std::pair<Control*, int>> observed_;
   bool firstShow_ = true;
+  QLabel* emptyHint_ = nullptr;
+  RecentLists* sizeStore_ = nullptr;
 };
 
 }  // namespace kelvaris::qt

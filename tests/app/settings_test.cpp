@@ -46,6 +46,22 @@ TEST(Settings, WrittenFileHasExactlyOneDash) {
   EXPECT_EQ(FormatSettings({{"/a/"}, {"/a/x"}}), "/a/\n-\n/a/x\n");
 }
 
+TEST(Settings, TheWindowSizeRidesAfterTheFiles) {
+  RecentLists lists{{"/a/"}, {"/a/x"}};
+  lists.windowWidth = 1200;
+  lists.windowHeight = 800;
+  const std::string text = FormatSettings(lists);
+  EXPECT_EQ(text, "/a/\n-\n/a/x\n-window 1200x800\n");
+  const RecentLists back = ParseSettings(text);
+  EXPECT_EQ(back.files, Lines{"/a/x"}) << "the size line is not a file";
+  EXPECT_EQ(back.windowWidth, 1200);
+  EXPECT_EQ(back.windowHeight, 800);
+  // Nonsense sizes are dropped; before the dash the line still separates.
+  EXPECT_EQ(ParseSettings("-\n-window 0x5\n").windowWidth, 0);
+  EXPECT_EQ(ParseSettings("-\n-window 99999999x5\n").windowWidth, 0);
+  EXPECT_EQ(ParseSettings("/a/\n-window 10x10\n/b\n").files, Lines{"/b"});
+}
+
 TEST(RecentListsTest, AddingMovesToTheFrontIgnoringCaseAndKeepsFive) {
   RecentLists lists = ParseSettings("/1/\n/2/\n/3/\n/4/\n/5/\n/6/\n/7/\n-\n/1/a\n/2/b\n");
   lists.AddRecent("/DATA/run.txt");

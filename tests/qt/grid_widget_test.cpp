@@ -7,7 +7,11 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <QScrollArea>
+#include <QScrollBar>
+
 #include "qt/grid_widget.h"
+#include "qt/pages/page_parts.h"
 #include "qt/qt_window_system.h"
 #include "qt_test_support.h"
 
@@ -99,6 +103,60 @@ TEST(GridWidget, KeysMapToTheGridsCodes) {
   EXPECT_NE(GridWidget::GridKeyFor(Qt::Key_Period), vkDelete);
   EXPECT_NE(GridWidget::GridKeyFor(Qt::Key_ParenLeft), vkDown);
   EXPECT_EQ(GridWidget::ShiftFor(Qt::ControlModifier | Qt::ShiftModifier), unsigned{ssCtrl | ssShift});
+}
+
+}  // namespace
+}  // namespace kelvaris::qt
+
+namespace kelvaris::qt {
+namespace {
+
+// A grid larger than its scroll area keeps its header row and column in
+// view, drawn as the grid draws them, and a click on them reaches the grid.
+TEST(GridWidget, HeaderRowAndColumnStayInViewWhileScrolling) {
+  QtWindowSystem ws;
+  TKelvarisGrid grid("Grid", ws);
+  grid.SetColCount(12);
+  grid.SetRowCount(30);
+  grid.SetFixedCols(1);
+  grid.SetFixedRows(1);
+  for (int r = 0; r < 30; ++r)
+    for (int c = 0; c < 12; ++c) grid.SetCell(c, r, r == 0 ? "H" + std::to_string(c) : std::to_string(c * 100 + r));
+  QWidget holder;
+  holder.resize(300, 200);
+  QWidget* area = GridArea(grid, &holder);
+  area->resize(300, 200);
+  holder.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&holder));
+  auto* scroll = qobject_cast<QScrollArea*>(area);
+  auto* widget = scroll->findChild<GridWidget*>("Grid");
+  auto* row = scroll->findChild<QWidget*>("FrozenHeaderRow");
+  auto* column = scroll->findChild<QWidget*>("FrozenHeaderColumn");
+  ASSERT_TRUE(widget && row && column);
+  EXPECT_FALSE(row->isVisible()) << "nothing to keep before scrolling";
+
+  scroll->verticalScrollBar()->setValue(150);
+  scroll->horizontalScrollBar()->setValue(80);
+  QApplication::processEvents();
+  ASSERT_TRUE(row->isVisible());
+  ASSERT_TRUE(column->isVisible());
+  EXPECT_EQ(row->geometry().topLeft(), QPoint(0, 0));
+  const int headerHeight = grid.CellRect(0, 0).bottom + 1;
+  EXPECT_EQ(row->height(), headerHeight);
+  // The band shows the header row as it is under the scrolled-away part.
+  const QImage band = row->grab().toImage();
+  const QImage cells = widget->grab(QRect(80, 0, row->width(), headerHeight)).toImage();
+  EXPECT_EQ(band.convertToFormat(QImage::Format_RGB32), cells.convertToFormat(QImage::Format_RGB32));
+
+  // A click on the band's header of a column goes to that column.
+  const Rect cell = grid.CellRect(4, 0);
+  const QPoint inBand((cell.left + cell.right) / 2 - 80, headerHeight / 2);
+  int clickedCol = -1, clickedRow = -1;
+  grid.OnMouseUp = [&](TKelvarisGrid& g, MouseButton, unsigned, int x, int y) { g.CellAt(x, y, clickedCol, clickedRow); };
+  QTest::mouseClick(row, Qt::LeftButton, {}, inBand);
+  EXPECT_EQ(clickedCol, 4);
+  EXPECT_EQ(clickedRow, 0);
+  if (const char* folder = std::getenv("KELVARIS_SCREENSHOTS")) holder.grab().save(QString(folder) + "/frozen_headers.png");
 }
 
 }  // namespace

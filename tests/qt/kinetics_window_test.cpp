@@ -14,6 +14,7 @@
 #include "qt/kinetics_windows.h"
 #include "qt/main_window.h"
 #include "qt/qt_window_system.h"
+#include "qt_test_support.h"
 #include "synthetic_run.h"
 
 namespace kelvaris::qt {
@@ -110,8 +111,11 @@ TEST(KineticsWindowTest, TheRealCompoundRunFitsInTheWindow) {
   form.StartKinBox.UserSetText("117");
   form.EndKinBox.UserSetText("465");
 
+  // The idle step enables Fit once the flow cell has a model.
+  auto* fitButton = window.findChild<QToolButton*>("FitButton");
+  ASSERT_TRUE(test::WaitFor([&] { return fitButton->isEnabled(); }));
   QTimer::singleShot(20000, &progress, [&progress] { progress.done(QDialog::Rejected); });
-  QTest::mouseClick(window.findChild<QToolButton*>("FitButton"), Qt::LeftButton);
+  QTest::mouseClick(fitButton, Qt::LeftButton);
   EXPECT_EQ(form.KineticStatusText(4), "Fit OK");
   // The command line gives the same fit: ka 1.8076e6, kd 4.5418e-4, Rmax 18.501.
   const TCurveKinetics* fitted = nullptr;

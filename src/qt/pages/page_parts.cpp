@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "qt/grid_frozen_headers.h"
 #include "qt/grid_widget.h"
 #include "qt/pages/pages.h"
 
@@ -35,6 +36,7 @@ QWidget* GridArea(TKelvarisGrid& grid, QWidget* parent, GridWidget** widgetOut) 
   auto* widget = new GridWidget(grid, area);
   widget->setObjectName(ToQString(grid.Name()));
   area->setWidget(widget);
+  FreezeGridHeaders(area, widget);
   QPointer<GridWidget> guard(widget);
   QPointer<QScrollArea> areaGuard(area);
   auto follow = [guard, areaGuard](Control& c) {
