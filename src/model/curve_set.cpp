@@ -5,13 +5,8 @@
 
 namespace kelvaris {
 
-void TCurveSet::Allocate(int curves, int capacity, bool withModel) {
-  const std::size_t total = static_cast<std::size_t>(curves) * static_cast<std::size_t>(capacity);
-  Release();
-  Response.assign(total, 0.0);
-  Time.assign(total, 0.0);
-  PointFlags.assign(total, 0);
-  PointIndex.resize(total);
+void TCurveSet::NumberPointsAndResetCurves(int curves, int capacity) {
+  PointIndex.resize(static_cast<std::size_t>(curves) * static_cast<std::size_t>(capacity));
   for (int c = 0; c < curves; ++c) {
     auto* row = PointIndex.data() + static_cast<std::size_t>(c) * capacity;
     std::iota(row, row + capacity, 0);
@@ -19,6 +14,15 @@ void TCurveSet::Allocate(int curves, int capacity, bool withModel) {
   PointCount.assign(curves, 0);
   SourceCurve.assign(curves, 0);
   CurveFlags.assign(curves, 1);
+}
+
+void TCurveSet::Allocate(int curves, int capacity, bool withModel) {
+  const std::size_t total = static_cast<std::size_t>(curves) * static_cast<std::size_t>(capacity);
+  Release();
+  Response.assign(total, 0.0);
+  Time.assign(total, 0.0);
+  PointFlags.assign(total, 0);
+  NumberPointsAndResetCurves(curves, capacity);
   if (withModel) Model.assign(total, 0.0);
   CurveCount = curves;
   Capacity = capacity;
@@ -30,14 +34,7 @@ void TCurveSet::AllocateUnfilled(int curves, int capacity) {
   Response.resize(total);
   Time.resize(total);
   PointFlags.resize(total);
-  PointIndex.resize(total);
-  for (int c = 0; c < curves; ++c) {
-    auto* row = PointIndex.data() + static_cast<std::size_t>(c) * capacity;
-    std::iota(row, row + capacity, 0);
-  }
-  PointCount.assign(curves, 0);
-  SourceCurve.assign(curves, 0);
-  CurveFlags.assign(curves, 1);
+  NumberPointsAndResetCurves(curves, capacity);
   CurveCount = curves;
   Capacity = capacity;
 }

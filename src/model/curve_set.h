@@ -56,6 +56,11 @@ struct TCurveSet {
   void AllocateUnfilled(int curves, int capacity);
   void ClearUnusedPoints();
   void Release();
+
+ private:
+  // PointIndex counting 0, 1, ... in every curve; counts, sources and curve
+  // flags as a new stage has them.
+  void NumberPointsAndResetCurves(int curves, int capacity);
 };
 
 }  // namespace kelvaris

@@ -20,19 +20,28 @@
 namespace kelvaris::qt {
 namespace {
 
-// A generated 1:1 run fitted from the window: the model's radio button,
-// the Fit button and the progress window that runs the fit and closes.
-TEST(KineticsWindowTest, TheFitRunsInItsWindowAndThePageShowsTheResult) {
+// The shown main window with the fitting window that runs a fit.
+class KineticsWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ws.SetDialogParent(&window);
+    ws.RegisterModal(app.FitProgDialog->Form.Name(), [this] { return progress.Run(); });
+    window.resize(1100, 700);
+    form.Form.SetVisible(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  }
+  void TearDown() override { ws.RegisterModal(app.FitProgDialog->Form.Name(), nullptr); }
+
   QtWindowSystem ws;
   TApplication app{ws, {}, ""};
   MainWindow window{*app.MainForm};
-  ws.SetDialogParent(&window);
-  FitProgressWindow progress(*app.FitProgDialog, &window);
-  ws.RegisterModal(app.FitProgDialog->Form.Name(), [&progress] { return progress.Run(); });
-  window.resize(1100, 700);
+  FitProgressWindow progress{*app.FitProgDialog, &window};
   TMainForm& form = *app.MainForm;
-  form.Form.SetVisible(true);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+};
+
+// A generated 1:1 run fitted from the window: the model's radio button,
+// the Fit button and the progress window that runs the fit and closes.
+TEST_F(KineticsWindowTest, TheFitRunsInItsWindowAndThePageShowsTheResult) {
 
   const synth::RunShape shape;
   const std::string path = QDir::tempPath().toStdString() + "/kelvaris-kinetics-run.txt";
@@ -58,7 +67,7 @@ TEST(KineticsWindowTest, TheFitRunsInItsWindowAndThePageShowsTheResult) {
   form.EndKinBox.UserSetText("80");
 
   // A fit that never ends would hold the test: the window is closed after 20 s.
-  QTimer::singleShot(20000, &progress, [&progress] { progress.done(QDialog::Rejected); });
+  QTimer::singleShot(20000, &progress, [this] { progress.done(QDialog::Rejected); });
   auto* fit = window.findChild<QToolButton*>("FitButton");
   ASSERT_NE(fit, nullptr);
   QTest::mouseClick(fit, Qt::LeftButton);
@@ -79,17 +88,7 @@ TEST(KineticsWindowTest, TheFitRunsInItsWindowAndThePageShowsTheResult) {
 // The real kinetics run of a four-flow-cell instrument, from its compound
 // document to ka, kd and KD in the window, as a user would: Zero, Crop, the
 // reference flow cell, then the 1:1 model on flow cell 4 over the injection.
-TEST(KineticsWindowTest, TheRealCompoundRunFitsInTheWindow) {
-  QtWindowSystem ws;
-  TApplication app{ws, {}, ""};
-  MainWindow window{*app.MainForm};
-  ws.SetDialogParent(&window);
-  FitProgressWindow progress(*app.FitProgDialog, &window);
-  ws.RegisterModal(app.FitProgDialog->Form.Name(), [&progress] { return progress.Run(); });
-  window.resize(1100, 700);
-  TMainForm& form = *app.MainForm;
-  form.Form.SetVisible(true);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+TEST_F(KineticsWindowTest, TheRealCompoundRunFitsInTheWindow) {
   ASSERT_TRUE(form.LoadDataFile(KELVARIS_TEST_DATA "/t200_b2_binding.blr", true));
 
   ASSERT_TRUE(form.Pages.UserSelect(pgZero));
@@ -114,7 +113,7 @@ TEST(KineticsWindowTest, TheRealCompoundRunFitsInTheWindow) {
   // The idle step enables Fit once the flow cell has a model.
   auto* fitButton = window.findChild<QToolButton*>("FitButton");
   ASSERT_TRUE(test::WaitFor([&] { return fitButton->isEnabled(); }));
-  QTimer::singleShot(20000, &progress, [&progress] { progress.done(QDialog::Rejected); });
+  QTimer::singleShot(20000, &progress, [this] { progress.done(QDialog::Rejected); });
   QTest::mouseClick(fitButton, Qt::LeftButton);
   EXPECT_EQ(form.KineticStatusText(4), "Fit OK");
   // The command line gives the same fit: ka 1.8076e6, kd 4.5418e-4, Rmax 18.501.
