@@ -231,8 +231,10 @@ bool ReadBinaryData(BinarySource& src, std::uint64_t fileBytes, RawRun& run, Rea
     if (static_cast<std::uint64_t>(points) * kPointBytes > size - at) return Poorly(message);
     at += static_cast<std::uint64_t>(points) * kPointBytes;
   }
-  if (!AllocateRawRun(run, curves, capacity, static_cast<std::size_t>(std::min<std::uint64_t>(fileBytes, SIZE_MAX)),
-                      message))
+  // Every point a curve holds is read over; the slots past its count are
+  // cleared at the end, so nothing is zeroed twice.
+  if (!AllocateRawRunUnfilled(run, curves, capacity,
+                              static_cast<std::size_t>(std::min<std::uint64_t>(fileBytes, SIZE_MAX)), message))
     return false;
   ProgressSteps steps(progress, curves);
   TCurveSet& set = run.curves;
@@ -257,6 +259,7 @@ bool ReadBinaryData(BinarySource& src, std::uint64_t fileBytes, RawRun& run, Rea
     if (!ok) return false;
     highest = std::max(highest, info.FlowCell);
   }
+  set.ClearUnusedPoints();
   run.highestFlowCell = highest;
   return true;
 }
