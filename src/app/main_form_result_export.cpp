@@ -54,13 +54,18 @@ std::string TMainForm::ResultGraphText(int graph, int layout) {
   const int analytes = CompoundGrid.RowCount() - 1;
   const bool clipboard = layout == rtClipboard;
   std::string out;
+  // The shown binding entries of one flow cell and analyte, in stage order.
+  const auto series = [&](int l, int a) {
+    std::vector<int> entries;
+    for (int c = v.k0; c < set.CurveCount; ++c)
+      if (v.Shown(c) && v.Analyte(c) == a && v.FlowCell(c) == l) entries.push_back(c);
+    return entries;
+  };
 
   if (plot.IsKdPlot()) {
     for (int l = 1; l < ligands; ++l)
       for (int a = 1; a <= analytes; ++a) {
-        std::vector<int> entries;
-        for (int c = v.k0; c < set.CurveCount; ++c)
-          if (v.Shown(c) && v.Analyte(c) == a && v.FlowCell(c) == l) entries.push_back(c);
+        const std::vector<int> entries = series(l, a);
         if (entries.empty()) continue;
         const bool excluded = std::any_of(entries.begin(), entries.end(), [&](int c) { return v.Excluded(c); });
         out += AnalyteName(a) + "\n";
@@ -92,9 +97,7 @@ std::string TMainForm::ResultGraphText(int graph, int layout) {
     std::vector<bool> written(At(set.CurveCount), false);
     for (int l = 1; l < ligands; ++l)
       for (int a = 1; a <= analytes; ++a) {
-        std::vector<int> entries;
-        for (int c = v.k0; c < set.CurveCount; ++c)
-          if (v.Shown(c) && v.Analyte(c) == a && v.FlowCell(c) == l) entries.push_back(c);
+        const std::vector<int> entries = series(l, a);
         if (entries.empty()) continue;
         if (clipboard) {
           // The clipboard keeps entry order, one block per series.

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "qt/control_binders.h"
+#include "qt/pages/page_parts.h"
 #include "qt/qt_text.h"
 
 namespace kelvaris::qt {
@@ -37,13 +38,6 @@ QGroupBox* MakeRadio(RadioGroup& model, QWidget* parent) {
   group->setObjectName(ToQString(model.Name()));
   Bind(model, group);
   return group;
-}
-
-QPushButton* MakeButton(Action& model, QWidget* parent) {
-  auto* button = new QPushButton(parent);
-  button->setObjectName(ToQString(model.Name()));
-  Bind(model, button);
-  return button;
 }
 
 // A row of a form: the box's caption, then the box.
@@ -77,10 +71,10 @@ GraphPropsWindow::GraphPropsWindow(TGraphPropsDialog& model, QWidget* parent) : 
   layout->addWidget(tabs_, 1);
 
   auto* buttons = new QHBoxLayout;
-  QPushButton* ok = MakeButton(model.OKButton, this);
+  QPushButton* ok = BoundTo<QPushButton>(model.OKButton, this);
   ok->setDefault(true);
-  QPushButton* cancel = MakeButton(model.CancelButton, this);
-  QPushButton* all = MakeButton(model.ApplyAllButton, this);
+  QPushButton* cancel = BoundTo<QPushButton>(model.CancelButton, this);
+  QPushButton* all = BoundTo<QPushButton>(model.ApplyAllButton, this);
   buttons->addStretch(1);
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
@@ -161,7 +155,7 @@ QWidget* GraphPropsWindow::FontPage() {
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(MakeRadio(model_.FontGroup, page));
   auto* row = new QHBoxLayout;
-  row->addWidget(MakeButton(model_.FontButton, page));
+  row->addWidget(BoundTo<QPushButton>(model_.FontButton, page));
   row->addStretch(1);
   layout->addLayout(row);
   layout->addStretch(1);

@@ -21,13 +21,6 @@ namespace kelvaris::qt {
 
 namespace {
 
-QPushButton* PushFor(Action& model, QWidget* parent) {
-  auto* button = new QPushButton(parent);
-  button->setObjectName(ToQString(model.Name()));
-  Bind(model, button);
-  return button;
-}
-
 // The status bar: red, with a green part that grows as the damping falls.
 class LambdaBar : public QWidget {
  public:
@@ -65,14 +58,14 @@ KinOptionsWindow::KinOptionsWindow(TKinOptionsDlg& model, QWidget* parent) : QDi
   layout->addWidget(tabs_, 1);
 
   auto* buttons = new QHBoxLayout;
-  buttons->addWidget(PushFor(model.FixButton, this));
-  buttons->addWidget(PushFor(model.FloatButton, this));
+  buttons->addWidget(BoundTo<QPushButton>(model.FixButton, this));
+  buttons->addWidget(BoundTo<QPushButton>(model.FloatButton, this));
   buttons->addStretch(1);
-  QPushButton* ok = PushFor(model.OKButton, this);
+  QPushButton* ok = BoundTo<QPushButton>(model.OKButton, this);
   ok->setDefault(true);
   buttons->addWidget(ok);
-  buttons->addWidget(PushFor(model.CancelButton, this));
-  buttons->addWidget(PushFor(model.HelpButton, this));
+  buttons->addWidget(BoundTo<QPushButton>(model.CancelButton, this));
+  buttons->addWidget(BoundTo<QPushButton>(model.HelpButton, this));
   layout->addLayout(buttons);
   // The binder has run the model's check first.
   connect(ok, &QPushButton::clicked, this, [this] {
@@ -145,10 +138,10 @@ FitProgressWindow::FitProgressWindow(TFitProgDialog& model, QWidget* parent) : Q
   Bind(model.FitProgressBar, bar);
   layout->addWidget(bar);
   auto* buttons = new QHBoxLayout;
-  QPushButton* stop = PushFor(model.StopButton, this);
+  QPushButton* stop = BoundTo<QPushButton>(model.StopButton, this);
   buttons->addStretch(1);
   buttons->addWidget(stop);
-  buttons->addWidget(PushFor(model.HelpButton, this));
+  buttons->addWidget(BoundTo<QPushButton>(model.HelpButton, this));
   layout->addLayout(buttons);
   connect(stop, &QPushButton::clicked, this, [this] {
     if (model_.MayClose()) accept();

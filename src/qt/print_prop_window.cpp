@@ -18,13 +18,6 @@ namespace kelvaris::qt {
 
 namespace {
 
-QPushButton* PushFor(Action& model, QWidget* parent) {
-  auto* button = new QPushButton(parent);
-  button->setObjectName(ToQString(model.Name()));
-  Bind(model, button);
-  return button;
-}
-
 QGroupBox* Group(const char* title, std::initializer_list<QWidget*> widgets, QWidget* parent) {
   auto* group = new QGroupBox(QString::fromUtf8(title), parent);
   auto* layout = new QVBoxLayout(group);
@@ -70,7 +63,7 @@ PrintPropWindow::PrintPropWindow(TPrintPropDialog& model, QWidget* parent) : QDi
                                  printer));
   auto* printerRow = new QHBoxLayout;
   printerRow->addWidget(BoundTo<QLabel>(model.PrinterLabel, printer), 1);
-  printerRow->addWidget(PushFor(model.SetupButton, printer));
+  printerRow->addWidget(BoundTo<QPushButton>(model.SetupButton, printer));
   printerLayout->addLayout(printerRow);
   printerLayout->addStretch(1);
   tabs->addTab(printer, QString());
@@ -85,12 +78,12 @@ PrintPropWindow::PrintPropWindow(TPrintPropDialog& model, QWidget* parent) : QDi
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  QPushButton* print = PushFor(model.PrintOKButton, this);
+  QPushButton* print = BoundTo<QPushButton>(model.PrintOKButton, this);
   print->setDefault(true);
   buttons->addWidget(print);
-  QPushButton* pdf = PushFor(model.PdfButton, this);
+  QPushButton* pdf = BoundTo<QPushButton>(model.PdfButton, this);
   buttons->addWidget(pdf);
-  buttons->addWidget(PushFor(model.CancelButton, this));
+  buttons->addWidget(BoundTo<QPushButton>(model.CancelButton, this));
   layout->addLayout(buttons);
   // The binders have run the models' handlers first.
   connect(print, &QPushButton::clicked, this, &QDialog::accept);

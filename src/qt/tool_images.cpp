@@ -16,35 +16,35 @@ namespace {
 
 QString ToolImagePath(int index) { return QStringLiteral(":/icons/tool%1.svg").arg(index, 2, 10, QLatin1Char('0')); }
 
-// Hot pictures are a little brighter than the normal ones.
-void Brighten(QImage& image) {
+// Rewrites every pixel that is not fully transparent (premultiplied ARGB).
+template <class Change>
+void ChangePixels(QImage& image, Change change) {
   for (int y = 0; y < image.height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      const QRgb p = line[x];
-      const int a = qAlpha(p);
-      if (a == 0) continue;
-      // Premultiplied: move each channel a fifth of the way to the alpha.
-      auto lift = [a](int c) { return c + (a - c) / 5; };
-      line[x] = qRgba(lift(qRed(p)), lift(qGreen(p)), lift(qBlue(p)), a);
-    }
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(line[x]) != 0) line[x] = change(line[x]);
   }
+}
+
+// Hot pictures are a little brighter than the normal ones.
+void Brighten(QImage& image) {
+  ChangePixels(image, [](QRgb p) {
+    const int a = qAlpha(p);
+    // Premultiplied: move each channel a fifth of the way to the alpha.
+    auto lift = [a](int c) { return c + (a - c) / 5; };
+    return qRgba(lift(qRed(p)), lift(qGreen(p)), lift(qBlue(p)), a);
+  });
 }
 
 // Disabled pictures are grey and faint.
 void Grey(QImage& image) {
-  for (int y = 0; y < image.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      const QRgb p = line[x];
-      const int a = qAlpha(p);
-      if (a == 0) continue;
-      const int grey = (qRed(p) * 11 + qGreen(p) * 16 + qBlue(p) * 5) / 32;
-      const int fa = a * 45 / 100;
-      const int g = a ? grey * fa / a : 0;
-      line[x] = qRgba(g, g, g, fa);
-    }
-  }
+  ChangePixels(image, [](QRgb p) {
+    const int a = qAlpha(p);
+    const int grey = (qRed(p) * 11 + qGreen(p) * 16 + qBlue(p) * 5) / 32;
+    const int fa = a * 45 / 100;
+    const int g = grey * fa / a;
+    return qRgba(g, g, g, fa);
+  });
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "qt/control_binders.h"
+#include "qt/pages/page_parts.h"
 #include "qt/plot_widget.h"
 #include "qt/qpainter_canvas.h"
 #include "qt/qt_text.h"
@@ -83,10 +84,8 @@ HideWindow::HideWindow(THideDialog& model, QWidget* parent) : QDialog(parent), m
   area->setBackgroundRole(QPalette::Base);
   layout->addWidget(area, 1);
   auto* buttons = new QHBoxLayout;
-  auto* done = new QPushButton(this);
-  done->setObjectName(ToQString(model.DoneButton.Name()));
+  auto* done = BoundTo<QPushButton>(model.DoneButton, this);
   done->setDefault(true);
-  Bind(model.DoneButton, done);
   buttons->addStretch(1);
   buttons->addWidget(done);
   layout->addLayout(buttons);
@@ -179,13 +178,9 @@ ChopWindow::ChopWindow(TChopDialog& model, QWidget* parent) : QDialog(parent), m
   side->addWidget(GlyphButton(model.ZoomInButton, Glyph::ZoomIn, this));
   side->addWidget(GlyphButton(model.ZoomOutButton, Glyph::ZoomOut, this));
   side->addStretch(1);
-  auto* ok = new QPushButton(this);
-  ok->setObjectName(ToQString(model.OKButton.Name()));
+  auto* ok = BoundTo<QPushButton>(model.OKButton, this);
   ok->setDefault(true);
-  Bind(model.OKButton, ok);
-  auto* cancel = new QPushButton(this);
-  cancel->setObjectName(ToQString(model.CancelButton.Name()));
-  Bind(model.CancelButton, cancel);
+  auto* cancel = BoundTo<QPushButton>(model.CancelButton, this);
   side->addWidget(ok);
   side->addWidget(cancel);
   layout->addLayout(side);

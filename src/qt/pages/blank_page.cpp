@@ -18,10 +18,7 @@ void BuildBlankPage(TMainForm& form, QWidget* page) {
   auto* buttons = new QWidget(strip);
   auto* column = new QVBoxLayout(buttons);
   for (Action* action : {&form.BlankRemoveButton, &form.BlankAddButton}) {
-    auto* button = new QPushButton(buttons);
-    button->setObjectName(QString::fromStdString(action->Name()));
-    Bind(*action, button);
-    column->addWidget(button);
+    column->addWidget(BoundTo<QPushButton>(*action, buttons));
   }
   layout->addWidget(buttons, 0, Qt::AlignTop);
   layout->addWidget(WarningPanel(form.BlankWarningPanel, form.BlankWarningLabel, strip), 0, Qt::AlignTop);
