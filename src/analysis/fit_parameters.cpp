@@ -101,6 +101,13 @@ void ApplyConstraint(FitParameterEntry& e, double step, const FitControl& c) {
   }
 }
 
+LimitSide LimitOf(const FitParameterEntry& e, const FitControl& c) {
+  if (e.stepClass != scRate || !e.value) return lsFree;
+  if (*e.value <= 0) return lsLower;
+  if (*e.value >= c.rateUpperLimit) return lsUpper;
+  return lsFree;
+}
+
 bool EntryConcernsCurve(const FitParameterEntry& e, int curve, const TCurveKinetics& record) {
   if (e.curve == curve) return true;
   if (e.slot < 0 || e.slot >= kKineticSlots) return false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/fit_control.h"
+#include "analysis/marquardt_step.h"
 #include "model/curve_kinetics.h"
 
 namespace kelvaris {
@@ -54,6 +55,10 @@ void ApplyLinks(const KineticFitRange& range, std::span<TCurveKinetics> records)
 // constants stay within 0 and the rate upper limit, an injection time moves
 // by at most 5 s, amplitudes are free.
 void ApplyConstraint(FitParameterEntry& entry, double step, const FitControl& control);
+
+// Whether a rate constant sits at 0 or at the rate upper limit; every
+// other parameter is free of limits.
+LimitSide LimitOf(const FitParameterEntry& entry, const FitControl& control);
 
 // The entry is a parameter of this curve's model: its own, or the one its
 // linked slot follows.

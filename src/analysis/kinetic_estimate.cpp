@@ -167,11 +167,83 @@ bool EstimateKinetics(TExperiment& e, int flowCell) {
       if (!p.estimate) continue;
       p.error = 0;
       p.estimate = 0;
+      p.typed = 0;
       p.SetText(FormatShortestWithError(0, p.value));
     }
   }
   if (flowCell >= 0 && Index(flowCell) < e.Ligands.size()) e.Ligands[Index(flowCell)].FitDone = 0;
+  StampKineticInputs(e, flowCell);
   return true;
+}
+
+namespace {
+
+// FNV-1a over the bytes of each value.
+class Digest {
+ public:
+  template <typename T>
+  void Add(const T& value) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+    for (std::size_t i = 0; i < sizeof(T); ++i) hash_ = (hash_ ^ bytes[i]) * 1099511628211ull;
+  }
+  std::uint64_t Value() const { return hash_; }
+
+ private:
+  std::uint64_t hash_ = 14695981039346656037ull;
+};
+
+bool ValidFlowCell(const TExperiment& e, int flowCell) {
+  return flowCell >= 0 && Index(flowCell) < e.Ligands.size();
+}
+
+}  // namespace
+
+std::uint64_t KineticInputsOf(const TExperiment& e, int flowCell) {
+  Digest d;
+  if (!e.StageExists(stKinetics)) return d.Value();
+  const TCurveSet& set = e.Stage(stKinetics);
+  const std::vector<TCurveKinetics>& records = e.Kinetics;
+  for (int c = 0; c < set.CurveCount; ++c) {
+    const int raw = set.SourceCurve[Index(c)];
+    if (raw < 0 || Index(raw) >= records.size() || e.CurveInfo[Index(raw)].FlowCell != flowCell) continue;
+    const TCurveKinetics& r = records[Index(raw)];
+    d.Add(raw);
+    d.Add(r.model);
+    for (int slot : {ksConc, ksStart, ksStop}) d.Add(EffectiveSlotValue(records, raw, slot));
+    const int n = set.PointCount[Index(c)];
+    d.Add(n);
+    const double* t = set.TimeOf(c);
+    const double* y = set.ResponseOf(c);
+    for (int i = 0; i < n; ++i) d.Add(t[i]), d.Add(y[i]);
+  }
+  return d.Value();
+}
+
+void StampKineticInputs(TExperiment& e, int flowCell) {
+  if (!ValidFlowCell(e, flowCell)) return;
+  TLigand& ligand = e.Ligands[Index(flowCell)];
+  ligand.KineticInputs = KineticInputsOf(e, flowCell);
+  ligand.KineticInputsKnown = 1;
+}
+
+bool KineticValuesStale(const TExperiment& e, int flowCell) {
+  if (!ValidFlowCell(e, flowCell)) return false;
+  const TLigand& ligand = e.Ligands[Index(flowCell)];
+  return ligand.KineticInputsKnown && ligand.KineticInputs != KineticInputsOf(e, flowCell);
+}
+
+void MarkUntypedForEstimate(TExperiment& e, int flowCell) {
+  if (!e.StageExists(stKinetics)) return;
+  const TCurveSet& set = e.Stage(stKinetics);
+  for (int c = 0; c < set.CurveCount; ++c) {
+    const int raw = set.SourceCurve[Index(c)];
+    if (raw < 0 || Index(raw) >= e.Kinetics.size() || e.CurveInfo[Index(raw)].FlowCell != flowCell) continue;
+    TCurveKinetics& r = e.Kinetics[Index(raw)];
+    for (int slot : {ksKm, ksKa, ksKd, ksRmax, ksA0}) {
+      const bool used = slot == ksKd || (slot == ksA0 ? r.model == 1 : slot == ksKm ? r.model == 3 : r.model >= 2);
+      if (used && !r.slot[slot].typed) r.slot[slot].estimate = 1;
+    }
+  }
 }
 
 }  // namespace kelvaris

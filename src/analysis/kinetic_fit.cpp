@@ -59,11 +59,13 @@ int EntryOf(const std::vector<FitParameterEntry>& entries, int curve, int slot) 
 }
 
 // Scales the covariance by the residual variance, chisq / (N − M) with N the
-// points that entered chi-square, and stores the standard errors and each
-// curve's ka–kd covariance. With N ≤ M nothing is known and all stay 0.
+// points that entered chi-square and M the parameters not held at a limit,
+// and stores the standard errors and each curve's ka–kd covariance. With
+// N ≤ M nothing is known and all stay 0; a parameter held at a limit has
+// none.
 int StoreErrors(const KineticFitRange& range, std::span<TCurveKinetics> records,
                 const std::vector<FitParameterEntry>& entries, const TMarquardtState& s) {
-  const double m = static_cast<double>(entries.size());
+  const double m = static_cast<double>(entries.size()) - s.HeldCount();
   const FitReal factor = s.current.points > m ? s.current.chisq / static_cast<FitReal>(s.current.points - m) : 0;
   constexpr FitReal kLargest = std::numeric_limits<double>::max();
   for (std::size_t j = 0; j < entries.size(); ++j) {
@@ -85,8 +87,27 @@ int StoreErrors(const KineticFitRange& range, std::span<TCurveKinetics> records,
 // The named stopping rules of the loop.
 bool PastIterationLimit(long long iteration, const FitControl& c) { return iteration > c.maxIterations; }
 
-bool Converged(double relativeChange, double lambda, const FitControl& c) {
-  return relativeChange >= 0 && relativeChange <= c.endChisqChange && lambda <= 1e-4;
+// A full Gauss-Newton step smaller than this share of a parameter's
+// finite-difference step moves nothing that the arithmetic can resolve.
+constexpr double kResolution = 1e-6;
+
+// The fit stands at its optimum when the full Gauss-Newton step from the
+// accepted values promises to lower chi-square by at most "End chisq
+// change" times the residual variance: every parameter then lies within
+// the square root of that share (1 % by default) of its standard error
+// from where the step leads. Noise-free data have no variance to measure
+// by; there the step must have become too small to resolve.
+// `delta` receives the full step.
+bool AtOptimum(TFitProblem& problem, TMarquardtState& s, const std::vector<FitParameterEntry>& entries,
+               const FitControl& c, std::vector<FitReal>& delta) {
+  FitReal decrease = 0;
+  if (!GaussNewtonStep(problem, s, delta, decrease)) return false;
+  const FitReal dof = static_cast<FitReal>(s.current.points) - static_cast<FitReal>(entries.size() - s.HeldCount());
+  const FitReal variance = dof > 0 ? s.current.chisq / dof : s.current.chisq;
+  if (decrease >= 0 && decrease <= static_cast<FitReal>(c.endChisqChange) * variance) return true;
+  for (std::size_t j = 0; j < entries.size(); ++j)
+    if (!s.held[j] && !(std::fabs(delta[j]) <= kResolution * entries[j].step)) return false;
+  return true;
 }
 
 bool DisplayRefreshDue(long long iteration, const FitControl& c) {
@@ -106,7 +127,7 @@ int Fit(const KineticFitRange& range, const KineticFitCurves& curves, const FitP
   TKineticObjective objective(range, curves, records, entries, model, progress, control);
   TMarquardtState state;
   state.Resize(static_cast<int>(entries.size()), objective.CurveCount());
-  const MarquardtLimits limits{control.lambdaMin, control.lambdaMax};
+  const MarquardtLimits limits{control.lambdaMin, control.lambdaMax, DampingSchedule::Adaptive};
   auto finish = [&](int code) {
     ApplyLinks(range, records);
     StoreResidualSums(range, records, state);
@@ -114,22 +135,32 @@ int Fit(const KineticFitRange& range, const KineticFitCurves& curves, const FitP
   };
 
   if (progress) progress(-5, 0, 0, 0);
-  if (const int code = MarquardtStep(objective, state, limits)) {
+  if (const int code = MarquardtStart(objective, state)) {
     StoreResidualSums(range, records, state);
     return code;
   }
   long long iteration = 0;
   bool stop = false;
+  // A rejected step leaves the point, and so its verdict, as it was.
+  FitReal checked = -1;
+  std::vector<FitReal> delta;
   for (;;) {
-    const double previous = static_cast<double>(state.current.chisq);
+    if (state.current.chisq != checked) {
+      checked = state.current.chisq;
+      if (AtOptimum(objective, state, entries, control, delta)) {
+        // The last full step costs one evaluation and settles the values
+        // to the digits the arithmetic holds.
+        if (const int code = TakeStepIfBetter(objective, state, delta)) return finish(code);
+        break;
+      }
+    }
     ++iteration;
     if (PastIterationLimit(iteration, control)) return finish(frIterationLimit);
     if (const int code = MarquardtStep(objective, state, limits)) return finish(code);
     const double chisq = static_cast<double>(state.current.chisq);
-    const double change = previous == 0 ? 0 : (previous - chisq) / previous;
     const int b = DisplayRefreshDue(iteration, control) ? -4 : -3;
     if (progress && progress(static_cast<int>(iteration), b, state.lambda, chisq)) stop = true;
-    if (Converged(change, state.lambda, control) || stop) break;
+    if (stop) break;
   }
 
   state.lambda = 0;

@@ -1,5 +1,6 @@
 #include "analysis/kinetic_flow_cell_fit.h"
 
+#include "analysis/fit_limits.h"
 #include "analysis/fit_status.h"
 #include "analysis/kinetic_estimate.h"
 #include "model/experiment.h"
@@ -11,20 +12,24 @@ namespace {
 
 std::size_t Index(int i) { return static_cast<std::size_t>(i); }
 
-// Every floating slot of stage 11 shows its fitted value and uncertainty.
-void WriteFittedTexts(TExperiment& e) {
+// Every floating slot of the fitted curves (positions first to last) shows
+// its fitted value and uncertainty; other flow cells' tables keep theirs.
+void WriteFittedTexts(TExperiment& e, int first, int last) {
   const TCurveSet& set = e.Stage(stKinetics);
   std::vector<TCurveKinetics>& records = e.KineticRecords();
-  for (int c = 0; c < set.CurveCount; ++c)
+  for (int c = first; c <= last; ++c)
     for (KineticParameter& p : records[Index(set.SourceCurve[Index(c)])].slot)
-      if (p.fit) p.SetText(FormatShortestWithError(p.error, p.value));
+      if (p.fit) {
+        p.SetText(FormatShortestWithError(p.error, p.value));
+        p.typed = 0;
+      }
 }
 
 // A second attempt starts 10 % further out, the times 1 s later.
-void Perturb(TExperiment& e) {
+void Perturb(TExperiment& e, int first, int last) {
   const TCurveSet& set = e.Stage(stKinetics);
   std::vector<TCurveKinetics>& records = e.KineticRecords();
-  for (int c = 0; c < set.CurveCount; ++c) {
+  for (int c = first; c <= last; ++c) {
     TCurveKinetics& r = records[Index(set.SourceCurve[Index(c)])];
     for (int slot = 0; slot < kKineticSlots; ++slot) {
       KineticParameter& p = r.slot[slot];
@@ -89,20 +94,27 @@ FlowCellFitOutcome FitFlowCell(TExperiment& e, int flowCell, const FlowCellFitOp
     if (status) status(text);
   };
   say("Estimating");
+  // Values worked out for another window, other concentrations or other
+  // curves are no start: all but those the user typed are estimated again.
+  if (KineticValuesStale(e, flowCell)) MarkUntypedForEstimate(e, flowCell);
   EstimateKinetics(e, flowCell);
+  std::vector<int> curves;
+  for (int pos = first; pos <= last; ++pos) curves.push_back(e.Stage(stKinetics).SourceCurve[Index(pos)]);
   for (int attempt = 1; attempt <= 2; ++attempt) {
     say("Starting");
     out.attempts = attempt;
     out.code = RunKineticFit(first, last, e.Stage(stKinetics), progress, options.control, e.KineticRecords());
-    WriteFittedTexts(e);
+    WriteFittedTexts(e, first, last);
     TakeInjectionTimes(e, flowCell, first, last);
+    StampKineticInputs(e, flowCell);
+    out.limits = RatesAtLimits(e.Kinetics, curves, options.control.rateUpperLimit);
     if (out.code == frOk) {
       e.Ligands[Index(flowCell)].FitDone = 1;
       return out;
     }
     e.Ligands[Index(flowCell)].FitDone = 0;
     if (!options.restartIfStalled || attempt == 2 || out.code == frUserBreak) return out;
-    Perturb(e);
+    Perturb(e, first, last);
   }
   return out;
 }

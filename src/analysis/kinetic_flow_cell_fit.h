@@ -4,9 +4,12 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/fit_control.h"
+#include "analysis/fit_limits.h"
 #include "analysis/kinetic_fit.h"
 
 namespace kelvaris {
@@ -22,6 +25,9 @@ struct FlowCellFitOutcome {
   bool ran = false;  // the flow cell had curves with a model
   int code = 0;      // FitResult of the last attempt
   int attempts = 0;
+  std::vector<RateAtLimit> limits;  // rates the last attempt left at a limit
+  // The status shown for the fit: its code's text with a note per rate at a limit.
+  std::string Status(double rateUpperLimit) const { return FitStatusWithLimits(code, limits, rateUpperLimit); }
 };
 
 // The stage 11 positions of the flow cell's curves; false when it has no

@@ -17,14 +17,21 @@ class TKineticObjective : public TFitProblem {
                     const FitControl& control);
 
   int Evaluate(TNormalEquations& out) override;
+  // A trial's chi-square alone; its alpha and beta follow in CompleteTrial
+  // from the residuals kept here, once the trial is accepted.
+  int EvaluateTrial(TNormalEquations& out) override;
+  int CompleteTrial(TNormalEquations& out) override;
   void SaveParameters() override;
   void TakeStep(std::span<const FitReal> delta) override;
   void RestoreParameters() override;
+  // Rate constants are held within 0 and the rate upper limit.
+  LimitSide Limit(int j) const override;
 
   int CurveCount() const { return range_.last - range_.first + 1; }
 
  private:
-  int EvaluateCurve(int position, TNormalEquations& out);
+  int ResidualsOfCurve(int position, TNormalEquations& out);
+  int DerivativesOfCurve(int position, TNormalEquations& out);
   int Derivatives(int curve, TCurveKinetics& record, double t);
 
   KineticFitRange range_;
@@ -37,9 +44,15 @@ class TKineticObjective : public TFitProblem {
   // Per position, the entries its model depends on: concerned_[offsets_[i] ..
   // offsets_[i + 1]). Only those enter its points' sums.
   std::vector<int> concerned_, offsets_;
-  // Work space sized once: the points of one curve at or after its fit
-  // start, the model there, and one derivative per concerned entry.
-  std::vector<double> keptTimes_, keptResponses_, values_;
+  // Work space sized once. Per position, its points at or after the fit
+  // start and their residuals at the last evaluated values:
+  // keptTimes_/residuals_[pointOffsets_[i] .. + keptCounts_[i]).
+  std::vector<double> keptTimes_;
+  std::vector<FitReal> residuals_;
+  std::vector<std::size_t> pointOffsets_;
+  std::vector<int> keptCounts_;
+  // The model over one curve, and one derivative per concerned entry.
+  std::vector<double> values_;
   std::vector<FitReal> derivatives_;
   // The derivatives of a whole curve (one column of its points per
   // concerned entry) and the shifted models central differences need.

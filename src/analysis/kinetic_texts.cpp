@@ -6,9 +6,18 @@
 
 namespace kelvaris {
 
-KineticKD KineticKDOf(const TCurveKinetics& r) {
+namespace {
+
+// Both rates inside their limits.
+bool RatesMeasured(double ka, double kd, double rateUpperLimit) {
+  return ka > 0 && kd > 0 && ka < rateUpperLimit && kd < rateUpperLimit;
+}
+
+}  // namespace
+
+KineticKD KineticKDOf(const TCurveKinetics& r, double rateUpperLimit) {
   const double ka = r.slot[ksKa].value, kd = r.slot[ksKd].value;
-  if (!(ka > 0)) return {};
+  if (!RatesMeasured(ka, kd, rateUpperLimit)) return {};
   const double sa = r.slot[ksKa].error, sd = r.slot[ksKd].error;
   double variance = sd * sd / (ka * ka) + kd * kd * sa * sa / (ka * ka * ka * ka) -
                     2 * kd * r.kaKdCovariance / (ka * ka * ka);
@@ -16,9 +25,10 @@ KineticKD KineticKDOf(const TCurveKinetics& r) {
   return {true, kd / ka, std::sqrt(variance)};
 }
 
-std::string KineticKDText(const TCurveKinetics& r, bool noUnits) {
-  const KineticKD k = KineticKDOf(r);
-  if (!k.known) return "";
+std::string KineticKDText(const TCurveKinetics& r, bool noUnits, double rateUpperLimit) {
+  if (!(r.slot[ksKa].value > 0)) return "";
+  const KineticKD k = KineticKDOf(r, rateUpperLimit);
+  if (!k.known) return kKDNotDetermined;
   if (k.sigma > 0) return noUnits ? FormatScientificWithError(k.sigma, k.value) : FormatMolarWithError(k.sigma, k.value);
   return noUnits ? FormatMolarExponent(k.value) : FormatMolar(k.value);
 }

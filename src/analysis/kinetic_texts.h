@@ -8,20 +8,28 @@
 
 namespace kelvaris {
 
+// The default rate upper limit of the fit, 1/(M·s) and 1/s.
+constexpr double kDefaultRateUpperLimit = 1e10;
+
 // KD = kd / ka and its standard error from those of ka and kd and their
-// covariance; unknown when ka is not above 0.
+// covariance; unknown when ka is not above 0, and when kd is 0 or either
+// rate stands at the rate upper limit (a rate at a limit is no measurement,
+// and neither is a KD made from it).
 struct KineticKD {
   bool known = false;
   double value = 0;
   double sigma = 0;
 };
-KineticKD KineticKDOf(const TCurveKinetics& record);
+KineticKD KineticKDOf(const TCurveKinetics& record, double rateUpperLimit = kDefaultRateUpperLimit);
 
 // KD = kd / ka with its uncertainty from those of ka and kd and their
 // covariance: "460(30)nM", or "4.6(3)e-7" with noUnits; without an
 // uncertainty the KD as a concentration ("460nM", "4.60e-7" with noUnits).
-// Empty when ka is not above 0.
-std::string KineticKDText(const TCurveKinetics& record, bool noUnits);
+// Empty when ka is not above 0; kKDNotDetermined when the KD is unknown
+// because a rate stands at a limit.
+std::string KineticKDText(const TCurveKinetics& record, bool noUnits,
+                          double rateUpperLimit = kDefaultRateUpperLimit);
+inline constexpr const char* kKDNotDetermined = "n.d.";
 
 // The half-life of the dissociation, ln 2 / kd, for the kd-only model;
 // empty when kd is not above 0.

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <utility>
 
+#include "analysis/fit_limits.h"
 #include "analysis/fit_status.h"
 #include "analysis/kinetic_estimate.h"
 #include "analysis/kinetic_flow_cell_fit.h"
@@ -146,8 +147,12 @@ void TMainForm::RunKineticsStage() {
   const std::vector<unsigned char> restored = std::move(methodFitDone_);
   methodFitDone_.clear();
   if (!failed)
-    for (std::size_t f = 0; f < restored.size() && f < Experiment.Ligands.size(); ++f)
-      if (Experiment.Ligands[f].Model != 0) Experiment.Ligands[f].FitDone = restored[f];
+    for (std::size_t f = 0; f < restored.size() && f < Experiment.Ligands.size(); ++f) {
+      if (Experiment.Ligands[f].Model == 0) continue;
+      Experiment.Ligands[f].FitDone = restored[f];
+      // The method's values belong to the inputs it was replayed on.
+      StampKineticInputs(Experiment, static_cast<int>(f));
+    }
   if (failed) {
     ws_.MessageBox(kKineticsFailedText, "Error", MsgButtons::Ok, MsgIcon::Warning);
     BusyScope busy(Experiment);
@@ -210,6 +215,12 @@ void TMainForm::ShowKineticsPage() {
       warning = "Flow cell is zero. Right click on table on Data page and select Reorder";
     else if (!anyQualifies)
       warning = "All concentrations are zero. Check concentrations on Data page";
+  }
+  // A fit that failed, or left a rate at a limit, says so beside its table.
+  if (warning.empty() && ligand && model != 0) {
+    const std::string status = KineticStatusText(f);
+    if (!status.empty() && !StatusSaysConverged(status)) warning = "Fit: " + status;
+    else warning = LimitNotesOf(status);
   }
   SetWarning(KinWarningPanel, KinWarningLabel, warning);
 
@@ -292,7 +303,7 @@ void TMainForm::FillKineticTable(int f) {
       KinGrid.SetCell(static_cast<int>(k) + 1, r, p.text);
       KinGrid.SetFitFixed(static_cast<int>(k) + 1, r, !p.fit);
     }
-    KinGrid.SetCell(last - 1, r, model == 1 ? HalfLifeText(record) : KineticKDText(record, KineticsNoUnits));
+    KinGrid.SetCell(last - 1, r, model == 1 ? HalfLifeText(record) : KineticKDText(record, KineticsNoUnits, KineticFitControl.rateUpperLimit));
   }
 }
 
@@ -499,6 +510,7 @@ void TMainForm::KinGridCellChange(int col, int row, const std::string& oldText, 
     if (Experiment.CurveInfo[Index(raw)].FlowCell != f || r.tableRow != row) continue;
     r.slot[slot].SetText(newText);
     r.slot[slot].value = ParseNumber(newText, 0);
+    r.slot[slot].typed = HasDigit(newText) ? 1 : 0;
     r.slot[slot].error = 0;
     r.kaKdCovariance = 0;
   }
@@ -574,7 +586,7 @@ std::vector<std::string> TMainForm::KineticKDTexts() const {
       texts.emplace_back();
       continue;
     }
-    texts.push_back(KineticKDText(Experiment.Kinetics[Index(raw)], KineticsNoUnits));
+    texts.push_back(KineticKDText(Experiment.Kinetics[Index(raw)], KineticsNoUnits, KineticFitControl.rateUpperLimit));
   }
   return texts;
 }
@@ -632,8 +644,9 @@ void TMainForm::RunKineticFitInDialog(int f) {
   };
   const FlowCellFitOutcome outcome = FitFlowCell(Experiment, f, options, progress, status);
   dialog.SetRunning(false);
-  if (outcome.ran) SetKineticStatus(f, std::string(FitStatusText(outcome.code)));
-  if (outcome.ran && outcome.code != frOk) dialog.SetStatus(std::string(FitStatusText(outcome.code)));
+  const std::string text = outcome.Status(KineticFitControl.rateUpperLimit);
+  if (outcome.ran) SetKineticStatus(f, text);
+  if (outcome.ran && (outcome.code != frOk || !outcome.limits.empty())) dialog.SetStatus(text);
   dialog.Finish(outcome.ran && outcome.code == frOk);
   ShowKineticsPage();
 }

@@ -63,7 +63,7 @@ void TMainForm::FillResultInsets() {
             inset.SetCell(2, row, r.slot[ksKm].text);
             inset.SetCell(3, row, r.slot[ksKa].text);
             inset.SetCell(4, row, r.slot[ksKd].text);
-            inset.SetCell(5, row, r.slot[ksKa].value > 0 ? KineticKDText(r, KineticsNoUnits) : std::string());
+            inset.SetCell(5, row, r.slot[ksKa].value > 0 ? KineticKDText(r, KineticsNoUnits, KineticFitControl.rateUpperLimit) : std::string());
             ++rows;
           }
       }

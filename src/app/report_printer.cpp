@@ -337,7 +337,11 @@ int TReportPrinter::PrintKineticsTable(Canvas& canvas, int x, int y, int width, 
   };
 
   TPrintGrid grid;
-  grid.SetTitle("Kinetics results: " + form_.FlowCellNameOf(flowCell));
+  // The fit's status beside its numbers: a failed fit or a rate at its
+  // limit must not read as a result.
+  const std::string status = form_.KineticStatusText(flowCell);
+  grid.SetTitle("Kinetics results: " + form_.FlowCellNameOf(flowCell) + " (" +
+                (status.empty() ? std::string("not fitted") : status) + ")");
   grid.SetCell(0, 0, "Analyte");
   for (std::size_t c = 0; c < columns.size(); ++c) grid.SetCell(static_cast<int>(c) + 1, 0, columns[c].first);
 
@@ -371,7 +375,7 @@ int TReportPrinter::PrintKineticsTable(Canvas& canvas, int x, int y, int width, 
           const double kd = r.slot[ksKd].value;
           if (kd > 0) text = FormatShortestWithError(0, std::log(2.0) / kd);
         } else if (slot == kKD) {
-          if (r.slot[ksKa].value > 0) text = KineticKDText(r, false);
+          if (r.slot[ksKa].value > 0) text = KineticKDText(r, false, form_.KineticFitControl.rateUpperLimit);
         } else {
           text = r.slot[slot].text;
         }

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <set>
 
+#include "analysis/fit_limits.h"
 #include "analysis/fit_status.h"
 #include "analysis/kinetic_texts.h"
 #include "app/application.h"
@@ -60,7 +61,7 @@ KineticRow KineticRowOf(const TExperiment& e, int flowCell, int analyte) {
   return k;
 }
 
-void FillKinetics(const KineticRow& k, ResultRow& row) {
+void FillKinetics(const KineticRow& k, double rateUpperLimit, ResultRow& row) {
   const TCurveKinetics& r = *k.leader;
   auto put = [&row, &r](int column, int slot) {
     row[static_cast<std::size_t>(column)] = ResultNumber(r.slot[slot].value);
@@ -70,7 +71,7 @@ void FillKinetics(const KineticRow& k, ResultRow& row) {
   if (k.model >= 2) {
     put(rcKa, ksKa);
     put(rcKineticRmax, ksRmax);
-    const KineticKD kD = KineticKDOf(r);
+    const KineticKD kD = KineticKDOf(r, rateUpperLimit);
     if (kD.known) {
       row[rcKineticKD] = ResultNumber(kD.value);
       row[rcKineticKDError] = ResultNumber(kD.sigma);
@@ -171,7 +172,6 @@ class BatchSession {
     if (summary.contains("affinity_flow_cells"))
       for (const auto& cell : summary["affinity_flow_cells"])
         affinityWarning[cell["flow_cell"].get<int>()] = cell["warning"].get<std::string>();
-    const std::string okText(FitStatusText(0));
 
     BatchRunResult result;
     for (std::size_t c = 1; c < e.Ligands.size(); ++c) {
@@ -210,13 +210,14 @@ class BatchSession {
         }
         if (kineticsOn) {
           const KineticRow k = KineticRowOf(e, cell, analyte);
-          const bool fitted = k.found && kineticStatus == okText;
-          if (fitted) FillKinetics(k, row);
+          const bool fitted = k.found && StatusSaysConverged(kineticStatus);
+          if (fitted) FillKinetics(k, f.KineticFitControl.rateUpperLimit, row);
           ok = ok && fitted;
           AddWarning(warnings, kineticWarning_[cell]);
           if (!k.found) AddWarning(warnings, "no kinetic curves");
           else if (kineticStatus.empty()) AddWarning(warnings, "kinetic fit not run");
           else if (!fitted) AddWarning(warnings, "kinetic fit: " + kineticStatus);
+          else AddWarning(warnings, LimitNotesOf(kineticStatus));
         }
         AddWarning(warnings, messages_);
         row[rcStatus] = ok ? "ok" : "failed";

@@ -5,6 +5,7 @@
 #include "analysis/affinity_entries.h"
 #include "analysis/affinity_stage.h"
 #include "analysis/affinity_texts.h"
+#include "analysis/fit_limits.h"
 #include "analysis/kinetic_texts.h"
 #include "model/stage.h"
 #include "model/text_encoding.h"
@@ -193,14 +194,20 @@ void AddKinetics(const TMainForm& form, ordered_json& j) {
       params[names[slot - ksKm]] = {r.slot[slot].value, r.slot[slot].error};
     ResidualSum own;
     own.Add(r);
+    // The rates this curve's own fit left at a limit, by name.
+    ordered_json atLimit = ordered_json::array();
+    const int self[] = {raw};
+    for (const RateAtLimit& limit : RatesAtLimits(e.Kinetics, self, form.KineticFitControl.rateUpperLimit))
+      atLimit.push_back(names[limit.slot - ksKm]);
     curves.push_back({{"flow_cell", flowCell},
                       {"source", raw},
                       {"row", r.tableRow},
                       {"model", r.model},
                       {"params", params},
                       {"res_sd", own.Value()},
-                      {"kd_text", r.model >= 2 ? KineticKDText(r, form.KineticsNoUnits) : std::string()},
-                      {"status", form.KineticStatusText(flowCell)}});
+                      {"kd_text", r.model >= 2 ? KineticKDText(r, form.KineticsNoUnits, form.KineticFitControl.rateUpperLimit) : std::string()},
+                      {"status", form.KineticStatusText(flowCell)},
+                      {"at_limit", atLimit}});
   }
   j["kinetics"] = curves;
 }

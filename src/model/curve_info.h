@@ -2,6 +2,7 @@
 // records of the ligand list.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,11 @@ struct TLigand {
   double InjectionBegin = 0;    // s
   unsigned char TimesSet = 0;
   unsigned char FitDone = 0;
+  // What the kinetic parameters' values were last worked out from (Estimate
+  // or Fit): a digest of the flow cell's curves, windows and
+  // concentrations. Unknown for values read from a method file.
+  std::uint64_t KineticInputs = 0;
+  unsigned char KineticInputsKnown = 0;
   unsigned char FitBegin = 0;
   unsigned char FitEnd = 0;
   unsigned char BeginCommon = 1;

@@ -16,6 +16,7 @@ struct KineticParameter {
   unsigned char fitSetByUser = 0;  // Fix or Float changed the fit flag
   unsigned char linkSet = 0;       // the user assigned the link
   unsigned char estimate = 0;      // Estimate is to compute a starting value
+  unsigned char typed = 0;         // the value is one the user typed, not an estimate's or a fit's
   char text[64] = {};     // as shown in the tables, zero-terminated
 
   // Stores at most 63 characters of `shown`, always zero-terminated.

@@ -176,14 +176,15 @@ TEST(KineticFit, IterationLimitKeepsTheBestValuesWithoutErrors) {
   KineticRun run = SharedRun(0.5);
   double before = 0;
   for (std::size_t c = 0; c < 3; ++c) before += run.ResidualSum(c);
+  // From this start the first steps are rejected while lambda grows.
   FitControl control;
-  control.maxIterations = 2;
+  control.maxIterations = 5;
   int iterations = 0;
   EXPECT_EQ(run.Fit(control, [&](int a, int b, double, double) {
     if (b == -3 || b == -4) ++iterations;
     return 0;
   }), frIterationLimit);
-  EXPECT_EQ(iterations, 2);
+  EXPECT_EQ(iterations, 5);
   double after = 0;
   for (std::size_t c = 0; c < 3; ++c) after += run.ResidualSum(c);
   EXPECT_LT(after, before);

@@ -68,11 +68,13 @@ class KineticFlowCellFitTest : public ::testing::Test {
     ASSERT_FALSE(RunKineticStage(e, {1, false, false, 0}).Failed);
   }
   TCurveKinetics& leader() { return e.KineticRecords()[0]; }
+  // Starting values as the user types them: kept however the inputs change.
   void Start(double km, double ka, double kd, double rmax) {
-    leader().slot[ksKm].value = km;
-    leader().slot[ksKa].value = ka;
-    leader().slot[ksKd].value = kd;
-    leader().slot[ksRmax].value = rmax;
+    const std::pair<int, double> values[] = {{ksKm, km}, {ksKa, ka}, {ksKd, kd}, {ksRmax, rmax}};
+    for (const auto& [slot, value] : values) {
+      leader().slot[slot].value = value;
+      leader().slot[slot].typed = 1;
+    }
   }
 
   HeadlessWindowSystem ws;

@@ -195,7 +195,8 @@ TEST_F(ReportRun, EachCheckBringsItsLinesAndTablesAndEveryPageItsFooter) {
     EXPECT_EQ(Has(text, "Affinity results: " + form().FlowCellNameOf(3)), c.affinity);
     EXPECT_FALSE(HasPrefix(text, "Affinity results: " + form().FlowCellNameOf(1))) << "the reference is not fitted";
     EXPECT_FALSE(Has(text, "Percent Bound")) << "no flow cell calculates % bound";
-    EXPECT_EQ(Has(text, "Kinetics results: " + form().FlowCellNameOf(3)), c.kinetics);
+    // Each kinetic table says how its fit ended; these were never fitted.
+    EXPECT_EQ(Has(text, "Kinetics results: " + form().FlowCellNameOf(3) + " (not fitted)"), c.kinetics);
     // Every page ends with the file's name and its number at the footer line.
     const int footer = 150 + 3208 + 11;
     for (std::size_t p = 0; p < job.pages.size(); ++p) {
