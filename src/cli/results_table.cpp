@@ -25,7 +25,7 @@ bool EndsWithNoCase(const std::string& s, const char* suffix) {
   const std::string end(suffix);
   return s.size() >= end.size() &&
          std::equal(end.begin(), end.end(), s.end() - static_cast<std::ptrdiff_t>(end.size()),
-                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+                    [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
 // A field quoted when it holds the separator, a quote or a line break.

@@ -118,7 +118,8 @@ TEST(ResultsTable, TextsSurviveEveryFormatAndTheJoins) {
     SCOPED_TRACE(first);
     std::string error;
     ASSERT_TRUE(WriteResultsTable(dir.Path() + "/" + first, {odd, plain}, error)) << error;
-    for (const char* joined : {"j.csv", "j.tsv", "j.jsonl"}) {
+    // The extension in any case.
+    for (const char* joined : {"j.CSV", "j.Tsv", "j.jsonl"}) {
       const std::string out = dir.Path() + "/" + joined;
       const ToolRun r = Tool({"--merge-results", out, dir.Path() + "/" + first, dir.Path() + "/" + first});
       ASSERT_EQ(r.code, 0) << r.err;
