@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -65,6 +66,40 @@ TEST(BatchReplay, RunsGetTheInteractiveValuesAndFailedRunsTheirMessage) {
   EXPECT_TRUE(rows[2][rcFlowCell].empty());
   EXPECT_EQ(rows[3][rcStatus], "failed");
   EXPECT_NE(rows[3][rcWarnings].find("Unable to open file"), std::string::npos) << rows[3][rcWarnings];
+}
+
+// The numbered XML documents of one run, named in any order and beside
+// another run, are one run under the first name given; --list-runs names
+// the runs as a workflow needs them.
+TEST(BatchReplay, TheDocumentsOfOneRunAreOneRun) {
+  test::TempDir dir;
+  std::vector<std::string> documents;
+  for (int n = 1; n <= 4; ++n) {
+    const std::string member = n % 2 ? "xml/230309_001.frd" : "xml/230309_002.frd";
+    documents.push_back(dir.Write("230309_00" + std::to_string(n) + ".frd", ReadFileBytes(test::DataFile(member)).bytes));
+  }
+  const std::string run = dir.Write("run.txt", synth::HeaderlessText(test::BatchRunShape(0)));
+  const std::string method = dir.Path() + "/plain.kvx";
+  ASSERT_EQ(Tool({run, "--option", "SaveAssociatedData=off", "--save-method", method}).code, 0);
+
+  // The same document by another spelling of its path is the same run.
+  const std::string other = dir.Path() + "/./" + std::filesystem::path(documents[3]).filename().string();
+  const std::vector<std::string> named = {documents[2], documents[0], run, other, documents[1]};
+  std::vector<std::string> args{"--method", method};
+  args.insert(args.end(), named.begin(), named.end());
+  args.insert(args.end(), {"--results", dir.Path() + "/r.csv"});
+  const ToolRun r = Tool(args);
+  const std::vector<ResultRow> rows = Table(dir.Path() + "/r.csv");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][rcRunFile], documents[2]);
+  EXPECT_EQ(rows[1][rcRunFile], run);
+  EXPECT_NE(r.err.find(other + " is part of the run of " + documents[2]), std::string::npos) << r.err;
+
+  std::vector<std::string> list{"--list-runs"};
+  list.insert(list.end(), named.begin(), named.end());
+  const ToolRun listed = Tool(list);
+  EXPECT_EQ(listed.code, 0);
+  EXPECT_EQ(listed.out, documents[2] + "\n" + run + "\n");
 }
 
 // A method that switches no fit on gives each run one row saying so, and
