@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "batch_runs.h"
@@ -55,6 +57,7 @@ TEST(BatchReplay, RunsGetTheInteractiveValuesAndFailedRunsTheirMessage) {
   for (int k = 0; k < 2; ++k) {
     EXPECT_EQ(rows[k][rcRunFile], runs[k]) << "the run file as given";
     EXPECT_EQ(rows[k][rcFlowCell], "1");
+    EXPECT_EQ(rows[k][rcSamples], "method") << "the run names no samples";
     test::ExpectRowMatchesSummary(rows[k], test::InteractiveSummary(test::InteractiveAnalysis(runs[k])));
     const synth::RunShape shape = test::BatchRunShape(k);
     EXPECT_NEAR(std::stod(rows[k][rcKa]) / shape.ka, 1, 0.02);
@@ -64,8 +67,84 @@ TEST(BatchReplay, RunsGetTheInteractiveValuesAndFailedRunsTheirMessage) {
   EXPECT_EQ(rows[2][rcStatus], "failed");
   EXPECT_EQ(rows[2][rcWarnings], "File Read Error: Unable to read file");
   EXPECT_TRUE(rows[2][rcFlowCell].empty());
+  EXPECT_TRUE(rows[2][rcSamples].empty()) << "no sample table was used";
   EXPECT_EQ(rows[3][rcStatus], "failed");
   EXPECT_NE(rows[3][rcWarnings].find("Unable to open file"), std::string::npos) << rows[3][rcWarnings];
+}
+
+// The real eight-channel kinetics export, a copy of it whose labels name
+// twice the concentrations and another analyte, and a run of flow cell 1
+// only, under a method made on the export (1:1 on flow cell 2). The copy
+// is fitted with its own samples: the model depends on ka c only, so its
+// ka is exactly half the original's, kd and Rmax the same. The run
+// without flow cell 2 is told so.
+TEST(BatchReplay, ARunIsAnalysedWithTheSamplesItsFileNames) {
+  test::TempDir dir;
+  const std::string original = test::DataFile("exports/wetlabtools_8k_kinetics.txt");
+  std::string text = ReadFileBytes(original).bytes;
+  const std::size_t headerEnd = text.find('\n');
+  std::string header = text.substr(0, headerEnd);
+  std::string doubledHeader;
+  const std::regex conc("Conc ([0-9.]+) ");
+  auto last = header.cbegin();
+  for (std::sregex_iterator m(header.cbegin(), header.cend(), conc), end; m != end; ++m) {
+    doubledHeader.append(last, (*m)[0].first);
+    doubledHeader += "Conc " + ResultNumber(2 * std::stod((*m)[1].str())) + " ";
+    last = (*m)[0].second;
+  }
+  doubledHeader.append(last, header.cend());
+  doubledHeader = std::regex_replace(doubledHeader, std::regex("sample_1"), "sample_2");
+  ASSERT_NE(doubledHeader.find("Conc 36 "), std::string::npos);
+  const std::string doubled = dir.Write("doubled.txt", doubledHeader + text.substr(headerEnd));
+  const std::string method = dir.Path() + "/8k.kvx";
+  ASSERT_EQ(Tool({original, "--page", "Kinetics", "--set", "KinFcTab=#1", "--set", "KinkakdButton=on", "--set",
+                  "StartKinBox=0", "--set", "EndKinBox=120", "--click", "FitButton", "--option",
+                  "SaveAssociatedData=off", "--save-method", method})
+                .code,
+            0);
+
+  const std::string plain = test::DataFile("headerless_two_curves.txt");
+  const std::string table = dir.Path() + "/r.csv";
+  EXPECT_EQ(Tool({"--method", method, original, doubled, plain, "--results", table}).code, 1);
+  const std::vector<ResultRow> rows = Table(table);
+  ASSERT_EQ(rows.size(), 3u);
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_EQ(rows[k][rcStatus], "ok") << rows[k][rcWarnings];
+    EXPECT_EQ(rows[k][rcFlowCell], "2");
+    EXPECT_EQ(rows[k][rcSamples], "run");
+  }
+  EXPECT_EQ(rows[0][rcAnalyte], "sample_1");
+  EXPECT_EQ(rows[1][rcAnalyte], "sample_2");
+  auto value = [&rows](int row, int column) { return std::stod(rows[row][column]); };
+  EXPECT_NEAR(value(1, rcKa) / value(0, rcKa), 0.5, 1e-6);
+  EXPECT_NEAR(value(1, rcKd) / value(0, rcKd), 1, 1e-6);
+  EXPECT_NEAR(value(1, rcKineticRmax) / value(0, rcKineticRmax), 1, 1e-6);
+  EXPECT_EQ(rows[2][rcStatus], "not fitted");
+  EXPECT_EQ(rows[2][rcSamples], "method");
+  EXPECT_EQ(rows[2][rcWarnings],
+            "no flow cell has a fit switched on and results; The data hold no curves of Flowcell 2");
+}
+
+// A message of several lines is one line of its row: a method with the
+// reference flow cell 1, replayed over a run that has none.
+TEST(BatchReplay, EveryRowIsOneLineOfTheTable) {
+  test::TempDir dir;
+  const std::string method = dir.Path() + "/ref.kvx";
+  ASSERT_EQ(Tool({dir.Write("run.txt", test::IsothermRunText()), "--page", "Ref", "--set", "ReferenceCombo=#1",
+                  "--option", "SaveAssociatedData=off", "--save-method", method})
+                .code,
+            0);
+  const std::string table = dir.Path() + "/r.csv";
+  const std::string run = test::DataFile("exports/wetlabtools_8k_kinetics.txt");
+  Tool({"--method", method, run, run, "--results", table});
+  const std::string text = ReadFileBytes(table).bytes;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+  const std::vector<ResultRow> rows = Table(table);
+  ASSERT_EQ(rows.size(), 1u) << "a run named twice is analysed once";
+  EXPECT_NE(rows[0][rcWarnings].find(
+                "Reference Error: Reference curve not found. Injection 1 does not have curve for reference flow cell"),
+            std::string::npos)
+      << rows[0][rcWarnings];
 }
 
 // The numbered XML documents of one run, named in any order and beside
@@ -170,6 +249,42 @@ TEST(ResultsTable, TextsSurviveEveryFormatAndTheJoins) {
   EXPECT_NE(lines.find("\"affinity_KD\":" + odd[rcAffinityKD] + ","), std::string::npos) << lines;
   EXPECT_NE(lines.find("\"flow_cell\":2,"), std::string::npos);
   EXPECT_NE(lines.find("\"ligand\":null"), std::string::npos);
+}
+
+// Tables written before the samples column join with the others, their
+// rows without it.
+TEST(ResultsTable, TablesWithoutTheLaterColumnsStillJoin) {
+  test::TempDir dir;
+  std::string header;
+  for (std::size_t c = 0; c < kFirstResultColumns; ++c) header += std::string(c ? "," : "") + kResultColumns[c];
+  const std::string csv = dir.Write("old.csv", header + "\nr1.txt,2,Fc 2,A,,,,,1000,,,,,,,,,,,ok,\n");
+  const std::string jsonl = dir.Write(
+      "old.jsonl",
+      "{\"run_file\":\"r2.txt\",\"flow_cell\":1,\"ligand\":null,\"analyte\":null,\"affinity_KD\":null,"
+      "\"affinity_KD_error\":null,\"affinity_Rmax\":null,\"affinity_Rmax_error\":null,\"ka\":null,"
+      "\"ka_error\":null,\"kd\":0.5,\"kd_error\":null,\"km\":null,\"km_error\":null,\"kinetic_KD\":null,"
+      "\"kinetic_KD_error\":null,\"kinetic_Rmax\":null,\"kinetic_Rmax_error\":null,\"res_sd\":null,"
+      "\"status\":\"failed\",\"warnings\":null}\n");
+  ResultRow now;
+  now[rcRunFile] = "r3.txt";
+  now[rcSamples] = "run";
+  std::string error;
+  ASSERT_TRUE(WriteResultsTable(dir.Path() + "/now.tsv", {now}, error)) << error;
+  const std::string out = dir.Path() + "/all.csv";
+  const ToolRun r = Tool({"--merge-results", out, csv, jsonl, dir.Path() + "/now.tsv"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::vector<ResultRow> rows = Table(out);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0][rcKa], "1000");
+  EXPECT_EQ(rows[0][rcStatus], "ok");
+  EXPECT_EQ(rows[1][rcKd], "0.5");
+  EXPECT_EQ(rows[1][rcStatus], "failed");
+  EXPECT_TRUE(rows[0][rcSamples].empty() && rows[1][rcSamples].empty());
+  EXPECT_EQ(rows[2], now);
+
+  // A row as long as the current header under the old one is refused.
+  const std::string mixed = dir.Write("mixed.csv", header + "\n" + std::string(kResultColumns.size() - 1, ',') + "\n");
+  EXPECT_NE(Tool({"--merge-results", out, mixed}).err.find("line 2 has 22 fields, not 21"), std::string::npos);
 }
 
 // A table that cannot be joined names itself and leaves no output.
