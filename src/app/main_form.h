@@ -462,6 +462,9 @@ class TMainForm : public ExperimentListener {
   int OpenFilterIndex = 1;
   std::string OpenFolder;
   std::string DataFilePath;
+  // The loaded data file named its samples and the sample table holds them
+  // (rather than a method's samples or the user's).
+  bool SamplesFromDataFile = false;
   std::string BaseTitle = "Kelvaris";
   bool AllPoints = false;  // the all-points display option
   float LayoutScale = 1.0f;
@@ -509,8 +512,20 @@ class TMainForm : public ExperimentListener {
   // the name in the analyte table, which gains the name when it is new.
   void EnterSample(int injection, const std::string& name, const std::string& molecularWeight,
                    const std::string& concentration);
-  // The rows box, samples and injection list a reader asks for.
-  void ApplySampleLayout(const RawRun& run);
+  // The rows box, samples and injection list a reader asks for. Over a
+  // method's table ("Clear method" off) they replace the method's samples.
+  void ApplySampleLayout(const RawRun& run, bool merging);
+  // What a method's sample table leaves to a run that names its own
+  // samples: its hidden injections and its analytes' molecular weights.
+  struct FileSampleCarryOver {
+    bool active = false;
+    std::vector<int> hiddenInjections;
+    std::vector<std::pair<std::string, std::string>> weights;  // analyte name, MW
+  };
+  // Empties the sample table (and the analyte table when the file names
+  // analytes) for the file's samples; returns what carries over.
+  FileSampleCarryOver ClearSamplesForFile(bool analytesToo, bool merging);
+  void CarryOverMethodSamples(const FileSampleCarryOver& kept);
   // The analyte table gets k rows (the "Number" box of the analytes).
   void SetAnalyteCount(int k);
   // The ligand table and its count box from the ligand list.

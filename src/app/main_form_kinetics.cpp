@@ -195,9 +195,10 @@ void TMainForm::ShowKineticsPage() {
   // The curves shown: the flow cell's, with a concentration unless zero
   // concentrations take part, of the analyte chosen in the filter.
   const int analyte = AnalyteListBox.ItemIndex();
-  bool anyQualifies = false, flowCellZero = false;
+  bool anyQualifies = false, flowCellZero = false, anyCurve = false;
   for (const TCurveInfo& info : Experiment.CurveInfo) {
     flowCellZero |= info.FlowCell == 0;
+    anyCurve |= info.FlowCell == f;
     if (info.FlowCell == f && (FitOptions.showZeroConc || info.Concentration > 0)) anyQualifies = true;
   }
   if (Experiment.StageExists(stKinetics)) {
@@ -213,6 +214,9 @@ void TMainForm::ShowKineticsPage() {
   if (warning.empty() && ligand && Experiment.DataLoaded) {
     if (flowCellZero)
       warning = "Flow cell is zero. Right click on table on Data page and select Reorder";
+    else if (!anyCurve)
+      warning = "The data hold no curves of " +
+                (ligand->Name.empty() ? "flow cell " + std::to_string(f) : ligand->Name);
     else if (!anyQualifies)
       warning = "All concentrations are zero. Check concentrations on Data page";
   }

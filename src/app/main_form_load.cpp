@@ -53,7 +53,15 @@ void NameFlowCells(TExperiment& e, FlowCellNaming naming, int n) {
   }
 }
 
-void TMainForm::ApplySampleLayout(const RawRun& run) {
+void TMainForm::ApplySampleLayout(const RawRun& run, bool merging) {
+  FileSampleCarryOver kept;
+  if (!ClearMethod) kept = ClearSamplesForFile(run.NamesAnalytes(), merging);
+  if (run.rowAnalyteLayout) {
+    const RowAnalyteLayout& l = *run.rowAnalyteLayout;
+    LayoutFromRowAnalytes(l.rows, l.columns, l.analytePerRow, l.analyteNames);
+  }
+  for (const EnteredSample& sample : run.samples)
+    EnterSample(sample.injection, sample.name, sample.molecularWeight, sample.concentration);
   if (run.layoutRows) {
     BusyScope busy(Experiment);
     RowUpDown.SetPosition(*run.layoutRows);
@@ -66,6 +74,7 @@ void TMainForm::ApplySampleLayout(const RawRun& run) {
       injections[i] = {l.samples[i], i < l.analytes.size() ? l.analytes[i] : 0};
     LayoutFromInjectionList(injections, l.analyteNames);
   }
+  if (!ClearMethod) CarryOverMethodSamples(kept);
 }
 
 OpenDialogRequest TMainForm::LoadDialogRequest() {
@@ -216,6 +225,7 @@ bool TMainForm::LoadDataFile(const std::string& path, bool showMessages) {
   const RecognisedFormat format = RecogniseFormat(head.bytes);
   if (format.format == DataFormat::MethodFile) {
     const bool read = ReadMethodFile(path);
+    if (read) SamplesFromDataFile = false;  // the method's table, over any data it loaded
     progress_.Hide();
     Merge = false;
     return read;
@@ -253,6 +263,7 @@ bool TMainForm::LoadDataFile(const std::string& path, bool showMessages) {
 
   // Merging takes the loaded curves and their cells aside before the reset
   // that "Clear method" asks for, and joins them to the new curves after it.
+  const bool ownSamples = run.NamesSamples();
   const bool merging = Merge && Experiment.DataLoaded && Experiment.StageExists(stRaw);
   SetAside old;
   if (merging) old = SetAsideForMerge();
@@ -282,14 +293,10 @@ bool TMainForm::LoadDataFile(const std::string& path, bool showMessages) {
   NameFlowCells(Experiment, run.naming, highest);
   for (std::size_t i = 0; i < run.ligandNames.size() && i < Experiment.Ligands.size(); ++i)
     if (!run.ligandNames[i].empty()) Experiment.Ligands[i].Name = run.ligandNames[i];
-  if (run.rowAnalyteLayout) {
-    const RowAnalyteLayout& l = *run.rowAnalyteLayout;
-    LayoutFromRowAnalytes(l.rows, l.columns, l.analytePerRow, l.analyteNames);
-  }
-  if (ClearMethod)
-    for (const EnteredSample& sample : run.samples)
-      EnterSample(sample.injection, sample.name, sample.molecularWeight, sample.concentration);
-  ApplySampleLayout(run);
+  // The samples the file names are the run's, over any table a method
+  // brought; a file that names none leaves that table as it is.
+  SamplesFromDataFile = ownSamples;
+  if (ClearMethod || ownSamples) ApplySampleLayout(run, merging);
 
   Experiment.DataLoaded = true;
   DataFilePath = path;
@@ -298,7 +305,7 @@ bool TMainForm::LoadDataFile(const std::string& path, bool showMessages) {
   Merge = false;
   RefreshFlowCellSelectors();
   DefaultWindows();
-  if (format.carriesConcentrations) FillConcentrationsFromData();
+  if (format.carriesConcentrations && (ClearMethod || ownSamples)) FillConcentrationsFromData();
   LayoutSampleTable();
 
   AllPointAction.SetEnabled(true);

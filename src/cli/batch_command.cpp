@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "cli/batch_run.h"
+#include "cli/batch_run_files.h"
 #include "cli/results_table.h"
 
 namespace kelvaris {
@@ -12,11 +13,22 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: kelvaris-cli --method M.kvx RUN... --results FILE.csv|.tsv|.jsonl\n"
-    "       kelvaris-cli --merge-results OUT.csv|.tsv|.jsonl IN...\n";
+    "       kelvaris-cli --merge-results OUT.csv|.tsv|.jsonl IN...\n"
+    "       kelvaris-cli --list-runs FILE...\n";
 
 int Unusable(std::ostream& err, const std::string& message) {
   err << "kelvaris-cli: " << message << "\n" << kUsage;
   return 2;
+}
+
+// The runs among `files`; every file that names a run already named is
+// reported, so that no file is passed over without a word.
+std::vector<BatchRunFile> RunsOf(const std::vector<std::string>& files, std::ostream& err) {
+  std::vector<BatchRunFile> runs = DistinctRuns(files);
+  for (const BatchRunFile& run : runs)
+    for (const std::string& member : run.members)
+      err << "kelvaris-cli: " << member << " is part of the run of " << run.path << ": analysed once\n";
+  return runs;
 }
 
 int ReplayMethod(const std::vector<std::string>& args, std::ostream& err) {
@@ -41,8 +53,8 @@ int ReplayMethod(const std::vector<std::string>& args, std::ostream& err) {
   if (runs.empty()) return Unusable(err, "--method needs at least one run file");
   std::vector<ResultRow> rows;
   bool failed = false;
-  for (const std::string& run : runs) {
-    BatchRunResult r = AnalyseBatchRun(method, run, err);
+  for (const BatchRunFile& run : RunsOf(runs, err)) {
+    BatchRunResult r = AnalyseBatchRun(method, run.path, err);
     failed = failed || r.failed;
     rows.insert(rows.end(), std::make_move_iterator(r.rows.begin()), std::make_move_iterator(r.rows.end()));
   }
@@ -78,16 +90,25 @@ int MergeResults(const std::vector<std::string>& args, std::ostream& err) {
   return 0;
 }
 
+// One line per run for a workflow to make its jobs from.
+int ListRuns(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const std::vector<std::string> files(args.begin() + 1, args.end());
+  for (const std::string& file : files)
+    if (file.rfind("--", 0) == 0) return Unusable(err, file + " cannot be used with --list-runs");
+  for (const BatchRunFile& run : RunsOf(files, err)) out << run.path << "\n";
+  return 0;
+}
+
 }  // namespace
 
 bool IsBatchCommand(const std::vector<std::string>& args) {
   return std::find(args.begin(), args.end(), "--method") != args.end() ||
-         (!args.empty() && args[0] == "--merge-results");
+         (!args.empty() && (args[0] == "--merge-results" || args[0] == "--list-runs"));
 }
 
 int RunBatchCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  (void)out;
   if (!args.empty() && args[0] == "--merge-results") return MergeResults(args, err);
+  if (!args.empty() && args[0] == "--list-runs") return ListRuns(args, out, err);
   return ReplayMethod(args, err);
 }
 

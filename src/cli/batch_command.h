@@ -1,6 +1,7 @@
 // The batch forms of kelvaris-cli:
 //   kelvaris-cli --method M.kvx RUN... --results FILE.csv|.tsv|.jsonl
 //   kelvaris-cli --merge-results OUT IN...
+//   kelvaris-cli --list-runs FILE...
 #pragma once
 
 #include <iosfwd>
@@ -9,7 +10,8 @@
 
 namespace kelvaris {
 
-// Whether the arguments ask for a batch (--method or --merge-results).
+// Whether the arguments ask for a batch (--method, --merge-results or
+// --list-runs).
 bool IsBatchCommand(const std::vector<std::string>& args);
 
 // Exit codes: 0 every run fitted (or every table joined), 1 some run failed

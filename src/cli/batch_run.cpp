@@ -19,10 +19,27 @@ namespace {
 
 using nlohmann::ordered_json;
 
+// A message on one line: every run of line breaks becomes one space, so
+// that a row of the table is one line of its file.
+std::string OneLine(const std::string& text) {
+  std::string line;
+  line.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n' && text[i] != '\r') {
+      line += text[i];
+      continue;
+    }
+    while (i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == '\r')) ++i;
+    if (!line.empty() && line.back() != ' ' && i + 1 < text.size()) line += ' ';
+  }
+  return line;
+}
+
 void AddWarning(std::string& warnings, const std::string& text) {
-  if (text.empty() || warnings.find(text) != std::string::npos) return;
+  const std::string line = OneLine(text);
+  if (line.empty() || warnings.find(line) != std::string::npos) return;
   if (!warnings.empty()) warnings += "; ";
-  warnings += text;
+  warnings += line;
 }
 
 std::string NumberOrEmpty(const ordered_json& value) {
@@ -85,7 +102,7 @@ class BatchSession {
  public:
   BatchSession(const std::string& runPath, std::ostream& err) : run_(runPath), app_(ws_, {}, std::string()) {
     ws_.OnMessage = [this, &err](const RecordedMessage& m) {
-      err << run_ << ": " << m.caption << ": " << m.text << "\n";
+      err << run_ << ": " << m.caption << ": " << OneLine(m.text) << "\n";
       AddWarning(messages_, m.caption + ": " + m.text);
     };
     // The fit's progress dialog works by itself; every other dialog is
@@ -151,6 +168,9 @@ class BatchSession {
     }
   }
 
+  // Which sample table the run was analysed with.
+  const char* SamplesSource() { return form().SamplesFromDataFile ? "run" : "method"; }
+
   BatchRunResult Failed(const std::string& reason) {
     BatchRunResult result;
     result.failed = true;
@@ -192,6 +212,7 @@ class BatchSession {
         row[rcFlowCell] = std::to_string(cell);
         row[rcLigand] = e.Ligands[c].Name;
         row[rcAnalyte] = f.AnalyteName(analyte);
+        row[rcSamples] = SamplesSource();
         std::string warnings;
         bool ok = true;
         if (affinityOn) {
@@ -230,6 +251,7 @@ class BatchSession {
       ResultRow row;
       row[rcRunFile] = run_;
       row[rcStatus] = "not fitted";
+      row[rcSamples] = SamplesSource();
       std::string warnings = "no flow cell has a fit switched on and results";
       for (const auto& [cell, text] : affinityWarning) AddWarning(warnings, text);
       for (const auto& [cell, text] : kineticWarning_) AddWarning(warnings, text);

@@ -18,14 +18,14 @@ constexpr std::size_t kColumns = kResultColumns.size();
 
 // The columns that hold numbers; a JSON line writes them as JSON numbers.
 bool NumericColumn(std::size_t c) {
-  return c != rcRunFile && c != rcLigand && c != rcAnalyte && c != rcStatus && c != rcWarnings;
+  return c != rcRunFile && c != rcLigand && c != rcAnalyte && c != rcStatus && c != rcWarnings && c != rcSamples;
 }
 
 bool EndsWithNoCase(const std::string& s, const char* suffix) {
   const std::string end(suffix);
   return s.size() >= end.size() &&
          std::equal(end.begin(), end.end(), s.end() - static_cast<std::ptrdiff_t>(end.size()),
-                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+                    [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
 // A field quoted when it holds the separator, a quote or a line break.
@@ -115,14 +115,18 @@ bool ReadDelimited(const std::string& path, const std::string& text, char separa
     error = path + ": a quoted field is not closed";
     return false;
   }
-  if (records.empty() || records[0] != Header()) {
+  // The header of this version or of an earlier one, with fewer columns.
+  const std::vector<std::string> header = Header();
+  const std::size_t columns = records.empty() ? 0 : records[0].size();
+  if (columns < kFirstResultColumns || columns > kColumns ||
+      !std::equal(records[0].begin(), records[0].end(), header.begin())) {
     error = path + ": not a Kelvaris result table (its first line is not the column header)";
     return false;
   }
   for (std::size_t r = 1; r < records.size(); ++r) {
-    if (records[r].size() != kColumns) {
+    if (records[r].size() != columns) {
       error = path + ": line " + std::to_string(lines[r]) + " has " + std::to_string(records[r].size()) +
-              " fields, not " + std::to_string(kColumns);
+              " fields, not " + std::to_string(columns);
       return false;
     }
     ResultRow row;
@@ -152,6 +156,7 @@ bool ReadJsonLines(const std::string& path, const std::string& text, std::vector
     ResultRow row;
     for (std::size_t c = 0; c < kColumns; ++c) {
       const auto it = j.find(kResultColumns[c]);
+      if (it == j.end() && c >= kFirstResultColumns) continue;  // written before the column was
       if (it == j.end()) {
         error = path + ": line " + std::to_string(line) + " has no \"" + kResultColumns[c] + "\"";
         return false;

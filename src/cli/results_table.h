@@ -9,20 +9,26 @@
 
 namespace kelvaris {
 
-// The columns, in their order; a JSON line uses them as its keys.
-inline constexpr std::array<const char*, 21> kResultColumns = {
+// The columns, in their order; a JSON line uses them as its keys. New
+// columns go at the end: a table written before them still reads, its rows
+// with those cells empty.
+inline constexpr std::array<const char*, 22> kResultColumns = {
     "run_file", "flow_cell", "ligand", "analyte",
     "affinity_KD", "affinity_KD_error", "affinity_Rmax", "affinity_Rmax_error",
     "ka", "ka_error", "kd", "kd_error", "km", "km_error",
     "kinetic_KD", "kinetic_KD_error", "kinetic_Rmax", "kinetic_Rmax_error",
-    "res_sd", "status", "warnings"};
+    "res_sd", "status", "warnings", "samples"};
+
+// The columns every result table has had.
+inline constexpr std::size_t kFirstResultColumns = 21;
 
 enum ResultColumn {
   rcRunFile, rcFlowCell, rcLigand, rcAnalyte,
   rcAffinityKD, rcAffinityKDError, rcAffinityRmax, rcAffinityRmaxError,
   rcKa, rcKaError, rcKd, rcKdError, rcKm, rcKmError,
   rcKineticKD, rcKineticKDError, rcKineticRmax, rcKineticRmaxError,
-  rcResSd, rcStatus, rcWarnings
+  rcResSd, rcStatus, rcWarnings,
+  rcSamples  // "run": the run file named its samples; "method": the method's sample table
 };
 
 // Every cell as text; an empty cell has no value (a JSON null).
@@ -42,8 +48,8 @@ std::string FormatResultsTable(const std::vector<ResultRow>& rows, TableFormat f
 // Writes the table; false with the reason when the file cannot be written.
 bool WriteResultsTable(const std::string& path, const std::vector<ResultRow>& rows, std::string& error);
 
-// Reads a table written by WriteResultsTable (its format by its extension)
-// and appends its rows; false with the reason (file, line) when the file
+// Reads a table written by WriteResultsTable (its format by its extension),
+// also one written with only the first columns, and appends its rows; false with the reason (file, line) when the file
 // cannot be read or is not such a table. Nothing is appended then.
 bool ReadResultsTable(const std::string& path, std::vector<ResultRow>& rows, std::string& error);
 

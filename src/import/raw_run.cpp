@@ -37,6 +37,19 @@ bool AllocateRawCurves(RawRun& run, long long curves, long long capacity, std::s
   return true;
 }
 
+// A name that makes an analyte of its own ("0" and "d" mark buffer and
+// solvent cells, no analyte).
+bool IsAnalyteName(const std::string& name) { return !name.empty() && name != "0" && name != "d"; }
+
+bool AnyAnalyteName(const std::vector<EnteredSample>& entries) {
+  return std::any_of(entries.begin(), entries.end(), [](const EnteredSample& s) { return IsAnalyteName(s.name); });
+}
+
+bool AnySample(const std::vector<EnteredSample>& entries) {
+  return std::any_of(entries.begin(), entries.end(),
+                     [](const EnteredSample& s) { return !s.name.empty() || !s.concentration.empty(); });
+}
+
 }  // namespace
 
 bool AllocateRawRun(RawRun& run, long long curves, long long capacity, std::size_t fileBytes,
@@ -47,6 +60,24 @@ bool AllocateRawRun(RawRun& run, long long curves, long long capacity, std::size
 bool AllocateRawRunUnfilled(RawRun& run, long long curves, long long capacity, std::size_t fileBytes,
                             ReadMessage& message) {
   return AllocateRawCurves(run, curves, capacity, fileBytes, message, true);
+}
+
+bool RawRun::NamesSamples() const {
+  // Concentration columns of zeros are the columns' default, not a choice.
+  const bool concentrations =
+      carriesConcentrations &&
+      std::any_of(info.begin(), info.end(), [](const TCurveInfo& i) { return i.Concentration != 0; });
+  return concentrations || AnySample(samples) || AnySample(sampleEntries) || rowAnalyteLayout.has_value() ||
+         (injectionList && !injectionList->samples.empty());
+}
+
+bool RawRun::NamesAnalytes() const {
+  auto anyName = [](const std::vector<std::string>& names) {
+    return std::any_of(names.begin(), names.end(), [](const std::string& n) { return !n.empty(); });
+  };
+  return AnyAnalyteName(samples) || AnyAnalyteName(sampleEntries) ||
+         (rowAnalyteLayout && anyName(rowAnalyteLayout->analyteNames)) ||
+         (injectionList && anyName(injectionList->analyteNames));
 }
 
 }  // namespace kelvaris

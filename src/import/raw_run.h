@@ -87,6 +87,14 @@ struct RawRun {
   std::vector<EnteredSample> samples;
   // Messages of a read that went on after them, shown in order.
   std::vector<ReadMessage> notices;
+
+  // Whether the file names its samples: a concentration or an analyte for
+  // some injection. Such a run is analysed with the samples it names, also
+  // over a sample table that a method loaded before it holds; a run that
+  // names none takes that table as it is.
+  bool NamesSamples() const;
+  // Whether it also names analytes, so that the analyte table is its own.
+  bool NamesAnalytes() const;
 };
 
 // Progress of a read in tenths (0 to 10). The loader shows it and lets

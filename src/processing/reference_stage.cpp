@@ -18,6 +18,9 @@ constexpr const char* kNotFoundText =
     "Reference curve not found.\n\nInjection %d does not have curve for reference flow cell";
 constexpr const char* kFailedText =
     "An error occurred while Referencing the data.\nThe Reference function has been turned off.";
+constexpr const char* kOnlyCellText =
+    "Flow cell %d is the only flow cell with curves: there is nothing to subtract it from.\n"
+    "The Reference function has been turned off.";
 
 // The description of the raw curve behind curve c of a stage; null when the
 // curve points nowhere (a stage built without descriptions).
@@ -145,7 +148,12 @@ ReferenceResult ReferenceStage(TExperiment& e, const ReferenceSettings& s) {
   for (int c = 0; c < from.CurveCount; ++c)
     if (FlowCellOf(e, src, c) != f) ++k;
   // Nothing but reference curves: there is nothing to subtract them from.
-  if (k == 0 || !PrepareReferenceStage(e, k, from.Capacity))
+  if (k == 0) {
+    char message[200];
+    std::snprintf(message, sizeof message, kOnlyCellText, f);
+    return Stop(e, result, ReferenceOutcome::Failed, message, "Reference Error");
+  }
+  if (!PrepareReferenceStage(e, k, from.Capacity))
     return Stop(e, result, ReferenceOutcome::Failed, kFailedText, "Error");
 
   // Room for one curve's responses while a reference curve holds the mean

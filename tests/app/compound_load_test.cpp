@@ -95,12 +95,54 @@ TEST_F(CompoundLoad, SamplesFollowTheAnalyteTable) {
   EXPECT_EQ(form.CompoundUpDown.Position(), 2);
   EXPECT_EQ(form.Experiment.CurveInfo[7].Injection, 4);
 
-  // Loading again without "Clear method" keeps the tables as they are.
+  // Loading again without "Clear method": the file's samples replace the
+  // typed ones and the analytes no longer named.
   ASSERT_TRUE(test::TypeIntoCell(form.SampleGrid, 1, 1, "7u"));
   form.ClearMethod = false;
   ASSERT_TRUE(form.LoadDataFile(Run({"Sample_1_Sample=Other\nSample_1_Conc#=1\n"}), true));
-  EXPECT_EQ(form.SampleGrid.Cell(1, 1), "7u");
-  EXPECT_EQ(form.CompoundGrid.RowCount(), 3);
+  EXPECT_EQ(form.SampleGrid.Cell(1, 1), "1n");
+  EXPECT_EQ(form.CompoundGrid.RowCount(), 2);
+  EXPECT_EQ(form.CompoundGrid.Cell(1, 1), "Other");
+}
+
+// A method's tables under the real kinetics run ("Clear method" off): the
+// run is analysed with the samples its file names, keeping the method's
+// hidden injection and the weight it gave an analyte the file names
+// without one. A file that names no samples takes the table as it is.
+TEST_F(CompoundLoad, ARunsOwnSamplesReplaceAMethodsTable) {
+  ASSERT_TRUE(form.LoadDataFile(Run({"Sample_1_Sample=running buffer\n",
+                                     "Sample_1_Sample=Drug\nSample_1_Conc#=5\nSample_1_MW#=300\n",
+                                     "Sample_1_Sample=Drug\nSample_1_Conc#=10\n"}),
+                                true));
+  ASSERT_TRUE(test::TypeIntoCell(form.CompoundGrid, 2, 1, "18"));
+  form.SampleGrid.SetHidden(1, 1, true);
+  form.StockConcBox.SetText("1u");
+
+  form.ClearMethod = false;
+  ASSERT_TRUE(form.LoadDataFile(test::DataFile("t200_b2_binding.blr"), true));
+  EXPECT_TRUE(form.SamplesFromDataFile);
+  const char* cells[] = {"Startup", "0", "0.33n", "0.5n", "0.74n", "1.1n", "1.6n", "2.5n"};
+  for (int row = 1; row <= 8; ++row) {
+    EXPECT_EQ(form.SampleGrid.Cell(1, row), cells[row - 1]) << row;
+    EXPECT_EQ(form.InjAnalyteGrid.Cell(1, row), row == 1 ? "1" : "2") << row;
+  }
+  EXPECT_DOUBLE_EQ(form.ConcentrationOfInjection(8), 2.5e-9);
+  EXPECT_EQ(form.StockConcBox.Text(), "") << "the method's dilution series went with its samples";
+  ASSERT_EQ(form.CompoundGrid.RowCount(), 3);
+  EXPECT_EQ(form.CompoundGrid.Cell(1, 1), "running buffer");
+  EXPECT_EQ(form.CompoundGrid.Cell(2, 1), "18") << "the method's weight for the same analyte";
+  EXPECT_EQ(form.CompoundGrid.Cell(1, 2), "B2");
+  EXPECT_EQ(form.CompoundGrid.Cell(2, 2), "33000") << "the file's own weight";
+  const TCurveSet& raw = form.Experiment.Stage(stRaw);
+  for (int c = 0; c < raw.CurveCount; ++c)
+    EXPECT_EQ((raw.CurveFlags[c] & cfHiddenInjection) != 0, form.Experiment.CurveInfo[c].Injection == 1) << c;
+
+  ASSERT_TRUE(form.LoadDataFile(test::DataFile("headerless_two_curves.txt"), true));
+  EXPECT_FALSE(form.SamplesFromDataFile);
+  EXPECT_EQ(form.SampleGrid.Cell(1, 1), "Startup");
+  EXPECT_EQ(form.SampleGrid.Cell(1, 2), "0");
+  EXPECT_EQ(form.InjAnalyteGrid.Cell(1, 2), "2");
+  EXPECT_EQ(form.CompoundGrid.Cell(1, 2), "B2");
 }
 
 // A corrupt container is refused with its message and the loaded curves

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "batch_runs.h"
@@ -54,6 +57,7 @@ TEST(BatchReplay, RunsGetTheInteractiveValuesAndFailedRunsTheirMessage) {
   for (int k = 0; k < 2; ++k) {
     EXPECT_EQ(rows[k][rcRunFile], runs[k]) << "the run file as given";
     EXPECT_EQ(rows[k][rcFlowCell], "1");
+    EXPECT_EQ(rows[k][rcSamples], "method") << "the run names no samples";
     test::ExpectRowMatchesSummary(rows[k], test::InteractiveSummary(test::InteractiveAnalysis(runs[k])));
     const synth::RunShape shape = test::BatchRunShape(k);
     EXPECT_NEAR(std::stod(rows[k][rcKa]) / shape.ka, 1, 0.02);
@@ -63,8 +67,118 @@ TEST(BatchReplay, RunsGetTheInteractiveValuesAndFailedRunsTheirMessage) {
   EXPECT_EQ(rows[2][rcStatus], "failed");
   EXPECT_EQ(rows[2][rcWarnings], "File Read Error: Unable to read file");
   EXPECT_TRUE(rows[2][rcFlowCell].empty());
+  EXPECT_TRUE(rows[2][rcSamples].empty()) << "no sample table was used";
   EXPECT_EQ(rows[3][rcStatus], "failed");
   EXPECT_NE(rows[3][rcWarnings].find("Unable to open file"), std::string::npos) << rows[3][rcWarnings];
+}
+
+// The real eight-channel kinetics export, a copy of it whose labels name
+// twice the concentrations and another analyte, and a run of flow cell 1
+// only, under a method made on the export (1:1 on flow cell 2). The copy
+// is fitted with its own samples: the model depends on ka c only, so its
+// ka is exactly half the original's, kd and Rmax the same. The run
+// without flow cell 2 is told so.
+TEST(BatchReplay, ARunIsAnalysedWithTheSamplesItsFileNames) {
+  test::TempDir dir;
+  const std::string original = test::DataFile("exports/wetlabtools_8k_kinetics.txt");
+  std::string text = ReadFileBytes(original).bytes;
+  const std::size_t headerEnd = text.find('\n');
+  std::string header = text.substr(0, headerEnd);
+  std::string doubledHeader;
+  const std::regex conc("Conc ([0-9.]+) ");
+  auto last = header.cbegin();
+  for (std::sregex_iterator m(header.cbegin(), header.cend(), conc), end; m != end; ++m) {
+    doubledHeader.append(last, (*m)[0].first);
+    doubledHeader += "Conc " + ResultNumber(2 * std::stod((*m)[1].str())) + " ";
+    last = (*m)[0].second;
+  }
+  doubledHeader.append(last, header.cend());
+  doubledHeader = std::regex_replace(doubledHeader, std::regex("sample_1"), "sample_2");
+  ASSERT_NE(doubledHeader.find("Conc 36 "), std::string::npos);
+  const std::string doubled = dir.Write("doubled.txt", doubledHeader + text.substr(headerEnd));
+  const std::string method = dir.Path() + "/8k.kvx";
+  ASSERT_EQ(Tool({original, "--page", "Kinetics", "--set", "KinFcTab=#1", "--set", "KinkakdButton=on", "--set",
+                  "StartKinBox=0", "--set", "EndKinBox=120", "--click", "FitButton", "--option",
+                  "SaveAssociatedData=off", "--save-method", method})
+                .code,
+            0);
+
+  const std::string plain = test::DataFile("headerless_two_curves.txt");
+  const std::string table = dir.Path() + "/r.csv";
+  EXPECT_EQ(Tool({"--method", method, original, doubled, plain, "--results", table}).code, 1);
+  const std::vector<ResultRow> rows = Table(table);
+  ASSERT_EQ(rows.size(), 3u);
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_EQ(rows[k][rcStatus], "ok") << rows[k][rcWarnings];
+    EXPECT_EQ(rows[k][rcFlowCell], "2");
+    EXPECT_EQ(rows[k][rcSamples], "run");
+  }
+  EXPECT_EQ(rows[0][rcAnalyte], "sample_1");
+  EXPECT_EQ(rows[1][rcAnalyte], "sample_2");
+  auto value = [&rows](int row, int column) { return std::stod(rows[row][column]); };
+  EXPECT_NEAR(value(1, rcKa) / value(0, rcKa), 0.5, 1e-6);
+  EXPECT_NEAR(value(1, rcKd) / value(0, rcKd), 1, 1e-6);
+  EXPECT_NEAR(value(1, rcKineticRmax) / value(0, rcKineticRmax), 1, 1e-6);
+  EXPECT_EQ(rows[2][rcStatus], "not fitted");
+  EXPECT_EQ(rows[2][rcSamples], "method");
+  EXPECT_EQ(rows[2][rcWarnings],
+            "no flow cell has a fit switched on and results; The data hold no curves of Flowcell 2");
+}
+
+// A message of several lines is one line of its row: a method with the
+// reference flow cell 1, replayed over a run that has none.
+TEST(BatchReplay, EveryRowIsOneLineOfTheTable) {
+  test::TempDir dir;
+  const std::string method = dir.Path() + "/ref.kvx";
+  ASSERT_EQ(Tool({dir.Write("run.txt", test::IsothermRunText()), "--page", "Ref", "--set", "ReferenceCombo=#1",
+                  "--option", "SaveAssociatedData=off", "--save-method", method})
+                .code,
+            0);
+  const std::string table = dir.Path() + "/r.csv";
+  const std::string run = test::DataFile("exports/wetlabtools_8k_kinetics.txt");
+  Tool({"--method", method, run, run, "--results", table});
+  const std::string text = ReadFileBytes(table).bytes;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+  const std::vector<ResultRow> rows = Table(table);
+  ASSERT_EQ(rows.size(), 1u) << "a run named twice is analysed once";
+  EXPECT_NE(rows[0][rcWarnings].find(
+                "Reference Error: Reference curve not found. Injection 1 does not have curve for reference flow cell"),
+            std::string::npos)
+      << rows[0][rcWarnings];
+}
+
+// The numbered XML documents of one run, named in any order and beside
+// another run, are one run under the first name given; --list-runs names
+// the runs as a workflow needs them.
+TEST(BatchReplay, TheDocumentsOfOneRunAreOneRun) {
+  test::TempDir dir;
+  std::vector<std::string> documents;
+  for (int n = 1; n <= 4; ++n) {
+    const std::string member = n % 2 ? "xml/230309_001.frd" : "xml/230309_002.frd";
+    documents.push_back(dir.Write("230309_00" + std::to_string(n) + ".frd", ReadFileBytes(test::DataFile(member)).bytes));
+  }
+  const std::string run = dir.Write("run.txt", synth::HeaderlessText(test::BatchRunShape(0)));
+  const std::string method = dir.Path() + "/plain.kvx";
+  ASSERT_EQ(Tool({run, "--option", "SaveAssociatedData=off", "--save-method", method}).code, 0);
+
+  // The same document by another spelling of its path is the same run.
+  const std::string other = dir.Path() + "/./" + std::filesystem::path(documents[3]).filename().string();
+  const std::vector<std::string> named = {documents[2], documents[0], run, other, documents[1]};
+  std::vector<std::string> args{"--method", method};
+  args.insert(args.end(), named.begin(), named.end());
+  args.insert(args.end(), {"--results", dir.Path() + "/r.csv"});
+  const ToolRun r = Tool(args);
+  const std::vector<ResultRow> rows = Table(dir.Path() + "/r.csv");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][rcRunFile], documents[2]);
+  EXPECT_EQ(rows[1][rcRunFile], run);
+  EXPECT_NE(r.err.find(other + " is part of the run of " + documents[2]), std::string::npos) << r.err;
+
+  std::vector<std::string> list{"--list-runs"};
+  list.insert(list.end(), named.begin(), named.end());
+  const ToolRun listed = Tool(list);
+  EXPECT_EQ(listed.code, 0);
+  EXPECT_EQ(listed.out, documents[2] + "\n" + run + "\n");
 }
 
 // A method that switches no fit on gives each run one row saying so, and
@@ -118,7 +232,8 @@ TEST(ResultsTable, TextsSurviveEveryFormatAndTheJoins) {
     SCOPED_TRACE(first);
     std::string error;
     ASSERT_TRUE(WriteResultsTable(dir.Path() + "/" + first, {odd, plain}, error)) << error;
-    for (const char* joined : {"j.csv", "j.tsv", "j.jsonl"}) {
+    // The extension in any case.
+    for (const char* joined : {"j.CSV", "j.Tsv", "j.jsonl"}) {
       const std::string out = dir.Path() + "/" + joined;
       const ToolRun r = Tool({"--merge-results", out, dir.Path() + "/" + first, dir.Path() + "/" + first});
       ASSERT_EQ(r.code, 0) << r.err;
@@ -134,6 +249,42 @@ TEST(ResultsTable, TextsSurviveEveryFormatAndTheJoins) {
   EXPECT_NE(lines.find("\"affinity_KD\":" + odd[rcAffinityKD] + ","), std::string::npos) << lines;
   EXPECT_NE(lines.find("\"flow_cell\":2,"), std::string::npos);
   EXPECT_NE(lines.find("\"ligand\":null"), std::string::npos);
+}
+
+// Tables written before the samples column join with the others, their
+// rows without it.
+TEST(ResultsTable, TablesWithoutTheLaterColumnsStillJoin) {
+  test::TempDir dir;
+  std::string header;
+  for (std::size_t c = 0; c < kFirstResultColumns; ++c) header += std::string(c ? "," : "") + kResultColumns[c];
+  const std::string csv = dir.Write("old.csv", header + "\nr1.txt,2,Fc 2,A,,,,,1000,,,,,,,,,,,ok,\n");
+  const std::string jsonl = dir.Write(
+      "old.jsonl",
+      "{\"run_file\":\"r2.txt\",\"flow_cell\":1,\"ligand\":null,\"analyte\":null,\"affinity_KD\":null,"
+      "\"affinity_KD_error\":null,\"affinity_Rmax\":null,\"affinity_Rmax_error\":null,\"ka\":null,"
+      "\"ka_error\":null,\"kd\":0.5,\"kd_error\":null,\"km\":null,\"km_error\":null,\"kinetic_KD\":null,"
+      "\"kinetic_KD_error\":null,\"kinetic_Rmax\":null,\"kinetic_Rmax_error\":null,\"res_sd\":null,"
+      "\"status\":\"failed\",\"warnings\":null}\n");
+  ResultRow now;
+  now[rcRunFile] = "r3.txt";
+  now[rcSamples] = "run";
+  std::string error;
+  ASSERT_TRUE(WriteResultsTable(dir.Path() + "/now.tsv", {now}, error)) << error;
+  const std::string out = dir.Path() + "/all.csv";
+  const ToolRun r = Tool({"--merge-results", out, csv, jsonl, dir.Path() + "/now.tsv"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::vector<ResultRow> rows = Table(out);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0][rcKa], "1000");
+  EXPECT_EQ(rows[0][rcStatus], "ok");
+  EXPECT_EQ(rows[1][rcKd], "0.5");
+  EXPECT_EQ(rows[1][rcStatus], "failed");
+  EXPECT_TRUE(rows[0][rcSamples].empty() && rows[1][rcSamples].empty());
+  EXPECT_EQ(rows[2], now);
+
+  // A row as long as the current header under the old one is refused.
+  const std::string mixed = dir.Write("mixed.csv", header + "\n" + std::string(kResultColumns.size() - 1, ',') + "\n");
+  EXPECT_NE(Tool({"--merge-results", out, mixed}).err.find("line 2 has 22 fields, not 21"), std::string::npos);
 }
 
 // A table that cannot be joined names itself and leaves no output.

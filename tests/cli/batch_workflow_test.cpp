@@ -1,5 +1,6 @@
-// The Snakemake workflow of examples/batch on six generated runs and one
-// file that is no run, with two cores.
+// The Snakemake workflow of examples/batch on six generated runs, the
+// three numbered XML documents of one run and one file that is no run,
+// with two cores.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,6 +26,8 @@ TEST(BatchWorkflow, TheJoinedTableHoldsEveryRunAsTheInteractiveAnalysisGivesIt) 
   for (int k = 0; k < 6; ++k)
     runs.push_back(dir.Write("runs/run" + std::to_string(k) + ".txt", synth::HeaderlessText(test::BatchRunShape(k))));
   dir.Write("runs/notes.txt", "not a run\n");
+  for (const char* n : {"1", "2", "3"})
+    dir.Write(std::string("runs/230309_00") + n + ".frd", ReadFileBytes(test::DataFile("xml/230309_001.frd")).bytes);
   std::vector<std::string> save = test::InteractiveAnalysis(runs[0]);
   save.insert(save.end(), {"--option", "SaveAssociatedData=off", "--save-method", dir.Path() + "/m.kvx"});
   test::InteractiveSummary(save);
@@ -39,15 +42,19 @@ TEST(BatchWorkflow, TheJoinedTableHoldsEveryRunAsTheInteractiveAnalysisGivesIt) 
   std::string error;
   ASSERT_TRUE(ReadResultsTable(dir.Path() + "/out.csv", merged, error)) << error;
   // Snakemake names the runs in the order of their file names.
-  for (const char* name : {"notes.txt", "run0.txt", "run1.txt", "run2.txt", "run3.txt", "run4.txt", "run5.txt"})
+  // The XML run is one job, under its first document.
+  for (const char* name :
+       {"230309_001.frd", "notes.txt", "run0.txt", "run1.txt", "run2.txt", "run3.txt", "run4.txt", "run5.txt"})
     ASSERT_TRUE(ReadResultsTable(dir.Path() + "/out.csv.runs/" + name + ".csv", singles, error)) << error;
+  EXPECT_FALSE(ReadFileHead(dir.Path() + "/out.csv.runs/230309_002.frd.csv", 1).opened);
   EXPECT_EQ(merged, singles);
-  ASSERT_EQ(merged.size(), 7u);
-  EXPECT_EQ(merged[0][rcRunFile], "runs/notes.txt");
-  EXPECT_EQ(merged[0][rcStatus], "failed");
+  ASSERT_EQ(merged.size(), 8u);
+  EXPECT_EQ(merged[0][rcRunFile], "runs/230309_001.frd");
+  EXPECT_EQ(merged[1][rcRunFile], "runs/notes.txt");
+  EXPECT_EQ(merged[1][rcStatus], "failed");
   for (int k = 0; k < 6; ++k) {
-    EXPECT_EQ(merged[k + 1][rcRunFile], "runs/run" + std::to_string(k) + ".txt");
-    test::ExpectRowMatchesSummary(merged[k + 1], test::InteractiveSummary(test::InteractiveAnalysis(runs[k])));
+    EXPECT_EQ(merged[k + 2][rcRunFile], "runs/run" + std::to_string(k) + ".txt");
+    test::ExpectRowMatchesSummary(merged[k + 2], test::InteractiveSummary(test::InteractiveAnalysis(runs[k])));
   }
 }
 

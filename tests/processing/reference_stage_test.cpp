@@ -264,13 +264,15 @@ TEST_F(ReferenceStageTest, OtherStopsSwitchTheStageOff) {
   EXPECT_TRUE(none.Message.empty());
   EXPECT_FALSE(e.StageExists(stReference));
 
-  // Only reference curves in the source: nothing to subtract them from.
+  // Only reference curves in the source: nothing to subtract them from,
+  // and the message says so rather than reporting an error.
   Load({{1, 1, 0, 1, 30, flat}, {1, 2, 0, 1, 30, flat}});
   const ReferenceResult onlyReference = Run(1, ReferenceMode::Curve);
   EXPECT_EQ(onlyReference.Outcome, ReferenceOutcome::Failed);
   EXPECT_EQ(onlyReference.Message,
-            "An error occurred while Referencing the data.\nThe Reference function has been turned off.");
-  EXPECT_EQ(onlyReference.Caption, "Error");
+            "Flow cell 1 is the only flow cell with curves: there is nothing to subtract it from.\n"
+            "The Reference function has been turned off.");
+  EXPECT_EQ(onlyReference.Caption, "Reference Error");
   EXPECT_TRUE(ws.Messages().empty()) << "no allocation was attempted";
   EXPECT_FALSE(e.StageExists(stReference));
 }
