@@ -470,6 +470,12 @@ class TMainForm : public ExperimentListener {
   void LoadButtonClick();
   // A file dropped on the window loads as a recent file would.
   void LoadDroppedFile(const std::string& path);
+  // One file opened by the Load command's steps (the recent list, a dropped
+  // file, the file named at start), then the analysis replayed.
+  void LoadOneFile(const std::string& path);
+  // After a load: the chain from the raw curves and the Data page, when
+  // data came in.
+  void ReplayLoadedAnalysis();
   void FileListMenuPopup();
   void FileListClick(int index);
   void FormPaint();
