@@ -647,8 +647,32 @@ class MethodReader {
     f_.ResultPropsLoaded = true;
   }
 
+  // The Kinetics line keeps a flow cell's injection times to three
+  // decimals, its curves' records every digit: a common time the records
+  // hold, and which the line wrote, comes back exactly, so the restored
+  // model is the one that was fitted.
+  void ExactCommonTimes() {
+    const std::vector<TCurveKinetics>& records = e_.KineticRecords();
+    auto exact = [&](int flowCell, int slot, double& time) {
+      const std::string written = FormatFixedPattern(time, 3, 3);
+      for (int c = 0; c < RawCount() && static_cast<std::size_t>(c) < records.size(); ++c) {
+        const double value = records[static_cast<std::size_t>(c)].slot[slot].value;
+        if (e_.CurveInfo[c].FlowCell != flowCell || records[static_cast<std::size_t>(c)].model == 0) continue;
+        if (FormatFixedPattern(value, 3, 3) == written) time = value;
+        return;
+      }
+    };
+    for (std::size_t g = 0; g < e_.Ligands.size(); ++g) {
+      TLigand& l = e_.Ligands[g];
+      if (l.Model == 0) continue;
+      if (l.BeginCommon) exact(static_cast<int>(g), ksStart, l.InjectionBegin);
+      if (l.EndCommon) exact(static_cast<int>(g), ksStop, l.InjectionEnd);
+    }
+  }
+
   void Finish() {
     f_.methodFits_.status = std::move(statuses_);
+    ExactCommonTimes();
     if (dataLoaded_) {
       e_.DataLoaded = true;
       f_.DefaultWindows();

@@ -156,8 +156,9 @@ std::pair<std::string, std::string> MethodParts(const std::string& bytes) {
 }
 
 // Kinetic fits with their own links (two curves with a common Rmax of their
-// own) go through save, load and save again unchanged, and the loaded
-// records equal those fitted.
+// own) and a fitted common injection end go through save, load and save
+// again unchanged, and the loaded records equal those fitted (the end
+// too, which the Kinetics line keeps to three decimals only).
 TEST(CliMethod, KineticFitsAndLinksSurviveTheRoundTrip) {
   test::TempDir dir;
   std::vector<std::string> args{dir.Write("run.txt", synth::HeaderlessText(synth::RunShape{}))};
@@ -166,20 +167,22 @@ TEST(CliMethod, KineticFitsAndLinksSurviveTheRoundTrip) {
   const std::string first = dir.Path() + "/first.kvx", second = dir.Path() + "/second.kvx";
   args.insert(args.end(), {"--page", "Kinetics", "--set", "KinkakdButton=on", "--set", "StartKinBox=20", "--set",
                            "EndKinBox=80", "--click", "OptionsButton", "--set", "LinkGrid[3,6]=", "--set",
-                           "LinkGrid[4,6]=3", "--click", "OK", "--click", "FitButton",
+                           "LinkGrid[4,6]=3", "--set", "EndFitCheck=on", "--click", "OK", "--click", "FitButton",
                            "--save-method", first});
   int code = 0;
   nlohmann::json before = Summary(args, code);
   ASSERT_EQ(code, 0);
   ASSERT_EQ(before["kinetics"].size(), 7u);
   ASSERT_NE(before["kinetics"][2]["params"]["rmax"], before["kinetics"][0]["params"]["rmax"]) << "Rmax unlinked";
+  const double end = before["kinetics"][0]["params"]["te"][0].get<double>();
+  ASSERT_NE(std::round(end * 1000) / 1000, end) << "a fitted end has more than three decimals";
   nlohmann::json after = Summary({first, "--page", "Kinetics", "--save-method", second}, code);
   ASSERT_EQ(code, 0);
   const auto [text1, data1] = MethodParts(ReadAll(first));
   const auto [text2, data2] = MethodParts(ReadAll(second));
   EXPECT_NE(text1.find("KinRmax: 3 "), std::string::npos);
   // "Fit done" (bit 1 of the Kinetics line) outlives the replay.
-  EXPECT_NE(text1.find("Kinetics: 1 2 51 "), std::string::npos);
+  EXPECT_NE(text1.find("Kinetics: 1 2 59 "), std::string::npos);
   EXPECT_EQ(text1, text2);
   EXPECT_FALSE(data1.empty());
   EXPECT_TRUE(data1 == data2) << "the binary data differ";
