@@ -227,7 +227,7 @@ void TMainForm::ResetExperiment() {
   DespikeAction.SetEnabled(false);
   HideButton.SetEnabled(false);
   SaveMethodButton.SetEnabled(false);
-  methodFitDone_.clear();
+  methodFits_ = {};
   for (auto& props : StageGraphProps)
     if (props) props->SetDefaults();
   ResetGraphs();

@@ -473,6 +473,12 @@ class TMainForm : public ExperimentListener {
   void LoadButtonClick();
   // A file dropped on the window loads as a recent file would.
   void LoadDroppedFile(const std::string& path);
+  // One file opened by the Load command's steps (the recent list, a dropped
+  // file, the file named at start), then the analysis replayed.
+  void LoadOneFile(const std::string& path);
+  // After a load: the chain from the raw curves and the Data page, when
+  // data came in.
+  void ReplayLoadedAnalysis();
   void FileListMenuPopup();
   void FileListClick(int index);
   void FormPaint();
@@ -732,10 +738,17 @@ class TMainForm : public ExperimentListener {
   TLigand* SelectedKineticLigand();
   std::vector<int> kinRowCurves_;
   std::vector<std::string> kinStatus_;
-  // The "fit done" switches of a method loaded with its exact curves (in
-  // binary or from its data file): the replay's kinetics stage clears them,
-  // yet the fits it restored still belong to those curves.
-  std::vector<unsigned char> methodFitDone_;
+  // The fits of a method loaded with its curves, per flow cell: the
+  // replay's kinetics stage clears every fit's "done" switch and status,
+  // yet the fits the method restored belong to those curves.
+  struct MethodFits {
+    std::vector<unsigned char> fitDone;
+    std::vector<std::string> status;
+  };
+  MethodFits methodFits_;
+  // Run by the first kinetics stage after the load: the fits' switches and
+  // status texts back, their residual statistics computed on the curves.
+  void RestoreMethodFits(bool stageFailed);
   void SetKineticStatus(int flowCell, const std::string& text);
   std::vector<const double*> kinResidualRows_, kinTimeRows_;
   std::vector<const TPointFlags*> kinResidualFlags_;

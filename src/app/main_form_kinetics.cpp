@@ -144,15 +144,7 @@ void TMainForm::RunKineticsStage() {
   settings.InjectionEnd = ParseNumber(InjEndBox.Text(), 0);
   const bool failed = RunKineticStage(Experiment, settings).Failed;
   // The first run after a method's load is its replay.
-  const std::vector<unsigned char> restored = std::move(methodFitDone_);
-  methodFitDone_.clear();
-  if (!failed)
-    for (std::size_t f = 0; f < restored.size() && f < Experiment.Ligands.size(); ++f) {
-      if (Experiment.Ligands[f].Model == 0) continue;
-      Experiment.Ligands[f].FitDone = restored[f];
-      // The method's values belong to the inputs it was replayed on.
-      StampKineticInputs(Experiment, static_cast<int>(f));
-    }
+  RestoreMethodFits(failed);
   if (failed) {
     ws_.MessageBox(kKineticsFailedText, "Error", MsgButtons::Ok, MsgIcon::Warning);
     BusyScope busy(Experiment);

@@ -127,10 +127,22 @@ void TMainForm::LoadButtonClick() {
   LoadChosenFiles(chosen);
   ws_.SetCursor(crDefault);
   ws_.SetCurrentFolder(currentFolder);
-  if (Experiment.DataLoaded) {
-    RunChain(stRaw);
-    RefreshDataPage();
-  }
+  ReplayLoadedAnalysis();
+  Experiment.Busy = false;
+}
+
+void TMainForm::ReplayLoadedAnalysis() {
+  if (!Experiment.DataLoaded) return;
+  RunChain(stRaw);
+  RefreshDataPage();
+}
+
+void TMainForm::LoadOneFile(const std::string& path) {
+  Experiment.Busy = true;
+  ws_.SetCursor(crHourGlass);
+  LoadDataFile(path, true);
+  ws_.SetCursor(crDefault);
+  ReplayLoadedAnalysis();
   Experiment.Busy = false;
 }
 
@@ -162,40 +174,22 @@ void TMainForm::FileListClick(int index) {
   }
   if (item.tag != TTitleForm::kFileTag) return;
   const std::string currentFolder = ws_.CurrentFolder();
-  Experiment.Busy = true;
-  ws_.SetCursor(crHourGlass);
-  LoadDataFile(item.caption, true);
-  ws_.SetCursor(crDefault);
+  LoadOneFile(item.caption);
   ws_.SetCurrentFolder(currentFolder);
-  if (Experiment.DataLoaded) {
-    RunChain(stRaw);
-    RefreshDataPage();
-  }
-  Experiment.Busy = false;
 }
 
 void TMainForm::LoadDroppedFile(const std::string& path) {
   if (Experiment.Busy || path.empty()) return;
-  Experiment.Busy = true;
-  ws_.SetCursor(crHourGlass);
-  LoadDataFile(path, true);
-  ws_.SetCursor(crDefault);
-  if (Experiment.DataLoaded) {
-    RunChain(stRaw);
-    RefreshDataPage();
-  }
-  Experiment.Busy = false;
+  LoadOneFile(path);
 }
 
 void TMainForm::FormPaint() {
   if (painted_) return;
   painted_ = true;
   Pages.SetActivePageIndex(pgScheme);
-  if (arguments_.empty()) return;
-  Experiment.Busy = true;
-  LoadDataFile(arguments_.front(), true);
-  RefreshDataPage();
-  Experiment.Busy = false;
+  // The file named at start opens as the Load command opens it: a method
+  // shows its analysis replayed, not only its switches.
+  if (!arguments_.empty()) LoadOneFile(arguments_.front());
 }
 
 bool TMainForm::LoadDataFile(const std::string& path, bool showMessages) {

@@ -5,6 +5,9 @@
 #include <new>
 #include <stdexcept>
 
+#include "analysis/kinetic_estimate.h"
+#include "analysis/kinetic_flow_cell_fit.h"
+#include "analysis/kinetic_residuals.h"
 #include "app/busy_scope.h"
 #include "app/main_form.h"
 #include "import/file_bytes.h"
@@ -105,7 +108,7 @@ bool TMainForm::ReadMethodFile(const std::string& path) {
   Experiment.Busy = true;
 
   // First pass: the curves the method carries.
-  bool dataLoaded = false, dataAsText = false;
+  bool dataLoaded = false;
   if (LoadAssociatedData) {
     RawRun run;
     ReadMessage message;
@@ -119,7 +122,6 @@ bool TMainForm::ReadMethodFile(const std::string& path) {
       const std::string_view text = TextPart(file.bytes);
       switch (FindEmbeddedData(text, dataStart)) {
         case Embedded::Text: {
-          dataAsText = true;
           TextCursor in(text);
           in.Seek(dataStart);
           read = ReadFlowCellLabelledStream(in, run, message, progress);
@@ -156,17 +158,41 @@ bool TMainForm::ReadMethodFile(const std::string& path) {
     ReadMethodText(*this, text, path, dataLoaded);
   }
   Experiment.Busy = true;
-  // Curves rounded to the text's three decimals no longer meet the fit.
-  if (Experiment.DataLoaded && !dataAsText)
-    for (const TLigand& l : Experiment.Ligands) methodFitDone_.push_back(l.FitDone);
+  // The fits belong to curves only; settings alone keep none. Curves read
+  // back from text are rounded to 0.001, which moves a fit by a small part
+  // of its uncertainty: their fits are kept too.
+  methodFits_.fitDone.clear();
   if (Experiment.DataLoaded) {
+    for (const TLigand& l : Experiment.Ligands) methodFits_.fitDone.push_back(l.FitDone);
     AllPointAction.SetEnabled(true);
     DespikeAction.SetEnabled(true);
+  } else {
+    methodFits_.status.clear();
   }
   DefaultWindows();
   LayoutSampleTable();
   ResetGraphs();
   return true;
+}
+
+void TMainForm::RestoreMethodFits(bool stageFailed) {
+  const MethodFits fits = std::move(methodFits_);
+  methodFits_ = {};
+  if (stageFailed || fits.fitDone.empty()) return;
+  std::vector<TLigand>& ligands = Experiment.Ligands;
+  for (std::size_t f = 0; f < ligands.size(); ++f) {
+    if (ligands[f].Model == 0) continue;
+    const int cell = static_cast<int>(f);
+    if (f < fits.fitDone.size()) ligands[f].FitDone = fits.fitDone[f];
+    if (f < fits.status.size()) SetKineticStatus(cell, fits.status[f]);
+    // The method's values belong to the inputs it was replayed on.
+    StampKineticInputs(Experiment, cell);
+    // The residual statistics are not in the file: the restored values
+    // give them again on the loaded curves.
+    int first = -1, last = -1;
+    if (FlowCellPositions(Experiment, cell, first, last))
+      CurveResiduals(first, last, Experiment.Stage(stKinetics), Experiment.KineticRecords());
+  }
 }
 
 bool TMainForm::LoadMethodDataFile(const std::string& path) {

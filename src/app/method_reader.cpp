@@ -161,6 +161,8 @@ class MethodReader {
       ReadFitControlLine(line, f_.KineticFitControl);
     } else if (Starts(line, "FitOptions")) {
       FitOptions(value);
+    } else if (Starts(line, kKineticStatusKey)) {
+      KineticStatus(value);
     } else if (KineticParameter(line, value)) {
     } else if (Starts(line, "Hide")) {
       Hidden(value);
@@ -397,6 +399,14 @@ class MethodReader {
     if (selector != 0) f_.Pages.SetPageCaption(pgKinetics, "KINETICS");
   }
 
+  void KineticStatus(std::string_view value) {
+    int flowCell = -1;
+    std::string status;
+    if (!ReadKineticStatusLine(value, flowCell, status) || flowCell < 0 || flowCell > kMaxLabelledFlowCell) return;
+    if (static_cast<int>(statuses_.size()) <= flowCell) statuses_.resize(static_cast<std::size_t>(flowCell) + 1);
+    statuses_[static_cast<std::size_t>(flowCell)] = std::move(status);
+  }
+
   void FitOptions(std::string_view value) {
     MethodScanner s(value);
     bool* options[] = {&f_.FitOptions.displayPercentRmax, &f_.FitOptions.showZeroConc,
@@ -466,7 +476,10 @@ class MethodReader {
       s.Skip(" \t\n");
       const std::string_view name = s.ReadUntil("\t");
       cg.SetCell(0, r, std::to_string(r));
-      cg.SetCell(2, r, FormatNumber("", ParseNumber(mw, 0)));
+      // The file holds the weight to three decimals, an empty cell as 0:
+      // the cell shows it as typed ("33000", "452.5"), and no weight as none.
+      const double weight = ParseNumber(mw, 0);
+      cg.SetCell(2, r, weight == 0 ? std::string() : FormatFixedPattern(weight, 0, 3));
       cg.SetCell(1, r, std::string(name));
       f_.KmGrid.SetCell(0, r, std::string(name));
       // The number after the TAB: colour index and colour mode.
@@ -634,7 +647,32 @@ class MethodReader {
     f_.ResultPropsLoaded = true;
   }
 
+  // The Kinetics line keeps a flow cell's injection times to three
+  // decimals, its curves' records every digit: a common time the records
+  // hold, and which the line wrote, comes back exactly, so the restored
+  // model is the one that was fitted.
+  void ExactCommonTimes() {
+    const std::vector<TCurveKinetics>& records = e_.KineticRecords();
+    auto exact = [&](int flowCell, int slot, double& time) {
+      const std::string written = FormatFixedPattern(time, 3, 3);
+      for (int c = 0; c < RawCount() && static_cast<std::size_t>(c) < records.size(); ++c) {
+        const double value = records[static_cast<std::size_t>(c)].slot[slot].value;
+        if (e_.CurveInfo[c].FlowCell != flowCell || records[static_cast<std::size_t>(c)].model == 0) continue;
+        if (FormatFixedPattern(value, 3, 3) == written) time = value;
+        return;
+      }
+    };
+    for (std::size_t g = 0; g < e_.Ligands.size(); ++g) {
+      TLigand& l = e_.Ligands[g];
+      if (l.Model == 0) continue;
+      if (l.BeginCommon) exact(static_cast<int>(g), ksStart, l.InjectionBegin);
+      if (l.EndCommon) exact(static_cast<int>(g), ksStop, l.InjectionEnd);
+    }
+  }
+
   void Finish() {
+    f_.methodFits_.status = std::move(statuses_);
+    ExactCommonTimes();
     if (dataLoaded_) {
       e_.DataLoaded = true;
       f_.DefaultWindows();
@@ -663,6 +701,7 @@ class MethodReader {
   int selAnalyte_ = 0;
   int selFc_ = 0;
   int lastKineticCurve_ = -1;
+  std::vector<std::string> statuses_;  // per flow cell
 };
 
 bool ReadMethodText(TMainForm& form, std::string_view text, const std::string& path, bool dataLoaded) {

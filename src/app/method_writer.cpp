@@ -344,6 +344,10 @@ class MethodWriter {
                        (l.BeginCommon ? 16 : 0) | (l.EndCommon ? 32 : 0);
       Line("Kinetics: " + std::to_string(i) + " " + std::to_string(l.Model) + " " + std::to_string(bits) + " " +
            Fixed(l.InjectionEnd, 3) + " " + Fixed(l.InjectionBegin, 3) + "\n\n");
+      // The outcome of the flow cell's last fit, so the loaded analysis
+      // says what the saved one said.
+      const std::string status = f_.KineticStatusText(static_cast<int>(i));
+      if (!status.empty()) WriteKineticStatusLine(out_, static_cast<int>(i), status);
     }
     if (!any) return;
     Line(FitControlLine1(f_.KineticFitControl) + "\n\n");

@@ -180,4 +180,69 @@ void ReadKinParamLine(std::string_view value, TCurveKinetics& r) {
   if (ReadIntToken(value, row) && row >= 0) r.tableRow = row;
 }
 
+std::string EscapeLineText(std::string_view text) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (const char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    switch (ch) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default:
+        if (byte < 0x20 || byte == 0x7f) {
+          out += "\\x";
+          out += hex[byte >> 4];
+          out += hex[byte & 0x0f];
+        } else {
+          out += ch;
+        }
+    }
+  }
+  return out;
+}
+
+std::string UnescapeLineText(std::string_view text) {
+  auto hexValue = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    if (ch != '\\' || i + 1 >= text.size()) {
+      out += ch;
+    } else if (next == '\\' || next == 't' || next == 'n' || next == 'r') {
+      out += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : '\\';
+      ++i;
+    } else if (next == 'x' && i + 3 < text.size() && hexValue(text[i + 2]) >= 0 && hexValue(text[i + 3]) >= 0) {
+      out += static_cast<char>(hexValue(text[i + 2]) * 16 + hexValue(text[i + 3]));
+      i += 3;
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+void WriteKineticStatusLine(std::string& out, int flowCell, std::string_view status) {
+  out += std::string(kKineticStatusKey) + ": " + std::to_string(flowCell) + ' ' + EscapeLineText(status) + "\n\n";
+}
+
+bool ReadKineticStatusLine(std::string_view value, int& flowCell, std::string& status) {
+  MethodScanner s(value);
+  if (!s.ReadInt(flowCell)) return false;
+  // One blank separates the number from the text, which may itself begin
+  // with blanks.
+  if (s.Peek() == ' ') s.Get();
+  status = UnescapeLineText(value.substr(s.Position()));
+  return true;
+}
+
 }  // namespace kelvaris

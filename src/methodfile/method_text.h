@@ -82,4 +82,19 @@ void ReadKinParamLine(std::string_view value, TCurveKinetics& record);
 // A double in the shortest form that reads back to the same value.
 std::string ExactNumber(double value);
 
+// Free text kept on one line of the text part: a backslash becomes "\\",
+// TAB, line feed and carriage return "\t", "\n" and "\r", any other control
+// byte (the 1A that ends the text part among them) "\xHH"; every other byte
+// is written as it is. The reader undoes exactly this and keeps an escape
+// it does not know as it stands.
+std::string EscapeLineText(std::string_view text);
+std::string UnescapeLineText(std::string_view text);
+
+// "KinStatus: flowCell text\n\n": the status of a flow cell's last kinetic
+// fit, its text escaped. The reader returns false when the line names no
+// flow cell.
+inline constexpr const char* kKineticStatusKey = "KinStatus";
+void WriteKineticStatusLine(std::string& out, int flowCell, std::string_view status);
+bool ReadKineticStatusLine(std::string_view value, int& flowCell, std::string& status);
+
 }  // namespace kelvaris

@@ -3,11 +3,14 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <utility>
 
 #include "cli/cli_runner.h"
+#include "platform/recording_canvas.h"
 #include "synthetic_run.h"
 #include "test_support.h"
 
@@ -153,8 +156,9 @@ std::pair<std::string, std::string> MethodParts(const std::string& bytes) {
 }
 
 // Kinetic fits with their own links (two curves with a common Rmax of their
-// own) go through save, load and save again unchanged, and the loaded
-// records equal those fitted.
+// own) and a fitted common injection end go through save, load and save
+// again unchanged, and the loaded records equal those fitted (the end
+// too, which the Kinetics line keeps to three decimals only).
 TEST(CliMethod, KineticFitsAndLinksSurviveTheRoundTrip) {
   test::TempDir dir;
   std::vector<std::string> args{dir.Write("run.txt", synth::HeaderlessText(synth::RunShape{}))};
@@ -163,26 +167,122 @@ TEST(CliMethod, KineticFitsAndLinksSurviveTheRoundTrip) {
   const std::string first = dir.Path() + "/first.kvx", second = dir.Path() + "/second.kvx";
   args.insert(args.end(), {"--page", "Kinetics", "--set", "KinkakdButton=on", "--set", "StartKinBox=20", "--set",
                            "EndKinBox=80", "--click", "OptionsButton", "--set", "LinkGrid[3,6]=", "--set",
-                           "LinkGrid[4,6]=3", "--click", "OK", "--click", "FitButton", "--save-method", first});
+                           "LinkGrid[4,6]=3", "--set", "EndFitCheck=on", "--click", "OK", "--click", "FitButton",
+                           "--save-method", first});
   int code = 0;
   nlohmann::json before = Summary(args, code);
   ASSERT_EQ(code, 0);
   ASSERT_EQ(before["kinetics"].size(), 7u);
   ASSERT_NE(before["kinetics"][2]["params"]["rmax"], before["kinetics"][0]["params"]["rmax"]) << "Rmax unlinked";
+  const double end = before["kinetics"][0]["params"]["te"][0].get<double>();
+  ASSERT_NE(std::round(end * 1000) / 1000, end) << "a fitted end has more than three decimals";
   nlohmann::json after = Summary({first, "--page", "Kinetics", "--save-method", second}, code);
   ASSERT_EQ(code, 0);
   const auto [text1, data1] = MethodParts(ReadAll(first));
   const auto [text2, data2] = MethodParts(ReadAll(second));
   EXPECT_NE(text1.find("KinRmax: 3 "), std::string::npos);
   // "Fit done" (bit 1 of the Kinetics line) outlives the replay.
-  EXPECT_NE(text1.find("Kinetics: 1 2 51 "), std::string::npos);
+  EXPECT_NE(text1.find("Kinetics: 1 2 59 "), std::string::npos);
   EXPECT_EQ(text1, text2);
   EXPECT_FALSE(data1.empty());
   EXPECT_TRUE(data1 == data2) << "the binary data differ";
-  // The fit's message belongs to the fit just made, not to the method.
-  for (auto* j : {&before, &after})
-    for (auto& curve : (*j)["kinetics"]) curve.erase("status");
+  // The fits' status and residual SD come back with them.
   EXPECT_EQ(after["kinetics"], before["kinetics"]);
+}
+
+// Every text a report draws, its date left out.
+class RecordedReports {
+ public:
+  RecordedReports() {
+    SetReportWriter([this](const PrintRequest&) { return std::make_unique<Job>(texts_); });
+  }
+  ~RecordedReports() { SetReportWriter(nullptr); }
+  std::vector<std::string> Take() { return std::exchange(texts_, {}); }
+
+ private:
+  class Job : public PrintJob {
+   public:
+    explicit Job(std::vector<std::string>& out) : out_(out) { NewPage(); }
+    int PageWidth() const override { return 2480; }
+    int PageHeight() const override { return 3508; }
+    int DotsPerInch() const override { return 300; }
+    Canvas& Page() override { return *pages_.back(); }
+    void NewPage() override { pages_.push_back(std::make_unique<RecordingCanvas>(2480, 3508, 300)); }
+    bool End() override {
+      static const std::regex date(R"(\d\d/\d\d/\d\d  \d\d:\d\d:\d\d)");
+      for (const auto& page : pages_)
+        for (const std::string& text : page->Texts())
+          if (!std::regex_match(text, date)) out_.push_back(text);
+      return true;
+    }
+
+   private:
+    std::vector<std::string>& out_;
+    std::vector<std::unique_ptr<RecordingCanvas>> pages_;
+  };
+  std::vector<std::string> texts_;
+};
+
+// Fitted kinetics of the real four-flow-cell run (Zero, Crop, reference
+// flow cell 3, affinity and the 1:1 model on flow cell 4) saved with its
+// data in binary, as text, and naming its data file, then loaded: each
+// reads as the saved analysis did, before any page is visited (the
+// summary's residual SD was 88 instead of 0.95 and the status empty) and
+// on the Kinetics and Result pages and in the report. Text data are
+// rounded to 0.001, so their residual SD may move by that much.
+TEST(CliMethod, ALoadedAnalysisReadsAsTheSavedOneDid) {
+  test::TempDir dir;
+  RecordedReports reports;
+  std::vector<std::string> args{
+      KELVARIS_TEST_DATA "/t200_b2_binding.blr", "--page", "Zero", "--set", "StartZeroBox=100", "--set",
+      "StopZeroBox=109", "--set", "ZeroCheck=on", "--page", "Crop", "--set", "StartCropBox=50", "--set",
+      "StopCropBox=970", "--set", "CropCheck=on", "--page", "Ref", "--set", "ReferenceCombo=#3", "--page", "Bound",
+      "--set", "StartBoundBox=400", "--set", "StopBoundBox=450", "--set", "BoundCheck=on", "--page", "Affinity",
+      "--set", "FitFcTab=#3", "--set", "FitCheck=on", "--page", "Kinetics", "--set", "KinFcTab=#3", "--set",
+      "KinkakdButton=on", "--set", "StartKinBox=109.9", "--set", "EndKinBox=460.3", "--click", "FitButton"};
+  const std::vector<std::string> pages{
+      "--page", "Kinetics", "--set", "KinFcTab=#3", "--page", "Result", "--click", "PrintButton",
+      "--set", "MethodDetailsCheck=on", "--set", "AffinityTableCheck=on", "--set", "KineticsTableCheck=on",
+      "--set", "PrintGraphCheck=on", "--click", "Cancel", "--report", dir.Path() + "/r.pdf"};
+  struct Case {
+    const char* option;  // the save option set before this save, the earlier ones kept
+    const char* file;
+    double tolerance;  // of the residual SD
+  } cases[] = {{"DataAsText=off", "binary.kvx", 0}, {"DataAsText=on", "text.kvx", 1e-3},
+               {"SaveAssociatedData=off", "named.kvx", 0}};
+  for (const Case& k : cases) args.insert(args.end(), {"--option", k.option, "--save-method", dir.Path() + "/" + k.file});
+  args.insert(args.end(), pages.begin(), pages.end());
+  int code = 0;
+  const nlohmann::json saved = Summary(args, code);
+  ASSERT_EQ(code, 0);
+  const std::vector<std::string> savedReport = reports.Take();
+  ASSERT_FALSE(saved["kinetics"].empty());
+  ASSERT_FALSE(saved["kinetics"][0]["status"].get<std::string>().empty());
+  ASSERT_FALSE(saved["controls"]["ChisqLabel"].get<std::string>().empty());
+
+  auto expectSameKinetics = [](const nlohmann::json& loaded, const nlohmann::json& saved, double tolerance) {
+    ASSERT_EQ(loaded["kinetics"].size(), saved["kinetics"].size());
+    for (std::size_t c = 0; c < saved["kinetics"].size(); ++c) {
+      nlohmann::json x = loaded["kinetics"][c], y = saved["kinetics"][c];
+      EXPECT_NEAR(x["res_sd"].get<double>(), y["res_sd"].get<double>(), tolerance * y["res_sd"].get<double>()) << c;
+      x.erase("res_sd"), y.erase("res_sd");
+      EXPECT_EQ(x, y) << c;
+    }
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.file);
+    std::vector<std::string> load{dir.Path() + "/" + k.file};
+    expectSameKinetics(Summary(load, code), saved, k.tolerance);
+    ASSERT_EQ(code, 0);
+    load.insert(load.end(), pages.begin(), pages.end());
+    const nlohmann::json shown = Summary(load, code);
+    expectSameKinetics(shown, saved, k.tolerance);
+    EXPECT_EQ(shown["grids"]["KinGrid"], saved["grids"]["KinGrid"]);
+    EXPECT_EQ(shown["controls"]["ChisqLabel"], saved["controls"]["ChisqLabel"]);
+    EXPECT_EQ(shown["affinity"][0]["texts"], saved["affinity"][0]["texts"]);
+    EXPECT_EQ(shown["result"], saved["result"]);
+    EXPECT_EQ(reports.Take(), savedReport);
+  }
 }
 
 // The bundled example method (made by `make example-method`) carries its
@@ -212,6 +312,17 @@ TEST(CliMethod, TheBundledExampleMethodReplays) {
     const double before = restored[p][0].get<double>();
     EXPECT_NEAR(refitted["kinetics"][0]["params"][p][0].get<double>(), before, std::abs(before) * 1e-6) << p;
   }
+}
+
+// A method written before the fits' status was kept is written again byte
+// for byte (apart from its time stamp) when nothing has changed.
+TEST(CliMethod, AnOlderMethodIsWrittenAgainAsItWas) {
+  const std::string method = std::string(KELVARIS_SOURCE_DIR) + "/examples/demo_method.kvx";
+  test::TempDir dir;
+  int code = 0;
+  Summary({method, "--page", "Kinetics", "--page", "Result", "--save-method", dir.Path() + "/again.kvx"}, code);
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(MethodParts(ReadAll(dir.Path() + "/again.kvx")), MethodParts(ReadAll(method)));
 }
 
 }  // namespace

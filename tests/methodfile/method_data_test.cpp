@@ -105,5 +105,40 @@ TEST(MethodDataTest, KineticParameterLinesReadBackEveryField) {
   EXPECT_EQ(r.value, 0) << "a value that is not a number is not taken";
 }
 
+// A fit's status is free text on one line: whatever it holds, the line
+// stays one line of the text part and reads back to the same text.
+TEST(MethodDataTest, AStatusLineKeepsAnyTextOnOneLine) {
+  struct Case {
+    std::string status, written;
+  } cases[] = {
+      {"Fit OK", "Fit OK"},
+      {"  kd at its limit 0 (1/s)  ", "  kd at its limit 0 (1/s)  "},  // blanks at both ends kept
+      {"a\tb\nc\rd", "a\\tb\\nc\\rd"},
+      {std::string("end\x1a after") + '\0' + "nul", "end\\x1A after\\x00nul"},  // 1A would end the text part
+      {"back\\slash \\n", "back\\\\slash \\\\n"},
+      {"k\xc2\xb5 \xe2\x89\xa5 0", "k\xc2\xb5 \xe2\x89\xa5 0"},  // UTF-8 as it is
+      {"", ""},
+  };
+  for (const Case& k : cases) {
+    std::string out;
+    WriteKineticStatusLine(out, 12, k.status);
+    EXPECT_EQ(out, "KinStatus: 12 " + k.written + "\n\n") << k.written;
+    const std::string line = out.substr(0, out.size() - 2);
+    EXPECT_EQ(MethodTextPart(out), line + "\n\n") << k.written;
+    int flowCell = -1;
+    std::string status = "old";
+    ASSERT_TRUE(ReadKineticStatusLine(MethodValue(line), flowCell, status)) << k.written;
+    EXPECT_EQ(flowCell, 12);
+    EXPECT_EQ(status, k.status) << k.written;
+  }
+  // Escapes it does not know stay as they stand; a line without a flow
+  // cell is not read.
+  EXPECT_EQ(UnescapeLineText("\\q \\x4 \\xZZ \\"), "\\q \\x4 \\xZZ \\");
+  EXPECT_EQ(UnescapeLineText("\\x41\\x7e"), "A~");
+  int flowCell = -1;
+  std::string status;
+  EXPECT_FALSE(ReadKineticStatusLine("Fit OK", flowCell, status));
+}
+
 }  // namespace
 }  // namespace kelvaris

@@ -91,6 +91,9 @@ TEST(WindowScreenshots, EveryPageOfTheAnalysedExample) {
   form.StartKinBox.UserSetText("20");
   form.EndKinBox.UserSetText("80");
   QTimer::singleShot(20000, &progress, [&progress] { progress.done(QDialog::Rejected); });
+  // Fit is enabled by the idle step once the flow cell has a model; a busy
+  // machine may not have reached it yet.
+  form.ApplicationIdle();
   form.FitButton.Click();
   EXPECT_EQ(form.KineticStatusText(1), "Fit OK");
   EXPECT_TRUE(form.Experiment.StageExists(stBound));
