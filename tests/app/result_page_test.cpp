@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "analysis/affinity_entries.h"
 #include "analysis/affinity_texts.h"
 #include "app/application.h"
 #include "model/numbers.h"
@@ -483,6 +484,70 @@ TEST_F(ResultKineticRun, ApplyToAllReachesOnlyGraphsOfTheSameKind) {
   // The records survive the next run of the page.
   form().RunChain(stResult);
   EXPECT_EQ(residualKd[1]->Appearance().yTitle, "Misfit");
+}
+
+// The residual graphs hold data minus fit: the sensorgrams minus their
+// models (the kd-only model of flow cell 3 from te on, te included) and the
+// bound responses minus the isotherm at their concentration.
+TEST_F(ResultKineticRun, ResidualGraphsHoldDataMinusTheFits) {
+  ASSERT_TRUE(form().Pages.UserSelect(pgKinetics));
+  ASSERT_TRUE(form().KinFcTab.UserSelect(2));
+  form().KinkdButton.UserClick();
+  ASSERT_TRUE(form().Pages.UserSelect(pgBound));
+  form().StartBoundBox.UserSetText("60");
+  form().StopBoundBox.UserSetText("75");
+  form().BoundCheck.UserClick();
+  ASSERT_TRUE(form().Pages.UserSelect(pgFit));
+  for (int tab : {1, 2}) {
+    ASSERT_TRUE(form().FitFcTab.UserSelect(tab));
+    form().FitCheck.UserClick();
+  }
+  ASSERT_TRUE(form().Pages.UserSelect(pgResult));
+  form().ShowConcButton.Click();
+  form().ShowResidualButton.Click();
+  ws.FireAllTimers();
+
+  const TCurveSet& res = e().Stage(stResult);
+  const auto sameSource = [&](int stage, int c) {
+    const TCurveSet& set = e().Stage(stage);
+    for (int k = 0; k < set.CurveCount; ++k)
+      if (set.SourceCurve[k] == res.SourceCurve[c]) return k;
+    return -1;
+  };
+  int sensorgrams = 0, kdOnly = 0, bound = 0;
+  for (int c = 0; c < res.CurveCount; ++c) {
+    const int kind = form().ResultData.CurveKind.at(static_cast<std::size_t>(c));
+    if (kind == rkSensorgramResidual) {
+      const TCurveSet& kin = e().Stage(stKinetics);
+      const int k = sameSource(stKinetics, c);
+      ASSERT_GE(k, 0);
+      TCurveKinetics r = e().Kinetics[static_cast<std::size_t>(res.SourceCurve[c])];
+      const int n = kin.PointCount[k];
+      std::vector<double> model(static_cast<std::size_t>(n));
+      ASSERT_EQ(EvaluateModel(r, kin.TimeOf(k), model.data(), n), 0);
+      const int first = r.model == 1 ? 160 : 0;  // te = 80 s is the 161st point
+      ASSERT_EQ(kin.TimeOf(k)[first], r.model == 1 ? 80 : 0);
+      ASSERT_EQ(res.PointCount[c], n - first) << "curve " << c;
+      for (int i = first; i < n; ++i) {
+        ASSERT_EQ(res.TimeOf(c)[i - first], kin.TimeOf(k)[i]);
+        ASSERT_NEAR(res.ResponseOf(c)[i - first], kin.ResponseOf(k)[i] - model[static_cast<std::size_t>(i)], 1e-12)
+            << "curve " << c << " t " << kin.TimeOf(k)[i];
+      }
+      ++sensorgrams;
+      kdOnly += r.model == 1;
+    } else if (kind == rkBoundResidual) {
+      const TCurveSet& fit = e().Stage(stAffinity);
+      const int k = sameSource(stAffinity, c);
+      ASSERT_GE(k, 0);
+      const double conc = fit.TimeOf(k)[atConcentration], kd = fit.TimeOf(k)[atKd1], rmax = fit.ResponseOf(k)[arRmax1];
+      ASSERT_GT(kd, 0);
+      EXPECT_NEAR(res.ResponseOf(c)[arBound], fit.ResponseOf(k)[arBound] - rmax * conc / (conc + kd), 1e-12) << c;
+      ++bound;
+    }
+  }
+  EXPECT_EQ(sensorgrams, 14) << "seven with concentrations on each of two flow cells";
+  EXPECT_EQ(kdOnly, 7);
+  EXPECT_GT(bound, 0);
 }
 
 // With "Display as % Rmax" the modelled sensorgrams start at the injection,
