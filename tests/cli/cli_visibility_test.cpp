@@ -246,6 +246,33 @@ TEST(CliVisibility, ChoppingACycleRenumbersTheInjectionsAndTheirCells) {
   }
 }
 
+// Chopping the first of three cycles at 250 s and 450 s moves the other
+// two to injections 4 and 5; points hidden on the Data graph afterwards are
+// cut on every piece at their own times, the later pieces' included.
+TEST(CliVisibility, ChoppingTheFirstCycleAndHidingPointsOnItsPieces) {
+  test::TempDir dir;
+  const std::string file = LongCycles(dir, 3);
+  CliOutcome r = Cli({file, "--set", "SampleGrid[A1]=1uM", "--set", "SampleGrid[A2]=2uM", "--set", "SampleGrid[A3]=3uM",
+                      "--select", "SampleGrid[A1]", "--click", "ChopItem", "--set", "ChopPlot=250", "--set",
+                      "ChopPlot=450", "--click", "OK", "--select", "DataPlot=100,104,-1e6,1e6", "--click",
+                      "DataPlot:HidePoints"},
+                     true);
+  ASSERT_EQ(r.code, 0) << r.err;
+  const json& raw = r.summary["stages"]["0"]["curves"];
+  EXPECT_EQ(Column(raw, "injection"), (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(Column(raw, "points"), (std::vector<int>{251, 200, 150, 601, 601}));
+  const json& grid = r.summary["grids"]["SampleGrid"];
+  const char* cells[] = {"1uM", "1uM", "1uM", "2uM", "3uM"};
+  for (int row = 1; row <= 5; ++row) EXPECT_EQ(grid[row][1], cells[row - 1]) << row;
+  for (std::size_t c = 0; c < raw.size(); ++c) {
+    std::vector<double> cut;
+    for (std::size_t k = 0; k < raw[c]["f"].size(); ++k)
+      if ((raw[c]["f"][k].get<int>() & 0xff) == 14) cut.push_back(raw[c]["t"][k].get<double>());
+    EXPECT_EQ(cut, (std::vector<double>{100, 101, 102, 103, 104})) << "curve " << c;
+    EXPECT_EQ(r.summary["stages"]["1"]["curves"][c]["points"], raw[c]["points"].get<int>() - 5) << "curve " << c;
+  }
+}
+
 // A mark beyond the end of a curve gives it no piece but reserves its
 // injection number all the same. Injection 3 is first cut at 300 s; then
 // injections 2 (600 s) and 3 (300 s) are cut at 250 s and 450 s.
