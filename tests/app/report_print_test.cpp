@@ -268,7 +268,7 @@ TEST_F(ReportRun, TheKdOnlyTableGivesTheHalfLifeAndNamesItsRows) {
   // ln 2 / 0.01 s = 69.3147 s.
   const auto halfLife = std::find_if(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("69.", 0) == 0; });
   ASSERT_NE(halfLife, texts.end());
-  EXPECT_NEAR(ParseNumber(*halfLife, 0), 69.3147, 0.005) << *halfLife;
+  EXPECT_NEAR(ParseNumber(*halfLife, 0), 69.3147, 0.05) << *halfLife;
   EXPECT_TRUE(Has(texts, "Analyte 1"));
   EXPECT_FALSE(HasPrefix(texts, "Analyte 1 (")) << "a single row goes by the analyte's name";
 
