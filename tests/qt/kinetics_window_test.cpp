@@ -70,6 +70,9 @@ TEST_F(KineticsWindowTest, TheFitRunsInItsWindowAndThePageShowsTheResult) {
   QTimer::singleShot(20000, &progress, [this] { progress.done(QDialog::Rejected); });
   auto* fit = window.findChild<QToolButton*>("FitButton");
   ASSERT_NE(fit, nullptr);
+  // The idle step enables Fit once the flow cell has a model; on a busy
+  // machine it may not have run yet.
+  ASSERT_TRUE(test::WaitFor([&] { return fit->isEnabled(); }));
   QTest::mouseClick(fit, Qt::LeftButton);
   EXPECT_EQ(form.KineticStatusText(1), "Fit OK");
   EXPECT_FALSE(progress.isVisible());
