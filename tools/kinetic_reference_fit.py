@@ -7,7 +7,8 @@ mass-transport model (closed forms, the latter through scipy.special.lambertw),
 adds deterministic noise (the same sequence the C++ test makes), and fits ka,
 kd and Rmax (and km) shared by the three curves with scipy's least_squares,
 which shares no code with ours, on the points at or after the injection begin.
-Standard errors are sqrt(diag((J'J)^-1) * SSR/(N - M)).
+Standard errors are sqrt(diag((J'J)^-1) * SSR/(N - M)), the ka-kd
+covariance the matching off-diagonal element.
 
 Run once by hand (Debian: python3-scipy); the numbers live in
 tests/analysis/kinetic_flow_cell_fit_test.cpp.
@@ -71,6 +72,8 @@ def fit(model, truth, start):
     cov = np.linalg.inv(r.jac.T @ r.jac) * s2
     print(model.__name__, "values", ["%.10g" % v for v in r.x])
     print(model.__name__, "errors", ["%.10g" % v for v in np.sqrt(np.diag(cov))])
+    ka = len(start) - 3
+    print(model.__name__, "ka-kd covariance", "%.10g" % cov[ka, ka + 1])
     print(model.__name__, "ssr", "%.10g" % (r.fun @ r.fun))
 
 

@@ -16,13 +16,13 @@ namespace {
 
 // 1:1 sensorgrams of one analyte at 1, 2 and 4 µM on flow cell 1: ka 1e4,
 // kd 0.02, Rmax 80 RU, injected from 10 to 110 s, 301 points.
-std::function<double(double)> OneToOne(double c) {
-  return [c](double t) {
+std::function<double(double)> OneToOne(double c, double kd = 0.02) {
+  return [c, kd](double t) {
     TCurveKinetics r;
     r.model = 2;
     r.slot[ksConc].value = c;
     r.slot[ksKa].value = 1e4;
-    r.slot[ksKd].value = 0.02;
+    r.slot[ksKd].value = kd;
     r.slot[ksRmax].value = 80;
     r.slot[ksStart].value = 10;
     r.slot[ksStop].value = 110;
@@ -34,10 +34,11 @@ std::function<double(double)> OneToOne(double c) {
 
 class KineticEstimateTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    test::LoadRun(e, {{1, 1, 1e-6, 1, OneToOne(1e-6), 301},
-                      {1, 2, 2e-6, 1, OneToOne(2e-6), 301},
-                      {1, 3, 4e-6, 1, OneToOne(4e-6), 301}});
+  void SetUp() override { Load({OneToOne(1e-6), OneToOne(2e-6), OneToOne(4e-6)}); }
+  void Load(const std::vector<std::function<double(double)>>& curves) {
+    test::LoadRun(e, {{1, 1, 1e-6, 1, curves[0], 301},
+                      {1, 2, 2e-6, 1, curves[1], 301},
+                      {1, 3, 4e-6, 1, curves[2], 301}});
     e.Ligands[1].Model = 2;
     e.Ligands[1].InjectionBegin = 10;
     e.Ligands[1].InjectionEnd = 110;
@@ -104,6 +105,28 @@ TEST_F(KineticEstimateTest, OnlyMarkedSlotsChangeAndEdgesAreBounded) {
   ASSERT_TRUE(EstimateKinetics(e, 1));
   EXPECT_EQ(rec(0).slot[ksKd].value, 0.001);
   EXPECT_DOUBLE_EQ(rec(2).slot[ksA0].value, OneToOne(4e-6)(110));
+}
+
+// The shared kd is the mean over the curves whose dissociation falls, and
+// never above 0.1 /s.
+TEST_F(KineticEstimateTest, TheSharedKdIsTheMeanOfTheFallingCurvesUpToATenth) {
+  // 4 µM with a response that grows by 1 % a second after te: its own kd is -0.01.
+  const auto rising = [](double t) { return OneToOne(4e-6)(std::min(t, 110.0)) * std::exp(0.01 * std::max(t - 110, 0.0)); };
+  const struct {
+    std::vector<std::function<double(double)>> curves;
+    double kd;
+    const char* why;
+  } cases[] = {
+      {{OneToOne(1e-6, 0.05), OneToOne(2e-6, 0.05), OneToOne(4e-6, 0.08)}, 0.06, "the mean below the cap"},
+      {{OneToOne(1e-6, 0.3), OneToOne(2e-6, 0.3), OneToOne(4e-6, 0.3)}, 0.1, "0.3 /s is capped"},
+      {{OneToOne(1e-6), OneToOne(2e-6), rising}, 0.02, "a rising dissociation is left out"},
+  };
+  for (const auto& c : cases) {
+    Load(c.curves);
+    Mark({ksKd});
+    ASSERT_TRUE(EstimateKinetics(e, 1)) << c.why;
+    for (int raw = 0; raw < 3; ++raw) EXPECT_NEAR(rec(raw).slot[ksKd].value, c.kd, 1e-9) << c.why << " curve " << raw;
+  }
 }
 
 TEST_F(KineticEstimateTest, AnotherFlowCellsEstimateLeavesTheseCurvesAlone) {

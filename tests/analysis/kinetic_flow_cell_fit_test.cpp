@@ -101,21 +101,26 @@ TEST_F(KineticFlowCellFitTest, NoiseFreeCurvesGiveBackTheirParameters) {
 }
 
 TEST_F(KineticFlowCellFitTest, NoisyCurvesAgreeWithAnIndependentSolver) {
-  // scipy least_squares on the same points, model and free parameters.
+  // scipy least_squares on the same points, model and free parameters; the
+  // ka-kd covariance is the off-diagonal element of its (J'J)^-1 s^2. Its
+  // sign is what KD's uncertainty takes off or adds.
   const struct {
     Truth truth;
     double start[4];     // km, ka, kd, Rmax
     double value[4];     // fitted
     double error[4];     // standard errors
+    double covariance;   // ka-kd
   } cases[] = {
       {{2, 0, 1e4, 0.02, 80},
        {0, 1.2e4, 0.025, 70},
        {0, 9901.449417, 0.02000753617, 80.61533992},
-       {0, 54.64016424, 3.309999947e-05, 0.3267934084}},
+       {0, 54.64016424, 3.309999947e-05, 0.3267934084},
+       -3.970975326e-4},
       {{3, 3e6, 1e4, 0.02, 80},
        {3.3e6, 1.2e4, 0.025, 70},
        {2825002.986, 10043.94522, 0.02028406586, 80.60624223},
-       {200896.4467, 183.6237106, 0.0003278938114, 0.3604025464}},
+       {200896.4467, 183.6237106, 0.0003278938114, 0.3604025464},
+       5.618918922e-2},
   };
   for (const auto& c : cases) {
     Load(c.truth, true);
@@ -128,6 +133,7 @@ TEST_F(KineticFlowCellFitTest, NoisyCurvesAgreeWithAnIndependentSolver) {
       EXPECT_NEAR(p.value, c.value[k], 1e-4 * c.value[k]) << c.truth.model << " slot " << slots[k];
       EXPECT_NEAR(p.error, c.error[k], 1e-4 * c.error[k]) << c.truth.model << " slot " << slots[k];
     }
+    EXPECT_NEAR(leader().kaKdCovariance, c.covariance, 1e-4 * std::fabs(c.covariance)) << c.truth.model;
   }
 }
 

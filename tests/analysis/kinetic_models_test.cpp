@@ -191,6 +191,29 @@ TEST(KineticModels, DerivativesAgreeWithDifferencesOfTheModel) {
   }
 }
 
+// The fit asks for a whole curve's derivatives at once: every column, the
+// bulk jump's included, is the one-point derivative above at each time.
+TEST(KineticModels, CurveWiseDerivativesAreThePointwiseOnes) {
+  const std::vector<double> t = {5, 10.5, 30, 69.5, 70.5, 95, 250};
+  const int n = static_cast<int>(t.size());
+  for (int model : {1, 2, 3}) {
+    TCurveKinetics r = Record(model);
+    std::vector<FitParameterEntry> entries = Entries(r);
+    std::vector<int> which(entries.size());
+    for (std::size_t a = 0; a < which.size(); ++a) which[a] = static_cast<int>(a);
+    std::vector<double> out(which.size() * t.size(), -1), work(2 * t.size());
+    ASSERT_EQ(ModelCurveDerivatives(entries, which, 0, r, t.data(), n, out.data(), work.data()), frOk);
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(ModelDerivatives(entries, 0, r, t[i]), frOk);
+      for (std::size_t a = 0; a < entries.size(); ++a) {
+        const double expected = entries[a].derivative;
+        EXPECT_NEAR(out[a * t.size() + static_cast<std::size_t>(i)], expected, 1e-9 * (std::fabs(expected) + 1))
+            << model << " slot " << entries[a].slot << " t " << t[i];
+      }
+    }
+  }
+}
+
 TEST(CurveResiduals, SumsTheFitsPointsAndCountsTheCurvesOwnFreeParameters) {
   // Curve 0 (1:1) and curve 1 (kd only) with data 1 RU above their models.
   TCurveKinetics rec[2] = {Record(2), Record(1)};

@@ -89,6 +89,32 @@ TEST_F(KineticsPageTest, AGeneratedRunGoesFromEstimatesToFittedKaKdAndKD) {
   EXPECT_TRUE(form().KinPlot.HasSim());
 }
 
+// The residual graph holds data minus model at every point; the kd-only
+// model has residuals from te on, te itself included, and 0 before it.
+TEST_F(KineticsPageTest, TheResidualGraphHoldsDataMinusModel) {
+  TypeConcentrations();
+  ChooseOneToOne();  // estimated, so the residuals are far from 0
+  for (CheckBox* button : {&form().KinkakdButton, &form().KinkdButton}) {
+    if (!button->Checked()) button->UserClick();
+    ws.FireAllTimers();
+    const TCurveSet& set = e().Stage(stKinetics);
+    ASSERT_EQ(set.Model.size(), set.Time.size());
+    TCurveKinetics r = e().Kinetics[static_cast<std::size_t>(set.SourceCurve[0])];
+    ASSERT_EQ(r.slot[ksStop].value, 80);
+    const double* t = set.TimeOf(0);
+    std::vector<double> model(static_cast<std::size_t>(set.PointCount[0]));
+    ASSERT_EQ(EvaluateModel(r, t, model.data(), set.PointCount[0]), 0);
+    int atTe = 0;
+    for (int i = 0; i < set.PointCount[0]; ++i) {
+      const bool kept = r.model != 1 || t[i] >= 80;
+      const double expected = kept ? set.ResponseOf(0)[i] - model[static_cast<std::size_t>(i)] : 0;
+      ASSERT_NEAR(set.Model[set.Offset(0) + i], expected, 1e-12) << "model " << r.model << " t " << t[i];
+      atTe += t[i] == 80 && expected != 0;
+    }
+    EXPECT_EQ(atTe, 1) << "model " << r.model << ": a point at te with a residual";
+  }
+}
+
 TEST_F(KineticsPageTest, ClearingTheKaCellAndPressingEstimateRecomputesKaOnly) {
   TypeConcentrations();
   ChooseOneToOne();

@@ -10,6 +10,7 @@
 #include "methodfile/method_text.h"
 #include "platform/headless_window_system.h"
 #include "platform/recording_canvas.h"
+#include "synthetic_run.h"
 #include "test_support.h"
 
 namespace kelvaris {
@@ -272,6 +273,51 @@ TEST(MethodFileRoundTrip, SolventStandardsHiddenInjectionsAndDisplaySettings) {
   EXPECT_TRUE(b.form().DespikeAction.Checked());
   EXPECT_TRUE(b.form().AllPoints);
   EXPECT_EQ(b.form().ResultGraphSwitches, f.ResultGraphSwitches);
+}
+
+// A blank removed from the blanks (curve 0, so that index 0 is written),
+// the mass-transport model with injection times between whole seconds and
+// an injection end box with a fraction come back from the method as they
+// were, and the file saved again is the same.
+TEST(MethodFileRoundTrip, BlankExclusionsAndTheMassTransportModel) {
+  test::TempDir dir;
+  Session a;
+  TMainForm& f = a.form();
+  ASSERT_TRUE(a.Load(dir.Write("run.txt", synth::HeaderlessText(synth::RunShape{}))));
+  const char* cells[] = {"0", "500nM", "250nM", "125nM", "62.5nM", "31.25nM", "15.625nM", "0"};
+  for (int row = 1; row <= 8; ++row) ASSERT_TRUE(test::TypeIntoCell(f.SampleGrid, 1, row, cells[row - 1]));
+  f.InjEndBox.UserSetText("37.5");
+  ASSERT_TRUE(f.Pages.UserSelect(pgBlank));
+  f.BlankGroup.UserSelect(1);  // "Closest"
+  f.FromPlot.SetCurve(0);
+  f.BlankRemoveButton.Click();
+  ASSERT_EQ(a.e().CurveInfo[0].BlankRemoved, 1);
+  ASSERT_TRUE(f.Pages.UserSelect(pgKinetics));
+  f.KinkmkakdButton.UserClick();
+  f.StartKinBox.UserSetText("20.25");
+  f.EndKinBox.UserSetText("80.75");
+  a.ws.FireAllTimers();
+  ASSERT_EQ(a.e().Ligands[1].InjectionEnd, 80.75);
+
+  const std::string first = f.MethodText(true, false);
+  for (const char* line : {"Exclude: 0\n\n", "Kinetics: 1 3 ", " 80.750 20.250\n", "Inj end: 37.5\n"})
+    EXPECT_NE(first.find(line), std::string::npos) << line;
+  Session b;
+  ASSERT_TRUE(b.Load(dir.Write("m.kvx", first)));
+  ExpectSameBinaryMethod(first, b.form().MethodText(true, false));
+  EXPECT_EQ(b.e().CurveInfo[0].BlankRemoved, 1);
+  EXPECT_EQ(b.e().CurveInfo[7].BlankRemoved, 0);
+  EXPECT_EQ(b.e().Stage(stBlank).CurveCount, a.e().Stage(stBlank).CurveCount) << "the removed blank is not carried on";
+  const TLigand& l = b.e().Ligands[1];
+  EXPECT_EQ(l.Model, 3);
+  EXPECT_EQ(l.InjectionBegin, 20.25);
+  EXPECT_EQ(l.InjectionEnd, 80.75);
+  EXPECT_EQ(b.e().Kinetics[1].model, 3);
+  EXPECT_EQ(b.e().Kinetics[1].slot[ksKm].value, a.e().Kinetics[1].slot[ksKm].value);
+  EXPECT_EQ(b.e().Kinetics[1].slot[ksStop].value, 80.75);
+  EXPECT_EQ(b.form().InjEndBox.Text(), "37.5");
+  EXPECT_EQ(b.form().StartDMSOBox.Text(), "12.50") << "a third of the injection end";
+  EXPECT_EQ(b.form().StopDMSOBox.Text(), "25.00");
 }
 
 // Save Method is off after the reset of a load and comes on with the

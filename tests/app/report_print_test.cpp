@@ -248,6 +248,50 @@ TEST_F(ReportRun, TheTablesHoldTheFittedTexts) {
   EXPECT_EQ(printer.PrintKineticsTable(canvas, 150, 150, 2180, 3000, false, 9), 150) << "no such flow cell";
 }
 
+// The kd-only table gives kd and the half-life ln 2 / kd; an analyte whose
+// curves share one kd is one row under the analyte's name, and each curve
+// with a kd of its own gets a row named with its curve number.
+TEST_F(ReportRun, TheKdOnlyTableGivesTheHalfLifeAndNamesItsRows) {
+  ASSERT_TRUE(form().Pages.UserSelect(pgKinetics));
+  ASSERT_TRUE(form().KinFcTab.UserSelect(2));
+  form().KinkdButton.UserClick();
+  ASSERT_EQ(form().KinGrid.Cell(1, 0), "k^d");
+  ASSERT_TRUE(test::TypeIntoCell(form().KinGrid, 1, 1, "0.01"));
+  ws.FireAllTimers();
+  SmallPageJob job(2480, 3508, 300);
+  RecordingCanvas& canvas = *job.pages[0];
+  TReportPrinter printer(form(), job, dialog().Choices(), "");
+  printer.PrintKineticsTable(canvas, 150, 150, 2180, 3000, true, 3);
+  std::vector<std::string> texts = canvas.Texts();
+  EXPECT_TRUE(Has(texts, "Kinetics results: " + form().FlowCellNameOf(3)));
+  EXPECT_TRUE(Has(texts, "1/2")) << "the t^1/2 header";
+  EXPECT_TRUE(Has(texts, "0.01"));
+  // ln 2 / 0.01 s = 69.3147 s.
+  const auto halfLife = std::find_if(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("69.", 0) == 0; });
+  ASSERT_NE(halfLife, texts.end());
+  EXPECT_NEAR(ParseNumber(*halfLife, 0), 69.3147, 0.05) << *halfLife;
+  EXPECT_TRUE(Has(texts, "Analyte 1"));
+  EXPECT_FALSE(HasPrefix(texts, "Analyte 1 (")) << "a single row goes by the analyte's name";
+
+  // Two curves of flow cell 3 that followed the leader's kd take one of their own.
+  std::vector<int> own;
+  const TCurveSet& kin = e().Stage(stKinetics);
+  for (int c = 0; c < kin.CurveCount; ++c) {
+    const int raw = kin.SourceCurve[static_cast<std::size_t>(c)];
+    TCurveKinetics& r = e().Kinetics[static_cast<std::size_t>(raw)];
+    if (e().CurveInfo[static_cast<std::size_t>(raw)].FlowCell == 3 && r.slot[ksKd].linked && own.size() < 2) {
+      r.slot[ksKd].linked = 0;
+      own.push_back(raw);
+    }
+  }
+  ASSERT_EQ(own.size(), 2u);
+  canvas.ClearCalls();
+  printer.PrintKineticsTable(canvas, 150, 150, 2180, 3000, true, 3);
+  texts = canvas.Texts();
+  for (int raw : own) EXPECT_TRUE(Has(texts, "Analyte 1 (" + std::to_string(raw + 1) + ")")) << raw;
+  EXPECT_FALSE(Has(texts, "Analyte 1"));
+}
+
 TEST_F(ReportRun, PercentBoundHasAColumnForEachFlowCellThatCalculatesIt) {
   ASSERT_TRUE(form().Pages.UserSelect(pgFit));
   ASSERT_TRUE(form().FitFcTab.UserSelect(2));
@@ -314,7 +358,7 @@ TEST_F(ReportRun, GraphsFillTheirCellsAndWrapAfterTheWidth) {
   ASSERT_EQ(job.pages.size(), 1u);
   const RecordingCanvas& page = *job.pages[0];
   // Two flow cells with curves, each in a graph of its own: W div 2 wide,
-  // rows H div 4 apart, side by side in the first row.
+  // rows H div 3 apart, side by side in the first row.
   const int d = 2180 / 2;
   for (std::size_t i = 0; i < 2; ++i) {
     const DrawCall* title = TextCall(page, form().ResultPlots[i]->PlotTitle());
@@ -323,6 +367,37 @@ TEST_F(ReportRun, GraphsFillTheirCellsAndWrapAfterTheWidth) {
     EXPECT_LT(title->rect.left, 150 + static_cast<int>(i + 1) * d);
     EXPECT_LT(title->rect.top, 150 + 3208 / 4);
   }
+}
+
+// Ten graphs for two flow cells: two to a row (W div 2 wide, rows H div 3
+// apart), three rows to a page; the seventh starts the next page at the top
+// margin, and both pages get their footer.
+TEST_F(ReportRun, MoreGraphsWrapByTwoAndGoOnOnTheNextPage) {
+  ASSERT_TRUE(form().Pages.UserSelect(pgResult));
+  form().ShowConcButton.Click();
+  form().ShowTrendButton.Click();
+  form().ShowResidualButton.Click();
+  ASSERT_EQ(form().ResultPlots.size(), 10u) << "five kinds on each of two flow cells";
+  dialog().PrintGraphCheck.SetChecked(true);
+  SmallPageJob job(2480, 3508, 300);
+  ASSERT_TRUE(form().PrintReport(job));
+  ASSERT_EQ(job.pages.size(), 2u);
+  const int m = 150, d = 2180 / 2, e3 = 3208 / 3;
+  for (std::size_t i = 0; i < 10; ++i) {
+    const std::size_t page = i / 6;
+    const int row = static_cast<int>(i % 6) / 2, col = static_cast<int>(i % 2);
+    const std::string title = form().ResultPlots[i]->PlotTitle();
+    const DrawCall* call = TextCall(*job.pages[page], title);
+    ASSERT_NE(call, nullptr) << title << " on page " << page + 1;
+    EXPECT_GE(call->rect.left, m + col * d) << title;
+    EXPECT_LT(call->rect.left, m + (col + 1) * d) << title;
+    EXPECT_GE(call->rect.top, m + row * e3) << title;
+    EXPECT_LT(call->rect.top, m + (row + 1) * e3) << title;
+    EXPECT_EQ(TextCall(*job.pages[1 - page], title), nullptr) << title << " only once";
+  }
+  const int footer = PageGeometry(2480, 3508, 300, false).FooterTop();
+  EXPECT_NE(TextCall(*job.pages[0], "1", footer), nullptr);
+  EXPECT_NE(TextCall(*job.pages[1], "2", footer), nullptr);
 }
 
 TEST(Report, OnlyTheResultPageWithoutGraphsPrintsAPageWithItsFooter) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "analysis/affinity_entries.h"
 #include "analysis/affinity_texts.h"
 #include "app/application.h"
 #include "model/numbers.h"
@@ -450,6 +451,69 @@ TEST_F(ResultKineticRun, TheKeyedLayoutCarriesTheSimulationWhenModelsAreShown) {
   EXPECT_NEAR(back.TimeOf(1)[100], res.TimeOf(1)[100], 5e-5);
 }
 
+// The keyed layout's rows for modelled curves: Start1 0.00 and Stop1 the
+// curve's own injection length, te - tb; other curves take 0 and the
+// injection end box. A flow rate adds its row after Ligand. With
+// "Display as % Rmax" the simulation is scaled as the data are.
+TEST_F(ResultKineticRun, TheKeyedLayoutsRowsFollowEachCurvesModel) {
+  ASSERT_TRUE(form().Pages.UserSelect(pgKinetics));
+  ASSERT_TRUE(form().KinFcTab.UserSelect(2));
+  form().StartKinBox.UserSetText("25");
+  form().EndKinBox.UserSetText("70");
+  ws.FireAllTimers();
+  ASSERT_TRUE(form().Pages.UserSelect(pgResult));
+  form().ShowModelButton.Click();
+  form().ShowLigandButton.Click();
+  ASSERT_EQ(form().ResultPlots.size(), 1u);
+  ASSERT_EQ(form().InjEndBox.Text(), "60.00");
+  // Per flow cell seven modelled curves and the blank, which has no model.
+  const auto row = [](const char* key, const std::string& cell2, const std::string& cell3, const std::string& blank) {
+    std::string line = key;
+    for (const std::string& cell : {cell2, cell3}) {
+      for (int k = 0; k < 7; ++k) line += "\t" + cell;
+      line += "\t" + blank;
+    }
+    return line + "\n";
+  };
+  std::string text = form().ResultGraphText(0, TMainForm::rtClamp);
+  EXPECT_NE(text.find(row("Start1", "0.00", "0.00", "0")), std::string::npos) << text.substr(0, 600);
+  EXPECT_NE(text.find("\n" + row("Stop1", "60.00", "45.00", "60.00") + "Channel\t"), std::string::npos)
+      << text.substr(0, 600);
+  EXPECT_EQ(text.find("Flowrate"), std::string::npos) << "no flow rate known";
+  e().FlowRate = 25;
+  text = form().ResultGraphText(0, TMainForm::rtClamp);
+  const std::size_t ligand = text.find("\nLigand\t");
+  ASSERT_NE(ligand, std::string::npos);
+  const std::size_t flowRate = text.find('\n', ligand + 1) + 1;
+  EXPECT_EQ(text.substr(flowRate, text.find('\n', flowRate) + 1 - flowRate), row("Flowrate", "25.00", "25.00", "25.00"));
+  EXPECT_EQ(text.substr(text.find('\n', flowRate) + 1, 6), "Time1\t");
+
+  // The simulation of curve 1 at its 151st point, in % of its Rmax.
+  form().FitOptions.displayPercentRmax = true;
+  form().RunChain(stResult);
+  const TCurveSet& res = e().Stage(stResult);
+  TCurveKinetics r = e().Kinetics[static_cast<std::size_t>(res.SourceCurve[0])];
+  const double rmax = r.slot[ksRmax].value;
+  ASSERT_GT(rmax, 0);
+  r.slot[ksStop].value -= r.slot[ksStart].value;
+  r.slot[ksStart].value = 0;
+  r.slot[ksJump].value = 0;
+  const double t = res.TimeOf(0)[150];
+  double model = 0;
+  ASSERT_EQ(EvaluateModel(r, &t, &model, 1), 0);
+  ASSERT_GT(model, 1);
+  text = form().ResultGraphText(0, TMainForm::rtClamp);
+  std::istringstream lines(text.substr(text.find("Time1\t")));
+  std::string line;
+  for (int k = 0; k <= 151; ++k) ASSERT_TRUE(std::getline(lines, line));
+  std::istringstream cells(line);
+  std::vector<std::string> fields;
+  for (std::string f; std::getline(cells, f, '\t');) fields.push_back(f);
+  ASSERT_GE(fields.size(), 3u);
+  EXPECT_NEAR(ParseNumber(fields[0], -1), t, 5e-5);
+  EXPECT_NEAR(ParseNumber(fields[2], -1), model * 100 / rmax, 5e-5);
+}
+
 // "Apply to all" from a residual binding graph reaches only the residual
 // binding graphs, and each graph keeps a record of its own look.
 TEST_F(ResultKineticRun, ApplyToAllReachesOnlyGraphsOfTheSameKind) {
@@ -483,6 +547,70 @@ TEST_F(ResultKineticRun, ApplyToAllReachesOnlyGraphsOfTheSameKind) {
   // The records survive the next run of the page.
   form().RunChain(stResult);
   EXPECT_EQ(residualKd[1]->Appearance().yTitle, "Misfit");
+}
+
+// The residual graphs hold data minus fit: the sensorgrams minus their
+// models (the kd-only model of flow cell 3 from te on, te included) and the
+// bound responses minus the isotherm at their concentration.
+TEST_F(ResultKineticRun, ResidualGraphsHoldDataMinusTheFits) {
+  ASSERT_TRUE(form().Pages.UserSelect(pgKinetics));
+  ASSERT_TRUE(form().KinFcTab.UserSelect(2));
+  form().KinkdButton.UserClick();
+  ASSERT_TRUE(form().Pages.UserSelect(pgBound));
+  form().StartBoundBox.UserSetText("60");
+  form().StopBoundBox.UserSetText("75");
+  form().BoundCheck.UserClick();
+  ASSERT_TRUE(form().Pages.UserSelect(pgFit));
+  for (int tab : {1, 2}) {
+    ASSERT_TRUE(form().FitFcTab.UserSelect(tab));
+    form().FitCheck.UserClick();
+  }
+  ASSERT_TRUE(form().Pages.UserSelect(pgResult));
+  form().ShowConcButton.Click();
+  form().ShowResidualButton.Click();
+  ws.FireAllTimers();
+
+  const TCurveSet& res = e().Stage(stResult);
+  const auto sameSource = [&](int stage, int c) {
+    const TCurveSet& set = e().Stage(stage);
+    for (int k = 0; k < set.CurveCount; ++k)
+      if (set.SourceCurve[k] == res.SourceCurve[c]) return k;
+    return -1;
+  };
+  int sensorgrams = 0, kdOnly = 0, bound = 0;
+  for (int c = 0; c < res.CurveCount; ++c) {
+    const int kind = form().ResultData.CurveKind.at(static_cast<std::size_t>(c));
+    if (kind == rkSensorgramResidual) {
+      const TCurveSet& kin = e().Stage(stKinetics);
+      const int k = sameSource(stKinetics, c);
+      ASSERT_GE(k, 0);
+      TCurveKinetics r = e().Kinetics[static_cast<std::size_t>(res.SourceCurve[c])];
+      const int n = kin.PointCount[k];
+      std::vector<double> model(static_cast<std::size_t>(n));
+      ASSERT_EQ(EvaluateModel(r, kin.TimeOf(k), model.data(), n), 0);
+      const int first = r.model == 1 ? 160 : 0;  // te = 80 s is the 161st point
+      ASSERT_EQ(kin.TimeOf(k)[first], r.model == 1 ? 80 : 0);
+      ASSERT_EQ(res.PointCount[c], n - first) << "curve " << c;
+      for (int i = first; i < n; ++i) {
+        ASSERT_EQ(res.TimeOf(c)[i - first], kin.TimeOf(k)[i]);
+        ASSERT_NEAR(res.ResponseOf(c)[i - first], kin.ResponseOf(k)[i] - model[static_cast<std::size_t>(i)], 1e-12)
+            << "curve " << c << " t " << kin.TimeOf(k)[i];
+      }
+      ++sensorgrams;
+      kdOnly += r.model == 1;
+    } else if (kind == rkBoundResidual) {
+      const TCurveSet& fit = e().Stage(stAffinity);
+      const int k = sameSource(stAffinity, c);
+      ASSERT_GE(k, 0);
+      const double conc = fit.TimeOf(k)[atConcentration], kd = fit.TimeOf(k)[atKd1], rmax = fit.ResponseOf(k)[arRmax1];
+      ASSERT_GT(kd, 0);
+      EXPECT_NEAR(res.ResponseOf(c)[arBound], fit.ResponseOf(k)[arBound] - rmax * conc / (conc + kd), 1e-12) << c;
+      ++bound;
+    }
+  }
+  EXPECT_EQ(sensorgrams, 14) << "seven with concentrations on each of two flow cells";
+  EXPECT_EQ(kdOnly, 7);
+  EXPECT_GT(bound, 0);
 }
 
 // With "Display as % Rmax" the modelled sensorgrams start at the injection,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -62,6 +63,21 @@ TEST(BatchReplay, RunsGetTheInteractiveValuesAndFailedRunsTheirMessage) {
     const synth::RunShape shape = test::BatchRunShape(k);
     EXPECT_NEAR(std::stod(rows[k][rcKa]) / shape.ka, 1, 0.02);
     EXPECT_NEAR(std::stod(rows[k][rcKd]) / shape.kd, 1, 0.03);
+  }
+  // KD's error from the errors of ka and kd and their covariance, which
+  // the method keeps for the curve that leads the fit (curve 0, the first
+  // "KinParam" line): var = sd^2/ka^2 + kd^2 sa^2/ka^4 - 2 kd cov/ka^3.
+  {
+    const std::string text = ReadFileBytes(method).bytes;
+    const std::size_t at = text.find("KinParam: ");
+    ASSERT_NE(at, std::string::npos);
+    const double cov = std::stod(text.substr(at + 10));
+    ASSERT_NE(cov, 0);
+    const double ka = std::stod(rows[0][rcKa]), sa = std::stod(rows[0][rcKaError]);
+    const double kd = std::stod(rows[0][rcKd]), sd = std::stod(rows[0][rcKdError]);
+    const double sigma = std::sqrt(sd * sd / (ka * ka) + kd * kd * sa * sa / (ka * ka * ka * ka) - 2 * kd * cov / (ka * ka * ka));
+    ASSERT_FALSE(rows[0][rcKineticKDError].empty());
+    EXPECT_NEAR(std::stod(rows[0][rcKineticKDError]) / sigma, 1, 1e-4);
   }
   EXPECT_EQ(rows[2][rcRunFile], bad);
   EXPECT_EQ(rows[2][rcStatus], "failed");
@@ -179,6 +195,25 @@ TEST(BatchReplay, TheDocumentsOfOneRunAreOneRun) {
   const ToolRun listed = Tool(list);
   EXPECT_EQ(listed.code, 0);
   EXPECT_EQ(listed.out, documents[2] + "\n" + run + "\n");
+// A kinetic fit that fails (one iteration allowed) fails its row, which
+// keeps the affinity results, leaves the kinetic columns empty and says why.
+TEST(BatchReplay, AFailedKineticFitFailsItsRow) {
+  test::TempDir dir;
+  const std::string run = dir.Write("run.txt", synth::HeaderlessText(test::BatchRunShape(0)));
+  const std::string method = dir.Path() + "/m.kvx";
+  std::vector<std::string> save = test::InteractiveAnalysis(run);
+  save.insert(save.end() - 2, {"--click", "OptionsButton", "--set", "MaxIterBox=1", "--click", "OK"});
+  save.insert(save.end(), {"--option", "SaveAssociatedData=off", "--save-method", method});
+  ASSERT_EQ(Tool(save).code, 0);
+  const std::string table = dir.Path() + "/results.csv";
+  EXPECT_EQ(Tool({"--method", method, run, "--results", table}).code, 1);
+  const std::vector<ResultRow> rows = Table(table);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][rcStatus], "failed");
+  EXPECT_EQ(rows[0][rcWarnings], "kinetic fit: Iteration limit reached");
+  EXPECT_FALSE(rows[0][rcAffinityKD].empty());
+  for (int c : {rcKa, rcKaError, rcKd, rcKdError, rcKineticKD, rcKineticKDError, rcKineticRmax, rcResSd})
+    EXPECT_TRUE(rows[0][static_cast<std::size_t>(c)].empty()) << kResultColumns[static_cast<std::size_t>(c)];
 }
 
 // A method that switches no fit on gives each run one row saying so, and

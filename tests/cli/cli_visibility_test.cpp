@@ -175,24 +175,40 @@ TEST(CliVisibility, HiddenPointsVanishFromTheirStageOnAndComeBackBelowIt) {
 }
 
 // On the bound-response graph a point is excluded from the fit (0x200 in
-// the raw flags and down to the Bound stage) and brought back.
+// the raw flags and in every stage down to the Bound stage, whichever is
+// its source) and brought back.
 TEST(CliVisibility, HidePointsOnTheBoundGraphExcludesTheInjection) {
   test::TempDir dir;
   const std::string file = LongCycles(dir, 3);
-  const std::vector<std::string> bound = {file,     "--set",    "SampleGrid[A1]=1uM", "--set", "SampleGrid[A2]=500nM",
-                                          "--set",  "SampleGrid[A3]=250nM", "--page", "Bound", "--set",
-                                          "BoundCheck=on"};
-  std::vector<std::string> args = bound;
-  // The graph is logarithmic: x runs in powers of ten.
-  args.insert(args.end(), {"--select", "ToPlot=-6.4,-6.2,-1000,1000", "--click", "ToPlot:HidePoints"});
-  CliOutcome r = Cli(args);
-  ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(Column(r.summary["stages"]["0"]["curves"], "flags"), (std::vector<int>{1, 0x201, 1}));
-  EXPECT_EQ(r.summary["stages"]["9"]["curves"][1]["flags"].get<int>() & 0x200, 0x200);
-  args.insert(args.end(), {"--select", "ToPlot=-7,-5,-1000,1000", "--click", "ToPlot:UnhidePoints"});
-  r = Cli(args);
-  ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(Column(r.summary["stages"]["0"]["curves"], "flags"), (std::vector<int>{1, 1, 1}));
+  const std::vector<std::string> samples = {file, "--set", "SampleGrid[A1]=1uM", "--set", "SampleGrid[A2]=500nM",
+                                            "--set", "SampleGrid[A3]=250nM"};
+  const std::vector<std::string> stages[] = {
+      {},
+      {"--page", "Zero", "--set", "ZeroCheck=on", "--page", "Crop", "--set", "CropCheck=on", "--page", "Compnd",
+       "--set", "ScaleCheck=on"},
+  };
+  for (const auto& chain : stages) {
+    SCOPED_TRACE(chain.size());
+    std::vector<std::string> args = samples;
+    args.insert(args.end(), chain.begin(), chain.end());
+    // The graph is logarithmic: x runs in powers of ten.
+    args.insert(args.end(), {"--page", "Bound", "--set", "BoundCheck=on", "--select", "ToPlot=-6.4,-6.2,-1e6,1e6",
+                             "--click", "ToPlot:HidePoints"});
+    CliOutcome r = Cli(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Column(r.summary["stages"]["0"]["curves"], "flags"), (std::vector<int>{1, 0x201, 1}));
+    for (const auto& [stage, set] : r.summary["stages"].items()) {
+      if (std::stoi(stage) > 9) continue;
+      ASSERT_EQ(set["curves"].size(), 3u) << stage;
+      EXPECT_EQ(set["curves"][1]["flags"].get<int>() & 0x200, 0x200) << "stage " << stage;
+    }
+    EXPECT_TRUE(r.summary["stages"].contains(chain.empty() ? "1" : "8")) << "the Bound stage's source";
+    args.insert(args.end(), {"--select", "ToPlot=-7,-5,-1e6,1e6", "--click", "ToPlot:UnhidePoints"});
+    r = Cli(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (const auto& [stage, set] : r.summary["stages"].items())
+      if (std::stoi(stage) <= 9) EXPECT_EQ(Column(set["curves"], "flags"), (std::vector<int>{1, 1, 1})) << "stage " << stage;
+  }
 }
 
 // Two cut marks at 250 s and 450 s on the 600 s cycle of injection 3 give
@@ -227,6 +243,33 @@ TEST(CliVisibility, ChoppingACycleRenumbersTheInjectionsAndTheirCells) {
     r = Cli(args);
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(Column(r.summary["stages"]["0"]["curves"], "injection"), (std::vector<int>{1, 2, 3, 4})) << close;
+  }
+}
+
+// Chopping the first of three cycles at 250 s and 450 s moves the other
+// two to injections 4 and 5; points hidden on the Data graph afterwards are
+// cut on every piece at their own times, the later pieces' included.
+TEST(CliVisibility, ChoppingTheFirstCycleAndHidingPointsOnItsPieces) {
+  test::TempDir dir;
+  const std::string file = LongCycles(dir, 3);
+  CliOutcome r = Cli({file, "--set", "SampleGrid[A1]=1uM", "--set", "SampleGrid[A2]=2uM", "--set", "SampleGrid[A3]=3uM",
+                      "--select", "SampleGrid[A1]", "--click", "ChopItem", "--set", "ChopPlot=250", "--set",
+                      "ChopPlot=450", "--click", "OK", "--select", "DataPlot=100,104,-1e6,1e6", "--click",
+                      "DataPlot:HidePoints"},
+                     true);
+  ASSERT_EQ(r.code, 0) << r.err;
+  const json& raw = r.summary["stages"]["0"]["curves"];
+  EXPECT_EQ(Column(raw, "injection"), (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(Column(raw, "points"), (std::vector<int>{251, 200, 150, 601, 601}));
+  const json& grid = r.summary["grids"]["SampleGrid"];
+  const char* cells[] = {"1uM", "1uM", "1uM", "2uM", "3uM"};
+  for (int row = 1; row <= 5; ++row) EXPECT_EQ(grid[row][1], cells[row - 1]) << row;
+  for (std::size_t c = 0; c < raw.size(); ++c) {
+    std::vector<double> cut;
+    for (std::size_t k = 0; k < raw[c]["f"].size(); ++k)
+      if ((raw[c]["f"][k].get<int>() & 0xff) == 14) cut.push_back(raw[c]["t"][k].get<double>());
+    EXPECT_EQ(cut, (std::vector<double>{100, 101, 102, 103, 104})) << "curve " << c;
+    EXPECT_EQ(r.summary["stages"]["1"]["curves"][c]["points"], raw[c]["points"].get<int>() - 5) << "curve " << c;
   }
 }
 
