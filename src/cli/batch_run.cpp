@@ -164,7 +164,10 @@ class BatchSession {
       // Showing the tab turns the reference flow cell's model off.
       if (f.Experiment.Ligands[cell].Model != 0) f.FitButton.Click();
       kineticModel_[static_cast<int>(cell)] = f.Experiment.Ligands[cell].Model;
-      kineticWarning_[static_cast<int>(cell)] = f.KinWarningLabel.Caption();
+      // The page's own warning; how the fit ended goes into the row apart.
+      const std::string shown = f.KinWarningLabel.Caption(), status = f.KineticStatusText(static_cast<int>(cell));
+      const bool aboutTheFit = !status.empty() && (shown == "Fit: " + status || shown == LimitNotesOf(status));
+      kineticWarning_[static_cast<int>(cell)] = aboutTheFit ? std::string() : shown;
     }
   }
 

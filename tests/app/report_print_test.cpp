@@ -263,7 +263,7 @@ TEST_F(ReportRun, TheKdOnlyTableGivesTheHalfLifeAndNamesItsRows) {
   TReportPrinter printer(form(), job, dialog().Choices(), "");
   printer.PrintKineticsTable(canvas, 150, 150, 2180, 3000, true, 3);
   std::vector<std::string> texts = canvas.Texts();
-  EXPECT_TRUE(Has(texts, "Kinetics results: " + form().FlowCellNameOf(3)));
+  EXPECT_TRUE(Has(texts, "Kinetics results: " + form().FlowCellNameOf(3) + " (not fitted)"));
   EXPECT_TRUE(Has(texts, "1/2")) << "the t^1/2 header";
   EXPECT_TRUE(Has(texts, "0.01"));
   // ln 2 / 0.01 s = 69.3147 s.

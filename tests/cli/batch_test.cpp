@@ -195,6 +195,8 @@ TEST(BatchReplay, TheDocumentsOfOneRunAreOneRun) {
   const ToolRun listed = Tool(list);
   EXPECT_EQ(listed.code, 0);
   EXPECT_EQ(listed.out, documents[2] + "\n" + run + "\n");
+}
+
 // A kinetic fit that fails (one iteration allowed) fails its row, which
 // keeps the affinity results, leaves the kinetic columns empty and says why.
 TEST(BatchReplay, AFailedKineticFitFailsItsRow) {
