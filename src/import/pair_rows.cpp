@@ -151,9 +151,10 @@ struct LineReader {
         // the line end.
         const char* q = FastField(p, end, sep, point.time);
         const char* r = q && q != end && *q == sep ? FastField(q + 1, end, sep, point.response) : nullptr;
-        if (r && (*r == sep || endsLine(r)) && r - p < kPairLimit) {
+        // The line end is looked at first: a file may end right after the number.
+        if (r && (endsLine(r) || *r == sep) && r - p < kPairLimit) {
           pairEnd = r;
-          if (*r != sep) lineEnd = r;
+          if (r == end || *r != sep) lineEnd = r;
         } else {
           // Any other pair runs to its second separator or the line end.
           findLineEnd();
