@@ -247,6 +247,30 @@ std::string FixedText(const Rounded& r, char separator) {
   return out;
 }
 
+// An uncertainty above the units, in a text without decimals: the bracket
+// counts units like the value's last digit, so it holds the uncertainty in
+// full ("1230(50)", never "1230(5)", which reads as 1230 plus or minus 5).
+// A leading 1 keeps its second digit ("94(11)" for 10.8 on 93.87): rounded
+// to 10 it would lose up to a third of itself and move the value to 90.
+std::string WholeUnitsText(double u, double v, Rounded r, char separator) {
+  if (r.e == 1) {
+    const int c = r.c - 1;
+    const double d = std::pow(10.0, c);
+    const double g = d * std::floor(v / d + 0.5);
+    const double h = d * std::floor(u / d + 0.5);
+    if (std::isfinite(g) && std::isfinite(h)) {
+      r.g = g;
+      r.h = h;
+    }
+  }
+  std::string out;
+  AppendPrintfFixed(out, r.g, 0, separator);
+  out += '(';
+  AppendPrintfFixed(out, r.h, 0, separator);
+  out += ')';
+  return out;
+}
+
 // "1.23(5)e-3": mantissa and exponent of the rounded value. g must be finite
 // and not zero.
 std::string ScientificText(const Rounded& r, char separator) {
@@ -467,6 +491,7 @@ std::string FormatFixedWithError(double uncertainty, double value) {
   }
   if (!std::isfinite(value)) return NonFiniteText(value);
   if (r.g == 0) return ZeroWithDigitAndDecade(r);
+  if (r.c > 0) return WholeUnitsText(uncertainty, value, r, separator);
   return FixedText(r, separator);
 }
 
