@@ -8,6 +8,8 @@
 
 namespace kelvaris {
 
+class TExperiment;
+
 // KD = kd / ka and its standard error from those of ka and kd and their
 // covariance; unknown when ka is not above 0.
 struct KineticKD {
@@ -20,8 +22,19 @@ KineticKD KineticKDOf(const TCurveKinetics& record);
 // KD = kd / ka with its uncertainty from those of ka and kd and their
 // covariance: "460(30)nM", or "4.6(3)e-7" with noUnits; without an
 // uncertainty the KD as a concentration ("460nM", "4.60e-7" with noUnits).
+// With `mass` (the curve's concentration is a mass per volume in g/L) the KD
+// is in that unit and always says so: "46(3)ug/ml", "4.6(3)e-5 g/ml".
 // Empty when ka is not above 0.
-std::string KineticKDText(const TCurveKinetics& record, bool noUnits);
+std::string KineticKDText(const TCurveKinetics& record, bool noUnits, bool mass = false);
+
+// Whether raw curve `raw` has its concentration, and so its ka, km and KD,
+// in g/L.
+bool KineticInMass(const TExperiment& e, int raw);
+
+// A parameter's text as the tables show it. The tables leave the molar
+// units of ka (1/(M s)) and km (RU/(M s)) unwritten; for a concentration in
+// g/L they write theirs: "2.1(1)e3 L/g/s", "4(1)e6 RU L/g/s".
+std::string ParameterText(const TCurveKinetics& record, int slot, bool mass);
 
 // The half-life of the dissociation, ln 2 / kd, for the kd-only model;
 // empty when kd is not above 0.

@@ -164,6 +164,7 @@ bool TMainForm::ReadMethodFile(const std::string& path) {
     DespikeAction.SetEnabled(true);
   }
   DefaultWindows();
+  ForgetAppliedMolecularWeights();
   LayoutSampleTable();
   ResetGraphs();
   return true;

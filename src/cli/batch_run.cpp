@@ -60,6 +60,14 @@ KineticRow KineticRowOf(const TExperiment& e, int flowCell, int analyte) {
   return k;
 }
 
+// Whether the analyte's concentrations on the flow cell, and so its KDs and
+// ka, are in g/L.
+bool AnalyteInMass(const TExperiment& e, int flowCell, int analyte) {
+  for (const TCurveInfo& info : e.CurveInfo)
+    if (info.FlowCell == flowCell && info.Analyte == analyte && info.MassConcentration) return true;
+  return false;
+}
+
 void FillKinetics(const KineticRow& k, ResultRow& row) {
   const TCurveKinetics& r = *k.leader;
   auto put = [&row, &r](int column, int slot) {
@@ -192,6 +200,7 @@ class BatchSession {
         row[rcFlowCell] = std::to_string(cell);
         row[rcLigand] = e.Ligands[c].Name;
         row[rcAnalyte] = f.AnalyteName(analyte);
+        row[rcConcentrationUnit] = AnalyteInMass(e, cell, analyte) ? "g/L" : "M";
         std::string warnings;
         bool ok = true;
         if (affinityOn) {

@@ -18,8 +18,12 @@ constexpr std::size_t kColumns = kResultColumns.size();
 
 // The columns that hold numbers; a JSON line writes them as JSON numbers.
 bool NumericColumn(std::size_t c) {
-  return c != rcRunFile && c != rcLigand && c != rcAnalyte && c != rcStatus && c != rcWarnings;
+  return c != rcRunFile && c != rcLigand && c != rcAnalyte && c != rcConcentrationUnit && c != rcStatus &&
+         c != rcWarnings;
 }
+
+// Columns that tables of older versions do not have.
+bool AddedLater(std::size_t c) { return c == rcConcentrationUnit; }
 
 bool EndsWithNoCase(const std::string& s, const char* suffix) {
   const std::string end(suffix);
@@ -115,18 +119,32 @@ bool ReadDelimited(const std::string& path, const std::string& text, char separa
     error = path + ": a quoted field is not closed";
     return false;
   }
-  if (records.empty() || records[0] != Header()) {
+  // The header of this version, or of an older one without the columns
+  // added since: where each field of a line goes.
+  std::vector<std::size_t> columnOf;
+  if (!records.empty()) {
+    std::vector<std::string> older;
+    std::vector<std::size_t> olderColumns;
+    for (std::size_t c = 0; c < kColumns; ++c) {
+      if (records[0] == Header()) columnOf.push_back(c);
+      if (AddedLater(c)) continue;
+      older.push_back(kResultColumns[c]);
+      olderColumns.push_back(c);
+    }
+    if (records[0] == older) columnOf = olderColumns;
+  }
+  if (columnOf.empty()) {
     error = path + ": not a Kelvaris result table (its first line is not the column header)";
     return false;
   }
   for (std::size_t r = 1; r < records.size(); ++r) {
-    if (records[r].size() != kColumns) {
+    if (records[r].size() != columnOf.size()) {
       error = path + ": line " + std::to_string(lines[r]) + " has " + std::to_string(records[r].size()) +
-              " fields, not " + std::to_string(kColumns);
+              " fields, not " + std::to_string(columnOf.size());
       return false;
     }
     ResultRow row;
-    std::move(records[r].begin(), records[r].end(), row.begin());
+    for (std::size_t f = 0; f < columnOf.size(); ++f) row[columnOf[f]] = std::move(records[r][f]);
     rows.push_back(std::move(row));
   }
   return true;
@@ -152,6 +170,7 @@ bool ReadJsonLines(const std::string& path, const std::string& text, std::vector
     ResultRow row;
     for (std::size_t c = 0; c < kColumns; ++c) {
       const auto it = j.find(kResultColumns[c]);
+      if (it == j.end() && AddedLater(c)) continue;
       if (it == j.end()) {
         error = path + ": line " + std::to_string(line) + " has no \"" + kResultColumns[c] + "\"";
         return false;

@@ -9,16 +9,18 @@
 
 namespace kelvaris {
 
-// The columns, in their order; a JSON line uses them as its keys.
-inline constexpr std::array<const char*, 21> kResultColumns = {
-    "run_file", "flow_cell", "ligand", "analyte",
+// The columns, in their order; a JSON line uses them as its keys. The
+// concentration unit ("M", or "g/L" for a mass per volume without an MW) is
+// that of both KDs; ka and km are per that unit and second.
+inline constexpr std::array<const char*, 22> kResultColumns = {
+    "run_file", "flow_cell", "ligand", "analyte", "concentration_unit",
     "affinity_KD", "affinity_KD_error", "affinity_Rmax", "affinity_Rmax_error",
     "ka", "ka_error", "kd", "kd_error", "km", "km_error",
     "kinetic_KD", "kinetic_KD_error", "kinetic_Rmax", "kinetic_Rmax_error",
     "res_sd", "status", "warnings"};
 
 enum ResultColumn {
-  rcRunFile, rcFlowCell, rcLigand, rcAnalyte,
+  rcRunFile, rcFlowCell, rcLigand, rcAnalyte, rcConcentrationUnit,
   rcAffinityKD, rcAffinityKDError, rcAffinityRmax, rcAffinityRmaxError,
   rcKa, rcKaError, rcKd, rcKdError, rcKm, rcKmError,
   rcKineticKD, rcKineticKDError, rcKineticRmax, rcKineticRmaxError,
@@ -44,7 +46,8 @@ bool WriteResultsTable(const std::string& path, const std::vector<ResultRow>& ro
 
 // Reads a table written by WriteResultsTable (its format by its extension)
 // and appends its rows; false with the reason (file, line) when the file
-// cannot be read or is not such a table. Nothing is appended then.
+// cannot be read or is not such a table. Nothing is appended then. Tables
+// written before the concentration unit had its column read with it empty.
 bool ReadResultsTable(const std::string& path, std::vector<ResultRow>& rows, std::string& error);
 
 }  // namespace kelvaris

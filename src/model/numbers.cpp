@@ -495,15 +495,29 @@ std::string FormatFixedWithError(double uncertainty, double value) {
   return FixedText(r, separator);
 }
 
-std::string FormatMolarWithError(double uncertainty, double value) {
+namespace {
+
+// The value(uncertainty) text of a quantity in `unit` (M, g/ml) with an SI
+// prefix chosen by the rounded value; without a prefix a space stands before
+// the unit. A value that rounds to zero is written with its uncertainty in
+// full and, for units other than M, the unit after it.
+std::string PrefixedWithError(double uncertainty, double value, std::string_view unit) {
   const char separator = LocaleDecimalSeparator();
   Rounded r;
-  if (!RoundToUncertainty(uncertainty, value, r)) return FormatNumber("", value);
+  if (!RoundToUncertainty(uncertainty, value, r)) {
+    std::string out = FormatNumber("", value);
+    if (unit != "M") out.append(" ").append(unit);
+    return out;
+  }
   if (!std::isfinite(value)) return NonFiniteText(value);
-  if (r.g == 0) return ZeroWithUncertainty(r, separator);
+  if (r.g == 0) {
+    std::string out = ZeroWithUncertainty(r, separator);
+    if (unit != "M") out.append(" ").append(unit);
+    return out;
+  }
 
   // The prefix follows the rounded value; negative values and those below
-  // the pico range are written in M.
+  // the pico range are written without one.
   double multiplier = 1;
   int shift = 0;
   char prefix = ' ';
@@ -538,8 +552,24 @@ std::string FormatMolarWithError(double uncertainty, double value) {
   }
   out += ')';
   out += prefix;
-  out += 'M';
+  out += unit;
   return out;
+}
+
+}  // namespace
+
+std::string FormatMolarWithError(double uncertainty, double value) {
+  return PrefixedWithError(uncertainty, value, "M");
+}
+
+// Mass concentrations are kept in g/L and written per ml, as instruments and
+// laboratories write them.
+std::string FormatMassWithError(double uncertainty, double gramsPerLitre) {
+  return PrefixedWithError(uncertainty / 1000, gramsPerLitre / 1000, "g/ml");
+}
+
+std::string FormatMassScientificWithError(double uncertainty, double gramsPerLitre) {
+  return FormatScientificWithError(uncertainty / 1000, gramsPerLitre / 1000) + " g/ml";
 }
 
 std::string FormatScientificWithError(double uncertainty, double value) {
@@ -577,20 +607,15 @@ void LocaliseDecimalSeparator(std::string& text) {
   std::replace(text.begin(), text.end(), OtherSeparator(separator), separator);
 }
 
-std::string FormatMolar(double molar) {
-  if (molar == -1) return "dmso";
-  if (molar == -2) return "x";
-  double a = std::fabs(molar);
-  if (a < 1e-20) return "0";
+namespace {
 
+// A positive amount in `unit` with an SI prefix: 150nM, 25.0uM, 130ug/ml.
+void AppendPrefixed(std::string& out, double a, std::string_view unit) {
   const char separator = LocaleDecimalSeparator();
-  std::string out;
-  if (molar < 0) out += '>';  // a lower limit: "more than"
   if (!std::isfinite(a)) {
     AppendNonFinite(out, a);
-    return out;
+    return;
   }
-
   if (a >= 1) {
     // Four significant digits, written with one decimal; a value that needs
     // more than four integer digits goes to exponent form.
@@ -601,13 +626,13 @@ std::string FormatMolar(double molar) {
     } else {
       AppendFixed(out, d, 1, 1, separator);
     }
-    out += 'M';
-    return out;
+    out += unit;
+    return;
   }
   if (a < 1e-12) {
     AppendExponentForm(out, a, separator);
-    out += 'M';
-    return out;
+    out += unit;
+    return;
   }
 
   double scale;
@@ -635,9 +660,46 @@ std::string FormatMolar(double molar) {
     AppendFixed(out, d, 2, 5, separator);  // 0.00###
   }
   out += prefix;
-  out += 'M';
+  out += unit;
+}
+
+}  // namespace
+
+std::string FormatMolar(double molar) {
+  if (molar == -1) return "dmso";
+  if (molar == -2) return "x";
+  double a = std::fabs(molar);
+  if (a < 1e-20) return "0";
+  std::string out;
+  if (molar < 0) out += '>';  // a lower limit: "more than"
+  AppendPrefixed(out, a, "M");
   return out;
 }
+
+std::string FormatMass(double gramsPerLitre) {
+  const double a = std::fabs(gramsPerLitre) / 1000;
+  if (a < 1e-20) return "0";
+  std::string out;
+  if (gramsPerLitre < 0) out += '>';
+  AppendPrefixed(out, a, "g/ml");
+  return out;
+}
+
+std::string FormatMassExponent(double gramsPerLitre) {
+  const double a = std::fabs(gramsPerLitre) / 1000;
+  if (a < 1e-20) return "0";
+  std::string out;
+  if (gramsPerLitre < 0) out += '>';
+  if (!std::isfinite(a)) {
+    AppendNonFinite(out, a);
+    return out;
+  }
+  AppendExponentForm(out, a, LocaleDecimalSeparator());
+  out += "g/ml";
+  return out;
+}
+
+std::string FormatConcentration(double value, bool mass) { return mass ? FormatMass(value) : FormatMolar(value); }
 
 std::string FormatMolarExponent(double molar) {
   if (molar == -1) return "dmso";
