@@ -331,9 +331,15 @@ ReadBack ReadValueWithError(const std::string& text) {
     scale = std::pow(10.0, std::stoi(rest.substr(1), &used));
     rest = rest.substr(1 + used);
   }
-  if (rest.size() == 2 && rest[1] == 'M') {
+  // A mass per ml is 1000 times as much per litre, the unit it is kept in.
+  if (rest.size() >= 4 && rest.ends_with("g/ml")) {
+    scale *= 1000;
+    rest = rest.substr(0, rest.size() - 4) + "M";
+  }
+  if (!rest.empty() && rest[0] == ' ') rest = rest.substr(1);
+  if (!rest.empty() && rest.back() == 'M') {
     const std::string prefixes = "pnum";
-    const std::size_t k = prefixes.find(rest[0]);
+    const std::size_t k = rest.size() == 2 ? prefixes.find(rest[0]) : std::string::npos;
     if (k != std::string::npos) scale *= std::pow(10.0, -12.0 + 3.0 * static_cast<double>(k));
   }
   return {std::stod(value) * scale, uncertainty * scale};
@@ -351,7 +357,9 @@ TEST(ValueWithErrorWritersTest, EveryTextReadsBackAsValueAndUncertainty) {
   } writers[] = {{"fixed", FormatFixedWithError},
                  {"molar", FormatMolarWithError},
                  {"scientific", FormatScientificWithError},
-                 {"shortest", FormatShortestWithError}};
+                 {"shortest", FormatShortestWithError},
+                 {"mass", FormatMassWithError},
+                 {"mass scientific", FormatMassScientificWithError}};
   const double mantissas[] = {1.0, 1.08, 1.49, 1.5, 2.5, 4.9, 9.4, 9.6, 9.96};
   const double multiples[] = {0.1, 0.7, 3.3, 8.69, 47.1, -123.4, 9876.5};
   for (const auto& w : writers)
@@ -366,6 +374,23 @@ TEST(ValueWithErrorWritersTest, EveryTextReadsBackAsValueAndUncertainty) {
           EXPECT_LE(std::fabs(read.value - v), read.uncertainty * (1 + 1e-9))
               << w.name << ": " << text << " for " << v << " +- " << u;
         }
+}
+
+// Mass concentrations are kept in g/L and written per ml with an SI prefix,
+// like the molar ones, and always with their unit.
+TEST(FormatMassTest, PerMillilitreWithAPrefix) {
+  CheckValueCases({{0.13, "130ug/ml"}, {1.5, "1.50mg/ml"}, {4e-5, "40.0ng/ml"}, {2000, "2.0g/ml"}, {0, "0"}},
+                  FormatMass);
+  CheckValueCases({{0.13, "1.30e-4g/ml"}}, FormatMassExponent);
+  CheckWriteCases({{0.003, 0.046, "46(3)ug/ml"},
+                   {1e-4, 0.0462, "46.2(1)ug/ml"},
+                   {0.05, 1.234, "1.23(5)mg/ml"},
+                   {0, 0.046, "4.60e-5 g/ml"},
+                   {5e-3, 1e-4, "0(0.000005) g/ml"}},
+                  FormatMassWithError);
+  CheckWriteCases({{0.003, 0.046, "4.6(3)e-5 g/ml"}}, FormatMassScientificWithError);
+  EXPECT_EQ(FormatConcentration(1.5e-7, false), "150nM");
+  EXPECT_EQ(FormatConcentration(0.13, true), "130ug/ml");
 }
 
 TEST(FormatFixedDigitsTest, SignificantDigitsWithinTheDecimals) {
