@@ -329,13 +329,7 @@ double EventValue(std::string_view log, int k) {
   return 0;
 }
 
-std::string MassConcentrationUnit(std::string_view fileTag) {
-  std::string unit(KeywordValue(fileTag, "ConcUnit"));
-  for (std::string_view micro : {std::string_view("\xC2\xB5"), std::string_view("\xB5")})
-    for (std::size_t at; (at = unit.find(micro)) != std::string::npos;) unit.replace(at, micro.size(), "u");
-  double grams = 0;
-  return ReadMassText("1" + unit, grams) ? unit : std::string();
-}
+std::string MassConcentrationUnit(std::string_view fileTag) { return MassUnitText(KeywordValue(fileTag, "ConcUnit")); }
 
 char ConcentrationUnit(std::string_view fileTag) {
   const std::string_view unit = KeywordValue(fileTag, "ConcUnit");

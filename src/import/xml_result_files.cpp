@@ -95,14 +95,6 @@ struct StepSample {
   bool unitsGiven = false;
 };
 
-// The unit text with the micro sign written as u, as the sample table
-// writes it ("µg/ml" becomes "ug/ml").
-std::string PlainUnit(std::string unit) {
-  for (std::string_view micro : {std::string_view("\xC2\xB5"), std::string_view("\xB5")})
-    for (std::size_t at; (at = unit.find(micro)) != std::string::npos;) unit.replace(at, micro.size(), "u");
-  return unit;
-}
-
 // The document's molecular weight in kDa (the instrument's plate
 // definition takes it so) as the analyte table's g/mol.
 std::string GramsPerMole(std::string_view kiloDalton) {
@@ -126,7 +118,7 @@ void ReadCommonData(const XMLElement* e, StepSample& s) {
     } else if (BeginsWith(c->Name(), "MolarConcUnits")) {
       s.legacy += UnitLetter(text);
     } else if (std::strcmp(c->Name(), "ConcentrationUnits") == 0) {
-      s.amountUnit = PlainUnit(text);
+      s.amountUnit = text;
       s.unitsGiven = true;
     } else if (std::strcmp(c->Name(), "MolecularWeight") == 0) {
       if (!BeginsWith(text, "-")) s.molecularWeight = text;
@@ -141,8 +133,8 @@ void ReadCommonData(const XMLElement* e, StepSample& s) {
 // read as before.
 EnteredSample SampleOf(const StepSample& s, int n) {
   if (s.unitsGiven && !s.amount.empty()) {
-    double grams = 0;
-    if (ReadMassText("1" + s.amountUnit, grams)) return {n, s.name, GramsPerMole(s.molecularWeight), s.amount + s.amountUnit};
+    const std::string mass = MassUnitText(s.amountUnit);
+    if (!mass.empty()) return {n, s.name, GramsPerMole(s.molecularWeight), s.amount + mass};
     if (const char* letter = UnitLetter(s.amountUnit); *letter) return {n, s.name, "0", s.amount + letter};
   }
   return {n, s.name, "0", s.legacy};

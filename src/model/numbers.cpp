@@ -247,28 +247,31 @@ std::string FixedText(const Rounded& r, char separator) {
   return out;
 }
 
-// An uncertainty above the units, in a text without decimals: the bracket
-// counts units like the value's last digit, so it holds the uncertainty in
-// full ("1230(50)", never "1230(5)", which reads as 1230 plus or minus 5).
-// A leading 1 keeps its second digit ("94(11)" for 10.8 on 93.87): rounded
-// to 10 it would lose up to a third of itself and move the value to 90.
-std::string WholeUnitsText(double u, double v, Rounded r, char separator) {
-  if (r.e == 1) {
-    const int c = r.c - 1;
-    const double d = std::pow(10.0, c);
-    const double g = d * std::floor(v / d + 0.5);
-    const double h = d * std::floor(u / d + 0.5);
-    if (std::isfinite(g) && std::isfinite(h)) {
-      r.g = g;
-      r.h = h;
-    }
-  }
+// A text without decimals ends at the units, so its bracket counts units
+// and holds the uncertainty in full: "1230(50)" and "123000(2000)", never
+// "1230(5)", which reads as 1230 plus or minus 5.
+std::string WholeUnitsText(const Rounded& r, char separator) {
   std::string out;
   AppendPrintfFixed(out, r.g, 0, separator);
   out += '(';
   AppendPrintfFixed(out, r.h, 0, separator);
   out += ')';
   return out;
+}
+
+// An uncertainty whose digit is a 1 keeps its second digit: 10.8 on 93.87
+// is 94(11), not 90(10), which drops a third of the uncertainty at worst and
+// moves the value off the units that the page shows.
+Rounded WithSecondDigitOfALeadingOne(double u, double v, Rounded r) {
+  if (r.e != 1) return r;
+  const double d = r.d / 10;
+  const double g = d * std::floor(v / d + 0.5);
+  const double h = d * std::floor(u / d + 0.5);
+  if (std::isfinite(g) && std::isfinite(h)) {
+    r.g = g;
+    r.h = h;
+  }
+  return r;
 }
 
 // "1.23(5)e-3": mantissa and exponent of the rounded value. g must be finite
@@ -491,7 +494,7 @@ std::string FormatFixedWithError(double uncertainty, double value) {
   }
   if (!std::isfinite(value)) return NonFiniteText(value);
   if (r.g == 0) return ZeroWithDigitAndDecade(r);
-  if (r.c > 0) return WholeUnitsText(uncertainty, value, r, separator);
+  if (r.c > 0) return WholeUnitsText(WithSecondDigitOfALeadingOne(uncertainty, value, r), separator);
   return FixedText(r, separator);
 }
 
@@ -578,14 +581,7 @@ std::string FormatScientificWithError(double uncertainty, double value) {
   if (!RoundToUncertainty(uncertainty, value, r)) return FormatNumber("", value);
   if (!std::isfinite(value)) return NonFiniteText(value);
   if (r.g == 0) return ZeroWithUncertainty(r, separator);
-  if (r.c > 0) {
-    std::string out;
-    AppendPrintfFixed(out, r.g, 0, separator);
-    out += '(';
-    AppendPrintfFixed(out, r.h, 0, separator);
-    out += ')';
-    return out;
-  }
+  if (r.c > 0) return WholeUnitsText(r, separator);
   return ScientificText(r, separator);
 }
 
@@ -663,57 +659,42 @@ void AppendPrefixed(std::string& out, double a, std::string_view unit) {
   out += unit;
 }
 
+// An amount in `unit` with its prefix, or in exponent form followed by
+// `unit`; "0" for none, ">" before a negative one (a lower limit).
+std::string AmountText(double x, std::string_view unit, bool exponent) {
+  const double a = std::fabs(x);
+  if (a < 1e-20) return "0";
+  std::string out;
+  if (x < 0) out += '>';
+  if (!exponent) {
+    AppendPrefixed(out, a, unit);
+  } else if (!std::isfinite(a)) {
+    AppendNonFinite(out, a);
+  } else {
+    AppendExponentForm(out, a, LocaleDecimalSeparator());
+    out += unit;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string FormatMolar(double molar) {
   if (molar == -1) return "dmso";
   if (molar == -2) return "x";
-  double a = std::fabs(molar);
-  if (a < 1e-20) return "0";
-  std::string out;
-  if (molar < 0) out += '>';  // a lower limit: "more than"
-  AppendPrefixed(out, a, "M");
-  return out;
+  return AmountText(molar, "M", false);
 }
 
-std::string FormatMass(double gramsPerLitre) {
-  const double a = std::fabs(gramsPerLitre) / 1000;
-  if (a < 1e-20) return "0";
-  std::string out;
-  if (gramsPerLitre < 0) out += '>';
-  AppendPrefixed(out, a, "g/ml");
-  return out;
-}
+std::string FormatMass(double gramsPerLitre) { return AmountText(gramsPerLitre / 1000, "g/ml", false); }
 
-std::string FormatMassExponent(double gramsPerLitre) {
-  const double a = std::fabs(gramsPerLitre) / 1000;
-  if (a < 1e-20) return "0";
-  std::string out;
-  if (gramsPerLitre < 0) out += '>';
-  if (!std::isfinite(a)) {
-    AppendNonFinite(out, a);
-    return out;
-  }
-  AppendExponentForm(out, a, LocaleDecimalSeparator());
-  out += "g/ml";
-  return out;
-}
+std::string FormatMassExponent(double gramsPerLitre) { return AmountText(gramsPerLitre / 1000, "g/ml", true); }
 
 std::string FormatConcentration(double value, bool mass) { return mass ? FormatMass(value) : FormatMolar(value); }
 
 std::string FormatMolarExponent(double molar) {
   if (molar == -1) return "dmso";
   if (molar == -2) return "x";
-  double a = std::fabs(molar);
-  if (a < 1e-20) return "0";
-  std::string out;
-  if (molar < 0) out += '>';
-  if (!std::isfinite(a)) {
-    AppendNonFinite(out, a);
-    return out;
-  }
-  AppendExponentForm(out, a, LocaleDecimalSeparator());
-  return out;
+  return AmountText(molar, "", true);
 }
 
 std::string FormatFixedDigits(double value, int precision, int decimals) {

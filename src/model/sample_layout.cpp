@@ -161,6 +161,14 @@ bool ReadMassText(std::string_view text, double& gramsPerLitre) {
   return false;
 }
 
+std::string MassUnitText(std::string_view unit) {
+  std::string plain(unit);
+  for (std::string_view micro : {std::string_view("\xC2\xB5"), std::string_view("\xB5")})
+    for (std::size_t at; (at = plain.find(micro)) != std::string::npos;) plain.replace(at, micro.size(), "u");
+  double grams = 0;
+  return ReadMassText("1" + plain, grams) ? plain : std::string();
+}
+
 Concentration ReadConcentrationText(std::string_view text) {
   if (text.find("---") != std::string_view::npos || ContainsNoCase(text, 'x')) return {kNotUsed, false};
   if (ContainsNoCase(text, 'd')) return {kSolventStandard, false};

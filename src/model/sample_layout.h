@@ -47,6 +47,11 @@ struct Concentration {
 // "0.5 mg/mL", "2 g/L". The value in g/L; false for any other text.
 bool ReadMassText(std::string_view text, double& gramsPerLitre);
 
+// A unit text such as an instrument gives it ("µg/ml", "mg/mL") as the
+// sample table writes it ("ug/ml", the micro sign as u) when it is a mass
+// per volume; empty for any other unit.
+std::string MassUnitText(std::string_view unit);
+
 // A cell's concentration without dilution steps: the markers and molar
 // texts as ReadMolarText reads them, a mass per volume in g/L.
 Concentration ReadConcentrationText(std::string_view text);

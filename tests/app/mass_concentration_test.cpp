@@ -71,6 +71,22 @@ struct Analysis {
   TApplication app{ws, {}, ""};
 };
 
+// A method file loaded by a fresh program, as on another computer.
+struct Reloaded {
+  explicit Reloaded(const std::string& method) {
+    form().Experiment.Busy = true;
+    loaded = form().LoadDataFile(method, true);
+    form().RunChain(stRaw);
+    form().Experiment.Busy = false;
+  }
+  TMainForm& form() { return *app.MainForm; }
+  TExperiment& e() { return form().Experiment; }
+
+  HeadlessWindowSystem ws;
+  TApplication app{ws, {}, ""};
+  bool loaded = false;
+};
+
 class MassConcentrationTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(run.form().KineticStatusText(1), "Fit OK"); }
@@ -144,16 +160,11 @@ TEST_F(MassConcentrationTest, MethodsReadBackInTheUnitTheyWereSavedIn) {
   ASSERT_TRUE(form().WriteMethodFile(molarMethod, true, false));
 
   for (const auto& [path, ka, mass] : {std::tuple{massMethod, massKa, true}, std::tuple{molarMethod, molarKa, false}}) {
-    HeadlessWindowSystem ws2;
-    TApplication other{ws2, {}, ""};
-    TMainForm& f = *other.MainForm;
-    f.Experiment.Busy = true;
-    ASSERT_TRUE(f.LoadDataFile(path, true));
-    f.RunChain(stRaw);
-    f.Experiment.Busy = false;
-    EXPECT_EQ(f.SampleGrid.Cell(1, 1), "100ug/ml");
-    EXPECT_EQ(f.Experiment.CurveInfo[0].MassConcentration, mass) << path;
-    EXPECT_EQ(f.Experiment.Kinetics[0].slot[ksKa].value, ka) << path;
+    Reloaded other(path);
+    ASSERT_TRUE(other.loaded) << path;
+    EXPECT_EQ(other.form().SampleGrid.Cell(1, 1), "100ug/ml");
+    EXPECT_EQ(other.e().CurveInfo[0].MassConcentration, mass) << path;
+    EXPECT_EQ(other.e().Kinetics[0].slot[ksKa].value, ka) << path;
   }
 }
 
@@ -191,17 +202,12 @@ TEST(MassConcentrationMethod, AMethodNamingItsDocumentsKeepsItsMolarKa) {
   const std::string method = dir.Path() + "/m.kvx";
   ASSERT_TRUE(run.form().WriteMethodFile(method, false, false));
 
-  HeadlessWindowSystem ws;
-  TApplication other{ws, {}, ""};
-  TMainForm& f = *other.MainForm;
-  f.Experiment.Busy = true;
-  ASSERT_TRUE(f.LoadDataFile(method, true));
-  f.RunChain(stRaw);
-  f.Experiment.Busy = false;
-  ASSERT_EQ(f.Experiment.CurveInfo.size(), 8u);
-  EXPECT_FALSE(f.Experiment.CurveInfo[0].MassConcentration);
-  EXPECT_DOUBLE_EQ(f.Experiment.CurveInfo[0].Concentration, 1e-6);
-  EXPECT_EQ(f.Experiment.Kinetics[0].slot[ksKa].value, ka);
+  Reloaded other(method);
+  ASSERT_TRUE(other.loaded);
+  ASSERT_EQ(other.e().CurveInfo.size(), 8u);
+  EXPECT_FALSE(other.e().CurveInfo[0].MassConcentration);
+  EXPECT_DOUBLE_EQ(other.e().CurveInfo[0].Concentration, 1e-6);
+  EXPECT_EQ(other.e().Kinetics[0].slot[ksKa].value, ka);
 }
 
 }  // namespace
