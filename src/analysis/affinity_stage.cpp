@@ -169,9 +169,12 @@ double PercentBound(const TExperiment& e, int flowCell, double kd) {
   if (flowCell < 0 || flowCell >= static_cast<int>(e.Ligands.size())) return 0;
   const TLigand& l = e.Ligands[At(flowCell)];
   // The texts are read like sample-table cells; a marker ("---", "d")
-  // reads negative and counts as none.
-  const double p = std::max(ReadMolarText(l.ProteinConcentration), 0.0);
-  const double d = ReadMolarText(l.DrugConcentration);
+  // reads negative and counts as none, and so does a mass per volume: the
+  // binding balance needs molar amounts.
+  const Concentration protein = ReadConcentrationText(l.ProteinConcentration);
+  const Concentration drug = ReadConcentrationText(l.DrugConcentration);
+  const double p = protein.mass ? 0.0 : std::max(protein.value, 0.0);
+  const double d = drug.mass ? 0.0 : drug.value;
   if (!(d > 0)) return 0;
   const double t = kd + p + d;
   const double disc = t * t - 4 * p * d;

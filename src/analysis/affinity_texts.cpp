@@ -6,18 +6,27 @@
 #include "analysis/affinity_stage.h"
 #include "model/experiment.h"
 #include "model/numbers.h"
+#include "model/sample_layout.h"
 
 namespace kelvaris {
 
 namespace {
 
-std::string KdText(double error, double kd, bool noUnits) {
+// A KD in g/L (its analyte's concentrations are a mass per volume) always
+// carries its unit: a bare number would read as molar.
+std::string KdText(double error, double kd, bool noUnits, bool mass) {
+  if (mass) return noUnits ? FormatMassScientificWithError(error, kd) : FormatMassWithError(error, kd);
   return noUnits ? FormatScientificWithError(error, kd) : FormatMolarWithError(error, kd);
 }
 
 // The percentage bound for a site's shown KD: with its uncertainty, or,
-// past the display limit (shown as -L), the upper bound at L.
-std::string PercentText(const TExperiment& e, int flowCell, double shownKd, double error) {
+// past the display limit (shown as -L), the upper bound at L. It needs
+// molar amounts of drug, protein and KD; with any of them a mass per volume
+// it is not computed.
+std::string PercentText(const TExperiment& e, int flowCell, double shownKd, double error, bool mass) {
+  const TLigand& l = e.Ligands[static_cast<std::size_t>(flowCell)];
+  if (mass || ReadConcentrationText(l.DrugConcentration).mass || ReadConcentrationText(l.ProteinConcentration).mass)
+    return kNotComputed;
   if (shownKd > 0)
     return FormatFixedWithError(PercentBoundError(e, flowCell, shownKd, error), PercentBound(e, flowCell, shownKd));
   return "< " + FormatFixedWithError(0, PercentBound(e, flowCell, -shownKd));
@@ -31,6 +40,12 @@ const TLigand* Ligand(const TExperiment& e, int flowCell) {
 
 }  // namespace
 
+bool AffinityInMass(const TExperiment& e, int q) {
+  if (!e.StageExists(stAffinity) || q < 0 || q >= e.Stage(stAffinity).CurveCount) return false;
+  const int raw = e.Stage(stAffinity).SourceCurve[static_cast<std::size_t>(q)];
+  return raw >= 0 && raw < static_cast<int>(e.CurveInfo.size()) && e.CurveInfo[static_cast<std::size_t>(raw)].MassConcentration;
+}
+
 std::array<std::string, 4> AffinityTexts(const TExperiment& e, int analyte, int flowCell, bool noUnits) {
   std::array<std::string, 4> texts{kNotComputed, kNotComputed, kNotComputed, kNotComputed};
   const int q = FindAffinityResult(e, analyte, flowCell);
@@ -39,13 +54,14 @@ std::array<std::string, 4> AffinityTexts(const TExperiment& e, int analyte, int 
   const TCurveSet& set = e.Stage(stAffinity);
   const double* t = set.TimeOf(q);
   const bool two = set.FlagsOf(q)[apTwoSites] & apbOn;
-  texts[0] = KdText(t[atKd1Error], t[atKd1Shown], noUnits);
-  if (two) texts[1] = KdText(t[atKd2Error], t[atKd2Shown], noUnits);
+  const bool mass = AffinityInMass(e, q);
+  texts[0] = KdText(t[atKd1Error], t[atKd1Shown], noUnits, mass);
+  if (two) texts[1] = KdText(t[atKd2Error], t[atKd2Shown], noUnits, mass);
   if (ligand->CalcBound) {
     if (two && t[atKd1] >= t[atKd2])
-      texts[3] = PercentText(e, flowCell, t[atKd2Shown], t[atKd2Error]);
+      texts[3] = PercentText(e, flowCell, t[atKd2Shown], t[atKd2Error], mass);
     else
-      texts[2] = PercentText(e, flowCell, t[atKd1Shown], t[atKd1Error]);
+      texts[2] = PercentText(e, flowCell, t[atKd1Shown], t[atKd1Error], mass);
   }
   return texts;
 }

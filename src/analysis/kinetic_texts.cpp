@@ -1,7 +1,9 @@
 #include "analysis/kinetic_texts.h"
 
 #include <cmath>
+#include <cstring>
 
+#include "model/experiment.h"
 #include "model/numbers.h"
 
 namespace kelvaris {
@@ -25,12 +27,30 @@ KineticKD KineticKDOf(const TCurveKinetics& r, double rateUpperLimit) {
   return {true, kd / ka, std::sqrt(variance)};
 }
 
-std::string KineticKDText(const TCurveKinetics& r, bool noUnits, double rateUpperLimit) {
+std::string KineticKDText(const TCurveKinetics& r, bool noUnits, bool mass, double rateUpperLimit) {
   if (!(r.slot[ksKa].value > 0)) return "";
   const KineticKD k = KineticKDOf(r, rateUpperLimit);
   if (!k.known) return kKDNotDetermined;
+  if (mass) {
+    if (k.sigma > 0) return noUnits ? FormatMassScientificWithError(k.sigma, k.value) : FormatMassWithError(k.sigma, k.value);
+    return noUnits ? FormatMassExponent(k.value) : FormatMass(k.value);
+  }
   if (k.sigma > 0) return noUnits ? FormatScientificWithError(k.sigma, k.value) : FormatMolarWithError(k.sigma, k.value);
   return noUnits ? FormatMolarExponent(k.value) : FormatMolar(k.value);
+}
+
+bool KineticInMass(const TExperiment& e, int raw) {
+  return raw >= 0 && raw < static_cast<int>(e.CurveInfo.size()) && e.CurveInfo[static_cast<std::size_t>(raw)].MassConcentration;
+}
+
+std::string ParameterText(const TCurveKinetics& r, int slot, bool mass) {
+  if (slot < 0 || slot >= kKineticSlots) return "";
+  const KineticParameter& p = r.slot[slot];
+  std::string text(p.text, strnlen(p.text, sizeof p.text));
+  const char* unit = !mass ? "" : slot == ksKa ? " L/g/s" : slot == ksKm ? " RU L/g/s" : "";
+  // A text typed with its unit keeps it once.
+  if (*unit == 0 || text.empty() || text.ends_with(unit)) return text;
+  return text + unit;
 }
 
 std::string HalfLifeText(const TCurveKinetics& r) {

@@ -79,8 +79,14 @@ std::vector<HideListItem> BuildHideItems(int mode, const HideListSource& s) {
       if (!s.concentrationOf) break;
       std::vector<double> of(static_cast<std::size_t>(n));
       for (int c = 0; c < n; ++c) of[static_cast<std::size_t>(c)] = s.concentrationOf(info[c].Injection);
+      // A mass per volume is a group of its own, labelled in its unit.
+      auto mass = [&](int c) { return s.massOf && s.massOf(info[c].Injection); };
       for (double v : DistinctDescending(of))
-        items.push_back({FormatMolar(v), CurvesWhere(n, [&](int c) { return of[static_cast<std::size_t>(c)] == v; })});
+        for (bool m : {false, true}) {
+          std::vector<int> curves =
+              CurvesWhere(n, [&](int c) { return of[static_cast<std::size_t>(c)] == v && mass(c) == m; });
+          if (!curves.empty()) items.push_back({FormatConcentration(v, m), std::move(curves)});
+        }
       break;
     }
     default:

@@ -33,6 +33,7 @@ struct HideListSource {
   std::function<std::string(int analyte)> analyteName;
   std::function<std::string(int flowCell)> flowCellName;
   std::function<double(int injection)> concentrationOf;
+  std::function<bool(int injection)> massOf;  // the concentration is a mass per volume (g/L)
 };
 
 std::vector<HideListItem> BuildHideItems(int mode, const HideListSource& source);

@@ -17,6 +17,7 @@
 #include "app/progress_form.h"
 #include "app/title_form.h"
 #include "model/experiment.h"
+#include "model/sample_layout.h"
 #include "model/undo.h"
 #include "graph/graph_props.h"
 #include "graph/plot.h"
@@ -179,6 +180,9 @@ class TMainForm : public ExperimentListener {
   EditBox LigandBox{"LigandBox"};
   UpDown LigandUpDown{"LigandUpDown"};
   Label LigandLabel{"LigandLabel"};
+  // Names the analytes whose concentrations stay a mass per volume for want
+  // of an MW; hidden when there are none.
+  Label MassUnitLabel{"MassUnitLabel"};
   Action AnalyteColorButton{"AnalyteColorButton"};
   Action LigandColorButton{"LigandColorButton"};
   int AnalyteColour = acBlack;
@@ -502,7 +506,25 @@ class TMainForm : public ExperimentListener {
   // Data rows of the injection layout (the "Rows" box).
   int LayoutRows() const { return RowUpDown.Position(); }
   double ConcentrationOfInjection(int injection) const;
+  // The injection's sample cell as it reads: M, or g/L for a mass per volume.
+  Concentration CellConcentrationOfInjection(int injection) const;
   void RefreshConcentrations();
+  // The analyte's molecular weight (g/mol) from the analyte table; 0 when
+  // none is given.
+  double MolecularWeightOf(int analyte) const;
+  // Mass concentrations become molar with their analyte's MW; without one
+  // they stay in g/L and their curves say so.
+  void ApplyMolecularWeights();
+  // Kinetic records read from a method agree with the concentrations the
+  // method's tables give, whatever MW was applied while they were read.
+  void ForgetAppliedMolecularWeights();
+  // The raw curve's concentration as the legends write it: 150nM, 130ug/ml.
+  std::string ConcentrationText(int curve);
+  // The analytes whose concentrations stay a mass per volume for want of an MW.
+  std::vector<std::string> AnalytesInMass() const;
+  void ShowMassUnitLabel();
+  // Whether some curve of the stage has its concentration in g/L.
+  bool StageInMass(int stage) const;
   double ConcentrationOf(int curve);
   double ConcentrationOfSample(int injection);
   int AnalyteOf(int injection) const;

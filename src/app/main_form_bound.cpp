@@ -144,7 +144,10 @@ void TMainForm::BindingGraphHint(TPlot& plot, int stage, int closest) {
   }
   const TCurveSet& set = Experiment.Stage(stage);
   const int analyte = static_cast<int>(set.FlagsOf(closest)[2]);
-  plot.SetHint(AnalyteName(analyte) + " (" + FormatMolar(set.TimeOf(closest)[0]) + ")");
+  const int raw = set.SourceCurve[static_cast<std::size_t>(closest)];
+  const bool mass = raw >= 0 && raw < static_cast<int>(Experiment.CurveInfo.size()) &&
+                    Experiment.CurveInfo[static_cast<std::size_t>(raw)].MassConcentration;
+  plot.SetHint(AnalyteName(analyte) + " (" + FormatConcentration(set.TimeOf(closest)[0], mass) + ")");
 }
 
 }  // namespace kelvaris

@@ -146,7 +146,7 @@ void TMainForm::BuildLegend(TPlot& plot, int stage, const TCurveFlags* flags) {
   } else {
     for (int i = 0; i < set.CurveCount; ++i) {
       if (!visible(i) || !infoOf(i)) continue;
-      const std::string text = AnalyteNameOf(infoOf(i)->Injection) + " - " + FormatMolar(ConcentrationOf(rawOf(i)));
+      const std::string text = AnalyteNameOf(infoOf(i)->Injection) + " - " + ConcentrationText(rawOf(i));
       const TCurveFlags own = flags ? flags[i] : set.CurveFlags[static_cast<std::size_t>(i)];
       plot.AddLegend(text, TLegendItem{i, PaletteColour(static_cast<int>(own & 0xF)), 0});
     }
@@ -163,7 +163,7 @@ void TMainForm::BuildLegend(TPlot& plot, int stage, const TCurveFlags* flags) {
       label = (SampleGrid.InGrid(col, 0) ? SampleGrid.Cell(col, 0) : ColumnLetters(col)) +
               (SampleGrid.InGrid(0, row) ? SampleGrid.Cell(0, row) : std::to_string(row));
     }
-    std::string name = "Inj " + label + ": " + FormatMolar(ConcentrationOf(rawOf(i))) + " " +
+    std::string name = "Inj " + label + ": " + ConcentrationText(rawOf(i)) + " " +
                        (info ? AnalyteNameOf(info->Injection) : std::string());
     const int number = static_cast<int>(name.size()) + 3;
     name += " - " + (info ? FlowCellNameOf(info->FlowCell) : std::string());

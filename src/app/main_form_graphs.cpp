@@ -53,6 +53,7 @@ void TMainForm::BindGraph(TPlot& plot, int stage) {
     if (b.plot != &plot) continue;
     if (Experiment.StageExists(stage)) {
       plot.BindCurveSet(Experiment.Stage(stage));
+      plot.SetMassConcentrations(StageInMass(stage));
       b.stage = stage;
     } else {
       plot.Unbind();

@@ -19,6 +19,7 @@ HideListSource HideSource(TMainForm& f) {
   s.analyteName = [&f](int a) { return f.AnalyteName(a); };
   s.flowCellName = [&f](int fc) { return f.FlowCellNameOf(fc); };
   s.concentrationOf = [&f](int injection) { return f.ConcentrationOfInjection(injection); };
+  s.massOf = [&f](int injection) { return f.CellConcentrationOfInjection(injection).mass; };
   return s;
 }
 

@@ -293,13 +293,14 @@ void TMainForm::FillKineticTable(int f) {
   for (std::size_t row = 1; row < kinRowCurves_.size(); ++row) {
     const int r = static_cast<int>(row);
     const TCurveKinetics& record = records[Index(kinRowCurves_[row])];
+    const bool mass = KineticInMass(Experiment, kinRowCurves_[row]);
     KinGrid.SetCell(0, r, names[row]);
     for (std::size_t k = 0; k < columns.slots.size(); ++k) {
       const KineticParameter& p = record.slot[columns.slots[k]];
-      KinGrid.SetCell(static_cast<int>(k) + 1, r, p.text);
+      KinGrid.SetCell(static_cast<int>(k) + 1, r, ParameterText(record, columns.slots[k], mass));
       KinGrid.SetFitFixed(static_cast<int>(k) + 1, r, !p.fit);
     }
-    KinGrid.SetCell(last - 1, r, model == 1 ? HalfLifeText(record) : KineticKDText(record, KineticsNoUnits, KineticFitControl.rateUpperLimit));
+    KinGrid.SetCell(last - 1, r, model == 1 ? HalfLifeText(record) : KineticKDText(record, KineticsNoUnits, mass, KineticFitControl.rateUpperLimit));
   }
 }
 
@@ -582,7 +583,7 @@ std::vector<std::string> TMainForm::KineticKDTexts() const {
       texts.emplace_back();
       continue;
     }
-    texts.push_back(KineticKDText(Experiment.Kinetics[Index(raw)], KineticsNoUnits, KineticFitControl.rateUpperLimit));
+    texts.push_back(KineticKDText(Experiment.Kinetics[Index(raw)], KineticsNoUnits, KineticInMass(Experiment, raw), KineticFitControl.rateUpperLimit));
   }
   return texts;
 }
@@ -663,7 +664,7 @@ void TMainForm::OptionsButtonClick() {
       const CellPosition cell = InjectionCell(info.Injection, LayoutRows());
       std::string well;
       if (SampleGrid.InGrid(cell.col, cell.row)) well = SampleGrid.Cell(cell.col, 0) + SampleGrid.Cell(0, cell.row);
-      curves.push_back({raw, well, FormatMolar(info.Concentration) + " " + AnalyteName(info.Analyte)});
+      curves.push_back({raw, well, ConcentrationText(raw) + " " + AnalyteName(info.Analyte)});
     }
   }
   TKinOptionsDlg& dialog = *kinOptionsDialog_;

@@ -69,6 +69,8 @@ void TMainForm::MergeSetAside(SetAside&& old) {
     info[to].FlowCell = fromInfo[c].FlowCell;
     info[to].Injection = fromInfo[c].Injection + injectionOffset;
     info[to].Concentration = fromInfo[c].Concentration;
+    info[to].CellMass = fromInfo[c].CellMass;
+    info[to].MassConcentration = fromInfo[c].MassConcentration;
   };
   for (int c = 0; c < nOld; ++c) copyCurve(old.raw, old.info, c, c, 0);
   for (int c = 0; c < nNew; ++c) copyCurve(fresh, Experiment.CurveInfo, c, nOld + c, oldMaxInjection);

@@ -170,6 +170,7 @@ bool TMainForm::ReadMethodFile(const std::string& path) {
     methodFits_.status.clear();
   }
   DefaultWindows();
+  ForgetAppliedMolecularWeights();
   LayoutSampleTable();
   ResetGraphs();
   return true;

@@ -175,6 +175,7 @@ void TMainForm::SetUpResultGraphs() {
     plot.SetProperties(ResultKindRecord(type));
     plot.SetCompFcNum(g.Cell);
     plot.BindCurveSet(set, g.Kind == rkSensorgram ? Experiment.KineticRecords().data() : nullptr);
+    plot.SetMassConcentrations(StageInMass(stResult));
     plot.OverrideCurveFlags(g.Flags.data());
     BuildLegend(plot, stResult, g.Flags.data());
     if (n >= 2) title = title.empty() ? std::to_string(i + 1) : std::to_string(i + 1) + " - " + title;

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "analysis/affinity_texts.h"
+#include "analysis/kinetic_texts.h"
 #include "app/main_form.h"
 #include "app/save_plot_dialog.h"
 #include "import/file_bytes.h"
@@ -68,8 +69,11 @@ std::string TMainForm::ResultGraphText(int graph, int layout) {
         const std::vector<int> entries = series(l, a);
         if (entries.empty()) continue;
         const bool excluded = std::any_of(entries.begin(), entries.end(), [&](int c) { return v.Excluded(c); });
+        // Concentrations without an MW are in g/L and the column says so.
+        const bool mass = KineticInMass(Experiment, set.SourceCurve[At(entries.front())]);
         out += AnalyteName(a) + "\n";
-        out += excluded ? "Conc\tResponse\tExcluded\n" : "Conc\tResponse\n";
+        out += mass ? "Conc (g/L)" : "Conc";
+        out += excluded ? "\tResponse\tExcluded\n" : "\tResponse\n";
         for (int c : entries) {
           out += Exp3(set.TimeOf(c)[0]) + "\t" + Fixed2(set.ResponseOf(c)[0]);
           if (excluded) out += v.Excluded(c) ? "\tX" : "\t ";

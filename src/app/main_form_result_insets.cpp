@@ -60,10 +60,11 @@ void TMainForm::FillResultInsets() {
             if (!wanted) continue;
             const int row = inset.AddCell(0, AnalyteName(k));
             inset.SetCell(1, row, std::to_string(g));
-            inset.SetCell(2, row, r.slot[ksKm].text);
-            inset.SetCell(3, row, r.slot[ksKa].text);
+            const bool mass = info->MassConcentration;
+            inset.SetCell(2, row, ParameterText(r, ksKm, mass));
+            inset.SetCell(3, row, ParameterText(r, ksKa, mass));
             inset.SetCell(4, row, r.slot[ksKd].text);
-            inset.SetCell(5, row, r.slot[ksKa].value > 0 ? KineticKDText(r, KineticsNoUnits, KineticFitControl.rateUpperLimit) : std::string());
+            inset.SetCell(5, row, r.slot[ksKa].value > 0 ? KineticKDText(r, KineticsNoUnits, mass, KineticFitControl.rateUpperLimit) : std::string());
             ++rows;
           }
       }

@@ -3,6 +3,7 @@
 // curves, the colour schemes, and the layouts made after a load.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "app/busy_scope.h"
 #include "app/main_form.h"
@@ -15,6 +16,7 @@ namespace kelvaris {
 namespace {
 
 constexpr int kMaxLayoutRows = 10000;
+constexpr int kCompoundMwCol = 2;
 constexpr int kCompoundColourCol = 3;
 constexpr int kLigandColourCol = 2;
 // Flow-cell colours, in the order the ligand rows take them.
@@ -86,6 +88,8 @@ void TMainForm::CreateSampleTableControls() {
     g.SetEditingAllowed(x < g.ColWidth(0) + g.ColWidth(1) + g.ColWidth(2));
   };
 
+  MassUnitLabel.SetVisible(false);
+
   LigandGrid.SetColCount(3);
   LigandGrid.SetRowCount(2);
   LigandGrid.SetFixedRows(1);
@@ -127,21 +131,100 @@ void TMainForm::RegisterSampleTableControls() {
   for (Control* c : std::initializer_list<Control*>{
            &SampleGrid, &RowBox, &RowUpDown, &StockConcBox, &DilutionBox, &TablePopup, &InjAnalyteGrid,
            &CompoundGrid, &LigandGrid, &CompoundBox, &CompoundUpDown, &LigandBox, &LigandUpDown,
-           &LigandLabel, &AnalyteColorButton, &LigandColorButton})
+           &LigandLabel, &MassUnitLabel, &AnalyteColorButton, &LigandColorButton})
     Controls.Add(*c);
 }
 
 // --- reading the tables ---
 
-double TMainForm::ConcentrationOfInjection(int injection) const {
-  if (injection <= 0) return 0;
+Concentration TMainForm::CellConcentrationOfInjection(int injection) const {
+  if (injection <= 0) return {};
   const CellPosition p = InjectionCell(injection, SampleGrid.RowCount() - 1);
-  if (!SampleGrid.InGrid(p.col, p.row)) return 0;
-  return SampleCellValue(SampleGrid.Cell(p.col, p.row), StockConcBox.Text(), DilutionBox.Text());
+  if (!SampleGrid.InGrid(p.col, p.row)) return {};
+  return ReadSampleCell(SampleGrid.Cell(p.col, p.row), StockConcBox.Text(), DilutionBox.Text());
 }
 
+double TMainForm::ConcentrationOfInjection(int injection) const { return CellConcentrationOfInjection(injection).value; }
+
 void TMainForm::RefreshConcentrations() {
-  for (auto& info : Experiment.CurveInfo) info.Concentration = ConcentrationOfInjection(info.Injection);
+  for (auto& info : Experiment.CurveInfo) {
+    const Concentration c = CellConcentrationOfInjection(info.Injection);
+    const double mass = c.mass ? c.value : 0;
+    // Another concentration is no change of unit.
+    if (mass != info.CellMass) info.AppliedMolecularWeight = -1;
+    info.Concentration = c.value;
+    info.CellMass = mass;
+    info.MassConcentration = c.mass;
+  }
+  ApplyMolecularWeights();
+}
+
+double TMainForm::MolecularWeightOf(int analyte) const {
+  if (analyte < 1 || !CompoundGrid.InGrid(kCompoundMwCol, analyte)) return 0;
+  const double mw = ParseNumber(CompoundGrid.Cell(kCompoundMwCol, analyte), 0);
+  return std::isfinite(mw) && mw > 0 ? mw : 0;
+}
+
+void TMainForm::ApplyMolecularWeights() {
+  std::vector<TCurveKinetics>& records = Experiment.Kinetics;
+  for (std::size_t c = 0; c < Experiment.CurveInfo.size(); ++c) {
+    TCurveInfo& info = Experiment.CurveInfo[c];
+    if (!(info.CellMass > 0)) continue;
+    // g/L over g/mol is mol/L.
+    const double mw = MolecularWeightOf(AnalyteOf(info.Injection));
+    info.MassConcentration = mw == 0;
+    info.Concentration = mw > 0 ? info.CellMass / mw : info.CellMass;
+    // A fit made in the old unit reads the same in the new one.
+    const double before = info.AppliedMolecularWeight;
+    if (before >= 0 && before != mw && c < records.size())
+      RescaleConcentrationUnit(records[c], (mw > 0 ? mw : 1) / (before > 0 ? before : 1));
+    info.AppliedMolecularWeight = mw;
+  }
+  ShowMassUnitLabel();
+}
+
+void TMainForm::ForgetAppliedMolecularWeights() {
+  for (auto& info : Experiment.CurveInfo) info.AppliedMolecularWeight = -1;
+}
+
+void TMainForm::ShowMassUnitLabel() {
+  const std::vector<std::string> names = AnalytesInMass();
+  std::string list;
+  for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+  MassUnitLabel.SetCaption(names.empty() ? ""
+                                         : "Concentrations of " + list +
+                                               " are a mass per volume: type the MW (g/mol) to make them molar. "
+                                               "Until then KD is in g/ml and ka in L/g/s.");
+  MassUnitLabel.SetVisible(!names.empty());
+}
+
+std::string TMainForm::ConcentrationText(int curve) {
+  if (SampleGrid.HasChanged()) RefreshConcentrations();
+  if (curve < 0 || curve >= static_cast<int>(Experiment.CurveInfo.size())) return FormatMolar(0);
+  const TCurveInfo& info = Experiment.CurveInfo[static_cast<std::size_t>(curve)];
+  return FormatConcentration(info.Concentration, info.MassConcentration);
+}
+
+bool TMainForm::StageInMass(int stage) const {
+  if (!Experiment.StageExists(stage)) return false;
+  const TCurveSet& set = Experiment.Stage(stage);
+  for (int c = 0; c < set.CurveCount; ++c) {
+    const int raw = set.SourceCurve[static_cast<std::size_t>(c)];
+    if (raw >= 0 && raw < static_cast<int>(Experiment.CurveInfo.size()) &&
+        Experiment.CurveInfo[static_cast<std::size_t>(raw)].MassConcentration)
+      return true;
+  }
+  return false;
+}
+
+std::vector<std::string> TMainForm::AnalytesInMass() const {
+  std::vector<std::string> names;
+  for (const auto& info : Experiment.CurveInfo) {
+    if (!info.MassConcentration) continue;
+    const std::string name = AnalyteName(AnalyteOf(info.Injection));
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  return names;
 }
 
 double TMainForm::ConcentrationOf(int curve) {
@@ -164,6 +247,8 @@ int TMainForm::AnalyteOf(int injection) const {
 
 void TMainForm::UpdateAnalyteNumbers() {
   for (auto& info : Experiment.CurveInfo) info.Analyte = AnalyteOf(info.Injection);
+  // A mass concentration follows its analyte and that analyte's MW.
+  ApplyMolecularWeights();
 }
 
 // --- colours ---
@@ -589,6 +674,8 @@ void TMainForm::ResetSampleTables() {
   CompoundGrid.ClearAll();
   CompoundGrid.SetCell(1, 1, "Analyte 1");
   SetAnalyteCount(1);
+  MassUnitLabel.SetCaption("");
+  MassUnitLabel.SetVisible(false);
   for (TKelvarisGrid* grid : {&SampleGrid, &InjAnalyteGrid}) {
     grid->ClearSelection();
     grid->ClearAll();

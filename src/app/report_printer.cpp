@@ -375,9 +375,9 @@ int TReportPrinter::PrintKineticsTable(Canvas& canvas, int x, int y, int width, 
           const double kd = r.slot[ksKd].value;
           if (kd > 0) text = FormatShortestWithError(0, std::log(2.0) / kd);
         } else if (slot == kKD) {
-          if (r.slot[ksKa].value > 0) text = KineticKDText(r, false, form_.KineticFitControl.rateUpperLimit);
+          if (r.slot[ksKa].value > 0) text = KineticKDText(r, false, KineticInMass(e, raw), form_.KineticFitControl.rateUpperLimit);
         } else {
-          text = r.slot[slot].text;
+          text = ParameterText(r, slot, KineticInMass(e, raw));
         }
         grid.SetCell(static_cast<int>(c) + 1, row, text);
       }

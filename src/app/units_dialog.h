@@ -28,7 +28,8 @@ class TTableDialog : public TDialogWindow {
 };
 
 // A cell's text in another unit: its own unit letter (p, n, u or m, the
-// first of them found in that order) and what follows are cut off; then a
+// first of them found in that order) and what follows are cut off, or the
+// whole unit of a mass per volume ("130ug/ml" keeps "130"); then a
 // molar value gets the decimal separator and "0" when it has neither a
 // separator nor an exponent (a whole number would mean a dilution step), a
 // dilution loses its decimals, and the prefixed units get their letter.

@@ -78,6 +78,14 @@ KineticRow KineticRowOf(const TExperiment& e, int flowCell, int analyte) {
   return k;
 }
 
+// Whether the analyte's concentrations on the flow cell, and so its KDs and
+// ka, are in g/L.
+bool AnalyteInMass(const TExperiment& e, int flowCell, int analyte) {
+  for (const TCurveInfo& info : e.CurveInfo)
+    if (info.FlowCell == flowCell && info.Analyte == analyte && info.MassConcentration) return true;
+  return false;
+}
+
 void FillKinetics(const KineticRow& k, double rateUpperLimit, ResultRow& row) {
   const TCurveKinetics& r = *k.leader;
   auto put = [&row, &r](int column, int slot) {
@@ -216,6 +224,7 @@ class BatchSession {
         row[rcLigand] = e.Ligands[c].Name;
         row[rcAnalyte] = f.AnalyteName(analyte);
         row[rcSamples] = SamplesSource();
+        row[rcConcentrationUnit] = AnalyteInMass(e, cell, analyte) ? "g/L" : "M";
         std::string warnings;
         bool ok = true;
         if (affinityOn) {

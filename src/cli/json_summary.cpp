@@ -16,6 +16,10 @@ using nlohmann::ordered_json;
 
 namespace {
 
+// The unit of concentrations and KDs; ka is per that unit and second.
+constexpr const char* kMolarUnit = "M";
+constexpr const char* kMassUnit = "g/L";
+
 const char* IconName(MsgIcon icon) {
   switch (icon) {
     case MsgIcon::None: return "none";
@@ -60,6 +64,7 @@ ordered_json CurveSummary(const TExperiment& e, int stage, int c, const SummaryO
     curve["injection"] = info.Injection;
     curve["analyte"] = info.Analyte;
     curve["concentration"] = info.Concentration;
+    if (info.MassConcentration) curve["concentration_unit"] = kMassUnit;
     curve["injection_time"] = info.InjectionTime;
     curve["auto_injection"] = info.AutoInjection;
   }
@@ -153,6 +158,7 @@ void AddAffinity(const TMainForm& form, ordered_json& j) {
       const auto rmax = RmaxTexts(e, analyte, static_cast<int>(f));
       results.push_back({{"flow_cell", static_cast<int>(f)},
                          {"analyte", analyte},
+                         {"concentration_unit", AffinityInMass(e, known ? q : c) ? kMassUnit : kMolarUnit},
                          {"kd", result(known, t[atKd1])},
                          {"kd_error", result(known, t[atKd1Error])},
                          {"kd2", result(two, t[atKd2])},
@@ -199,13 +205,15 @@ void AddKinetics(const TMainForm& form, ordered_json& j) {
     const int self[] = {raw};
     for (const RateAtLimit& limit : RatesAtLimits(e.Kinetics, self, form.KineticFitControl.rateUpperLimit))
       atLimit.push_back(names[limit.slot - ksKm]);
+    const bool mass = KineticInMass(e, raw);
     curves.push_back({{"flow_cell", flowCell},
                       {"source", raw},
                       {"row", r.tableRow},
                       {"model", r.model},
+                      {"concentration_unit", mass ? kMassUnit : kMolarUnit},
                       {"params", params},
                       {"res_sd", own.Value()},
-                      {"kd_text", r.model >= 2 ? KineticKDText(r, form.KineticsNoUnits, form.KineticFitControl.rateUpperLimit) : std::string()},
+                      {"kd_text", r.model >= 2 ? KineticKDText(r, form.KineticsNoUnits, mass, form.KineticFitControl.rateUpperLimit) : std::string()},
                       {"status", form.KineticStatusText(flowCell)},
                       {"at_limit", atLimit}});
   }
@@ -316,15 +324,17 @@ ordered_json BuildSummary(const TMainForm& form, const HeadlessWindowSystem& ws,
       const double* r = bound.ResponseOf(c);
       const double* t = bound.TimeOf(c);
       const std::uint32_t* f = bound.FlagsOf(c);
-      entries.push_back({{"flow_cell", f[3]},
-                         {"injection", f[1]},
-                         {"analyte", f[2]},
-                         {"concentration", t[0]},
-                         {"response", r[0]},
-                         {"sd", r[2]},
-                         {"points", f[0]},
-                         {"rmax_estimate", r[1]},
-                         {"kd_estimate", t[1]}});
+      ordered_json entry = {{"flow_cell", f[3]},
+                            {"injection", f[1]},
+                            {"analyte", f[2]},
+                            {"concentration", t[0]},
+                            {"response", r[0]},
+                            {"sd", r[2]},
+                            {"points", f[0]},
+                            {"rmax_estimate", r[1]},
+                            {"kd_estimate", t[1]}};
+      if (KineticInMass(e, bound.SourceCurve[static_cast<std::size_t>(c)])) entry["concentration_unit"] = kMassUnit;
+      entries.push_back(std::move(entry));
     }
     j["bound"] = entries;
   }

@@ -18,7 +18,8 @@ constexpr std::size_t kColumns = kResultColumns.size();
 
 // The columns that hold numbers; a JSON line writes them as JSON numbers.
 bool NumericColumn(std::size_t c) {
-  return c != rcRunFile && c != rcLigand && c != rcAnalyte && c != rcStatus && c != rcWarnings && c != rcSamples;
+  return c != rcRunFile && c != rcLigand && c != rcAnalyte && c != rcStatus && c != rcWarnings && c != rcSamples &&
+         c != rcConcentrationUnit;
 }
 
 bool EndsWithNoCase(const std::string& s, const char* suffix) {

@@ -11,13 +11,15 @@ namespace kelvaris {
 
 // The columns, in their order; a JSON line uses them as its keys. New
 // columns go at the end: a table written before them still reads, its rows
-// with those cells empty.
-inline constexpr std::array<const char*, 22> kResultColumns = {
+// with those cells empty. The concentration unit ("M", or "g/L" for a mass
+// per volume without an MW) is that of both KDs; ka and km are per that
+// unit and second.
+inline constexpr std::array<const char*, 23> kResultColumns = {
     "run_file", "flow_cell", "ligand", "analyte",
     "affinity_KD", "affinity_KD_error", "affinity_Rmax", "affinity_Rmax_error",
     "ka", "ka_error", "kd", "kd_error", "km", "km_error",
     "kinetic_KD", "kinetic_KD_error", "kinetic_Rmax", "kinetic_Rmax_error",
-    "res_sd", "status", "warnings", "samples"};
+    "res_sd", "status", "warnings", "samples", "concentration_unit"};
 
 // The columns every result table has had.
 inline constexpr std::size_t kFirstResultColumns = 21;
@@ -28,7 +30,8 @@ enum ResultColumn {
   rcKa, rcKaError, rcKd, rcKdError, rcKm, rcKmError,
   rcKineticKD, rcKineticKDError, rcKineticRmax, rcKineticRmaxError,
   rcResSd, rcStatus, rcWarnings,
-  rcSamples  // "run": the run file named its samples; "method": the method's sample table
+  rcSamples,  // "run": the run file named its samples; "method": the method's sample table
+  rcConcentrationUnit  // "M", or "g/L" where the analyte's concentrations are a mass per volume
 };
 
 // Every cell as text; an empty cell has no value (a JSON null).

@@ -546,6 +546,12 @@ Colour TPlot::EntryColour(int entry, bool monochrome) const {
   return PaletteColour(static_cast<int>(FlagsOf(entry) & pcColourMask));
 }
 
+std::string TPlot::ShownXTitle() const {
+  const std::string& title = look_.xTitle;
+  if (!kd_ || !massX_ || !title.ends_with("(M)")) return title;
+  return title.substr(0, title.size() - 3) + "(g/L)";
+}
+
 std::string TPlot::ConcentrationPart(int entry) const {
   if (entry < 0 || entry >= static_cast<int>(names_.size())) return {};
   const auto& [name, position] = names_[static_cast<std::size_t>(entry)];

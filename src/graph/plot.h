@@ -124,6 +124,11 @@ class TPlot : public Control {
   void SetResidualPlot(bool on);
   bool IsNormPlot() const { return norm_; }
   void SetNormPlot(bool on) { norm_ = on; }
+  // A binding graph whose concentrations are in g/L (no MW makes them
+  // molar) says so on its axis: a title ending in "(M)" is drawn ending in
+  // "(g/L)". The stored title stays as it is.
+  void SetMassConcentrations(bool on) { SetSwitch(massX_, on); }
+  std::string ShownXTitle() const;
   GraphType GetType() const;
 
   const std::string& PlotTitle() const { return title_; }
@@ -474,6 +479,7 @@ class TPlot : public Control {
   double xscale_ = 0, yscale_ = 0;
   bool autoX_ = true, autoY_ = true;
   bool kd_ = false, trend_ = false, log_ = false, residual_ = false, norm_ = false;
+  bool massX_ = false;
   bool showTitle_ = true, showXLabels_ = true, showPoints_ = false, showLegend_ = false, showLabels_ = false;
   bool showAllPoints_ = false, showModels_ = false, normalizeModels_ = false, zeroModels_ = false;
   bool blanked_ = false, showCurve_ = true, zeroLines_ = true;

@@ -193,9 +193,9 @@ void TPlot::DrawAxes(Canvas& canvas, Frame& f) {
   if (showXLabels_) {
     if (!look_.xTitle.empty()) {
       SetFontSize(canvas, f.fontSize + 2);
-      const int w = canvas.TextWidth(look_.xTitle);
-      canvas.TextOut(static_cast<int>((left_ + right_) / 2 - w / 2), static_cast<int>(bottom_ + 2 * f.th),
-                     look_.xTitle);
+      const std::string title = ShownXTitle();
+      const int w = canvas.TextWidth(title);
+      canvas.TextOut(static_cast<int>((left_ + right_) / 2 - w / 2), static_cast<int>(bottom_ + 2 * f.th), title);
       SetFontSize(canvas, f.fontSize);
     }
     DrawXTicks(canvas, f);

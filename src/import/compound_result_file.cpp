@@ -9,6 +9,7 @@
 
 #include "import/compound_file.h"
 #include "model/numbers.h"
+#include "model/sample_layout.h"
 
 namespace kelvaris {
 
@@ -127,7 +128,7 @@ int SpotFlowCell(std::string_view spot) {
 ReadMessage OleError(const char* text) { return {text, "OLE Error", MsgIcon::None}; }
 
 // The sample of a cycle from its keywords, as the instrument kind names it.
-EnteredSample SampleOf(std::string_view keywords, int kind, char unit, int injection) {
+EnteredSample SampleOf(std::string_view keywords, int kind, char unit, const std::string& massUnit, int injection) {
   EnteredSample s;
   s.injection = injection;
   if (kind == 1) {
@@ -155,6 +156,8 @@ EnteredSample SampleOf(std::string_view keywords, int kind, char unit, int injec
   }
   const bool hasUnit = s.concentration.find_first_of("pnumPNUM") != std::string::npos;
   if (!s.concentration.empty() && !hasUnit && unit) s.concentration = GiveConcentrationUnit(s.concentration, unit);
+  if (!s.concentration.empty() && !hasUnit && !massUnit.empty() && ParseNumber(s.concentration, 0) != 0)
+    s.concentration += massUnit;
   return s;
 }
 
@@ -164,7 +167,9 @@ EnteredSample SampleOf(std::string_view keywords, int kind, char unit, int injec
 std::vector<ReadCurve> ReadCycles(const TCompoundFile& file, std::vector<CompoundEntry> cycles, int& kind, RawRun& run,
                                   const ReadProgress& progress) {
   kind = InstrumentKindOf(file.FindStream("Environment"), kind);
-  const char unit = ConcentrationUnit(file.FindStream("FileTag"));
+  const std::string fileTag = file.FindStream("FileTag");
+  const char unit = ConcentrationUnit(fileTag);
+  const std::string massUnit = MassConcentrationUnit(fileTag);
   const std::string log = file.FindStream("EventLog");
   run.temperature = EventValue(log, 13);
   run.flowRate = EventValue(log, 28);
@@ -203,7 +208,7 @@ std::vector<ReadCurve> ReadCycles(const TCompoundFile& file, std::vector<Compoun
       if (first) {
         first = false;
         ++injection;
-        if (kind == 1 || kind == 2 || kind == 4) run.samples.push_back(SampleOf(keywords, kind, unit, injection));
+        if (kind == 1 || kind == 2 || kind == 4) run.samples.push_back(SampleOf(keywords, kind, unit, massUnit, injection));
       }
       c.injection = kind == 1 || kind == 2 || kind == 4 ? injection : static_cast<int>(n) + 1;
       c.record.bytes = file.ReadEntryStream(segments[0].index);
@@ -324,9 +329,12 @@ double EventValue(std::string_view log, int k) {
   return 0;
 }
 
+std::string MassConcentrationUnit(std::string_view fileTag) { return MassUnitText(KeywordValue(fileTag, "ConcUnit")); }
+
 char ConcentrationUnit(std::string_view fileTag) {
   const std::string_view unit = KeywordValue(fileTag, "ConcUnit");
-  if (unit.size() <= 1) return 0;
+  // "µg/ml" is no micromolar.
+  if (unit.size() <= 1 || !MassConcentrationUnit(fileTag).empty()) return 0;
   // The micro sign in Latin-1, or in UTF-8 (C2 B5).
   if (unit[0] == '\xb5' || (unit[0] == '\xc2' && unit[1] == '\xb5')) return 'u';
   return unit[0];

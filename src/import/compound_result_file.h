@@ -27,8 +27,11 @@ int LabelsFlowCell(std::string_view labels);
 double EventValue(std::string_view log, int k);
 
 // The unit letter of the concentrations from the "FileTag" text ("nM"
-// gives 'n', a micro sign 'u'); 0 when it names none.
+// gives 'n', a micro sign 'u'); 0 when it names none or a mass unit.
 char ConcentrationUnit(std::string_view fileTag);
+// A mass per volume the "FileTag" text gives as the unit ("µg/ml" gives
+// "ug/ml"), which bare concentrations take whole; empty for any other.
+std::string MassConcentrationUnit(std::string_view fileTag);
 
 // A concentration text without a unit letter given the file's unit:
 // "5" becomes "5n", "5e-3" with unit u "5.00n"; a zero is left alone.

@@ -51,6 +51,16 @@ bool ZipExportEntry(std::string_view, const ReaderOptions& options, RawRun& run,
   return ReadZipExport(archive.bytes, run, message, progress);
 }
 
+// Steady-state responses against concentration, already reduced from the
+// sensorgrams by another program: read as a pair of columns they would make
+// one "curve" whose times are concentrations.
+bool RefuseAffinityPlot(std::string_view, const ReaderOptions&, RawRun&, ReadMessage& message, const ReadProgress&) {
+  message = {"This file is an affinity plot export: steady-state responses against concentration, not "
+             "sensorgrams.\nExport the run's sensorgrams (response against time) and load those.",
+             "File Read Error", MsgIcon::Warning};
+  return false;
+}
+
 struct ReaderEntry {
   DataFormat format;
   DataReader reader;
@@ -69,6 +79,7 @@ constexpr ReaderEntry kReaders[] = {
     {DataFormat::XmlResult, &XmlResultEntry},
     {DataFormat::SpotFolder, &SpotFolderEntry},
     {DataFormat::ZipExport, &ZipExportEntry},
+    {DataFormat::AffinityPlotExport, &RefuseAffinityPlot},
 };
 
 }  // namespace

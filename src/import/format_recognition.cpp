@@ -73,6 +73,14 @@ RecognisedFormat RecogniseFormat(std::string_view head) {
     r.format = DataFormat::ZipExport;
     return r;
   }
+  // An evaluation program's affinity plot ("Req vs Conc_X", "Req vs Conc_Y"
+  // columns, after a byte-order mark) holds no sensorgram, though its two
+  // columns would read as one.
+  const std::size_t bom = std::memcmp(b, kXml, 3) == 0 ? 3 : 0;
+  if (StartsWith(b + bom, "Req vs Conc", 11)) {
+    r.format = DataFormat::AffinityPlotExport;
+    return r;
+  }
   // The 20 bytes as a text that ends at the first zero byte.
   const std::size_t len = strnlen(reinterpret_cast<const char*>(b), 20);
   const std::string_view text(reinterpret_cast<const char*>(b), len);
@@ -105,6 +113,7 @@ const char* FormatDescription(DataFormat format) {
     case DataFormat::FlowCellText: return "flow-cell-labelled text";
     case DataFormat::HeadedPairText: return "headed pair-column text";
     case DataFormat::HeaderlessPairText: return "headerless pair-column text";
+    case DataFormat::AffinityPlotExport: return "affinity plot export";
   }
   return "unknown";
 }

@@ -20,6 +20,7 @@ enum class DataFormat {
   FlowCellText,
   HeadedPairText,
   HeaderlessPairText,
+  AffinityPlotExport,  // bound responses against concentration: no sensorgrams, refused
 };
 
 struct RecognisedFormat {

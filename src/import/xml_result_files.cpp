@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +13,7 @@
 
 #include "import/file_bytes.h"
 #include "import/scan_number.h"
+#include "model/sample_layout.h"
 
 namespace kelvaris {
 
@@ -80,10 +83,66 @@ void ReadArrays(const XMLElement* xs, const XMLElement* ys, PointSink& sink) {
   sink.index += std::min(nx, ny);
 }
 
+// What a step's CommonData says of its sample.
+struct StepSample {
+  std::string name = "Analyte1";
+  // The texts as older documents give them: a concentration, then the
+  // unit letter of MolarConcUnits.
+  std::string legacy = "0.0";
+  std::string amount;            // "Concentration", unless -1
+  std::string amountUnit;        // "ConcentrationUnits"
+  std::string molecularWeight;   // "MolecularWeight" above 0, in kDa
+  bool unitsGiven = false;
+};
+
+// The document's molecular weight in kDa (the instrument's plate
+// definition takes it so) as the analyte table's g/mol.
+std::string GramsPerMole(std::string_view kiloDalton) {
+  double value = 0;
+  if (!ScanDouble(kiloDalton, value) || !(value > 0) || !std::isfinite(value)) return "0";
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value * 1000).ptr;
+  return std::string(buffer, end);
+}
+
+void ReadCommonData(const XMLElement* e, StepSample& s) {
+  for (const XMLElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
+    const char* text = FirstText(c);
+    if (!text) continue;
+    if (BeginsWith(c->Name(), "SampleID")) {
+      s.name = text;
+    } else if (std::strcmp(c->Name(), "Concentration") == 0 || BeginsWith(c->Name(), "MolarConcentration")) {
+      if (BeginsWith(text, "-1")) continue;
+      s.legacy = text;
+      if (std::strcmp(c->Name(), "Concentration") == 0) s.amount = text;
+    } else if (BeginsWith(c->Name(), "MolarConcUnits")) {
+      s.legacy += UnitLetter(text);
+    } else if (std::strcmp(c->Name(), "ConcentrationUnits") == 0) {
+      s.amountUnit = text;
+      s.unitsGiven = true;
+    } else if (std::strcmp(c->Name(), "MolecularWeight") == 0) {
+      if (!BeginsWith(text, "-")) s.molecularWeight = text;
+    }
+  }
+}
+
+// The sample as the sample table takes it. A "Concentration" in a mass unit
+// (today's documents give µg/ml, with "MolarConcentration" -1) keeps that
+// unit, and the document's MW, when it gives one, makes it molar; one in a
+// molar unit takes its letter. Documents without "ConcentrationUnits" are
+// read as before.
+EnteredSample SampleOf(const StepSample& s, int n) {
+  if (s.unitsGiven && !s.amount.empty()) {
+    const std::string mass = MassUnitText(s.amountUnit);
+    if (!mass.empty()) return {n, s.name, GramsPerMole(s.molecularWeight), s.amount + mass};
+    if (const char* letter = UnitLetter(s.amountUnit); *letter) return {n, s.name, "0", s.amount + letter};
+  }
+  return {n, s.name, "0", s.legacy};
+}
+
 void ReadStep(const XMLElement* step, int n, PointSink& sink, std::vector<EnteredSample>* samples) {
   bool association = false;
-  std::string name = "Analyte1";
-  std::string concentration = "0.0";
+  StepSample sample;
   const XMLElement* xs = nullptr;
   const XMLElement* ys = nullptr;
   for (const XMLElement* e = step->FirstChildElement(); e; e = e->NextSiblingElement()) {
@@ -91,17 +150,7 @@ void ReadStep(const XMLElement* step, int n, PointSink& sink, std::vector<Entere
     if (BeginsWith(tag, "StepType")) {
       association = BeginsWith(FirstText(e), "ASSOC");
     } else if (BeginsWith(tag, "CommonData")) {
-      for (const XMLElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
-        const char* text = FirstText(c);
-        if (!text) continue;
-        if (BeginsWith(c->Name(), "SampleID")) {
-          name = text;
-        } else if (std::strcmp(c->Name(), "Concentration") == 0 || BeginsWith(c->Name(), "MolarConcentration")) {
-          if (!BeginsWith(text, "-1")) concentration = text;
-        } else if (BeginsWith(c->Name(), "MolarConcUnits")) {
-          concentration += UnitLetter(text);
-        }
-      }
+      ReadCommonData(e, sample);
     } else if (BeginsWith(tag, "DataPoint")) {
       ReadDataPoint(e, sink);
     } else if (BeginsWith(tag, "AssayXData")) {
@@ -111,7 +160,7 @@ void ReadStep(const XMLElement* step, int n, PointSink& sink, std::vector<Entere
     }
   }
   if (xs && ys) ReadArrays(xs, ys, sink);
-  if (association && samples) samples->push_back({n, name, "0", concentration});
+  if (association && samples) samples->push_back(SampleOf(sample, n));
 }
 
 // Walks the document's steps; returns the number of points it holds.

@@ -23,7 +23,15 @@ struct TCurveInfo {
   double CutTime = 0;        // s
   int BlankDisplay = 0;      // scratch colour used by the blanks graph
   int BlankRemoved = 0;      // 1 when the user removed this curve from the blanks
-  double Concentration = 0;  // M; 0 blank, -1 solvent standard, -2 not used
+  double Concentration = 0;  // M (g/L with MassConcentration); 0 blank, -1 solvent standard, -2 not used
+  // A sample cell that gives a mass per volume (g/L; 0 for any other cell)
+  // is made molar by its analyte's MW; without one, Concentration is that
+  // mass and MassConcentration says so: every KD and ka follows in g/L.
+  double CellMass = 0;
+  bool MassConcentration = false;
+  // The MW (g/mol; 0 for none) that the curve's kinetic record has its ka and
+  // km for; -1 until the record and the concentration are known to agree.
+  double AppliedMolecularWeight = -1;
   double SampleInterval = 0; // s; smallest positive time step of the raw curve
   int KineticFlags = 0;
   double BoundValue = 0;

@@ -1,10 +1,12 @@
 #include "model/curve_kinetics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 
 #include "model/kinetic_models.h"
+#include "model/numbers.h"
 
 namespace kelvaris {
 
@@ -12,6 +14,17 @@ void KineticParameter::SetText(std::string_view shown) {
   const std::size_t n = std::min(shown.size(), sizeof text - 1);
   if (n > 0) std::memcpy(text, shown.data(), n);
   text[n] = '\0';
+}
+
+void RescaleConcentrationUnit(TCurveKinetics& record, double factor) {
+  if (!(factor > 0) || !std::isfinite(factor) || factor == 1) return;
+  for (int slot : {ksKa, ksKm}) {
+    KineticParameter& p = record.slot[slot];
+    p.value *= factor;
+    p.error *= factor;
+    if (p.text[0] != '\0') p.SetText(FormatShortestWithError(p.error, p.value));
+  }
+  record.kaKdCovariance *= factor;
 }
 
 namespace {

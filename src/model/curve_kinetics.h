@@ -47,6 +47,13 @@ struct TCurveKinetics {
   int ownFreeParameters = 0;  // free parameters of this curve in the last residual statistics
 };
 
+// ka and km are per concentration unit: when the curve's concentrations are
+// divided by `factor` (a mass per volume made molar by its analyte's MW, or
+// an MW changed), they and their errors are multiplied by it, so that the
+// curve's model, kd and KD in the new unit stay as they were. Texts that
+// show a value are written anew.
+void RescaleConcentrationUnit(TCurveKinetics& record, double factor);
+
 // The record's model at n times (kinetic_models.h); 0 on success, else a fit
 // result code: 6 when a Lambert W term failed, 10 for an arithmetic fault or
 // an unknown model. Model 0 is 0 everywhere; n < 1 does nothing.

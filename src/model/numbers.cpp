@@ -247,6 +247,33 @@ std::string FixedText(const Rounded& r, char separator) {
   return out;
 }
 
+// A text without decimals ends at the units, so its bracket counts units
+// and holds the uncertainty in full: "1230(50)" and "123000(2000)", never
+// "1230(5)", which reads as 1230 plus or minus 5.
+std::string WholeUnitsText(const Rounded& r, char separator) {
+  std::string out;
+  AppendPrintfFixed(out, r.g, 0, separator);
+  out += '(';
+  AppendPrintfFixed(out, r.h, 0, separator);
+  out += ')';
+  return out;
+}
+
+// An uncertainty whose digit is a 1 keeps its second digit: 10.8 on 93.87
+// is 94(11), not 90(10), which drops a third of the uncertainty at worst and
+// moves the value off the units that the page shows.
+Rounded WithSecondDigitOfALeadingOne(double u, double v, Rounded r) {
+  if (r.e != 1) return r;
+  const double d = r.d / 10;
+  const double g = d * std::floor(v / d + 0.5);
+  const double h = d * std::floor(u / d + 0.5);
+  if (std::isfinite(g) && std::isfinite(h)) {
+    r.g = g;
+    r.h = h;
+  }
+  return r;
+}
+
 // "1.23(5)e-3": mantissa and exponent of the rounded value. g must be finite
 // and not zero.
 std::string ScientificText(const Rounded& r, char separator) {
@@ -467,18 +494,33 @@ std::string FormatFixedWithError(double uncertainty, double value) {
   }
   if (!std::isfinite(value)) return NonFiniteText(value);
   if (r.g == 0) return ZeroWithDigitAndDecade(r);
+  if (r.c > 0) return WholeUnitsText(WithSecondDigitOfALeadingOne(uncertainty, value, r), separator);
   return FixedText(r, separator);
 }
 
-std::string FormatMolarWithError(double uncertainty, double value) {
+namespace {
+
+// The value(uncertainty) text of a quantity in `unit` (M, g/ml) with an SI
+// prefix chosen by the rounded value; without a prefix a space stands before
+// the unit. A value that rounds to zero is written with its uncertainty in
+// full and, for units other than M, the unit after it.
+std::string PrefixedWithError(double uncertainty, double value, std::string_view unit) {
   const char separator = LocaleDecimalSeparator();
   Rounded r;
-  if (!RoundToUncertainty(uncertainty, value, r)) return FormatNumber("", value);
+  if (!RoundToUncertainty(uncertainty, value, r)) {
+    std::string out = FormatNumber("", value);
+    if (unit != "M") out.append(" ").append(unit);
+    return out;
+  }
   if (!std::isfinite(value)) return NonFiniteText(value);
-  if (r.g == 0) return ZeroWithUncertainty(r, separator);
+  if (r.g == 0) {
+    std::string out = ZeroWithUncertainty(r, separator);
+    if (unit != "M") out.append(" ").append(unit);
+    return out;
+  }
 
   // The prefix follows the rounded value; negative values and those below
-  // the pico range are written in M.
+  // the pico range are written without one.
   double multiplier = 1;
   int shift = 0;
   char prefix = ' ';
@@ -513,8 +555,24 @@ std::string FormatMolarWithError(double uncertainty, double value) {
   }
   out += ')';
   out += prefix;
-  out += 'M';
+  out += unit;
   return out;
+}
+
+}  // namespace
+
+std::string FormatMolarWithError(double uncertainty, double value) {
+  return PrefixedWithError(uncertainty, value, "M");
+}
+
+// Mass concentrations are kept in g/L and written per ml, as instruments and
+// laboratories write them.
+std::string FormatMassWithError(double uncertainty, double gramsPerLitre) {
+  return PrefixedWithError(uncertainty / 1000, gramsPerLitre / 1000, "g/ml");
+}
+
+std::string FormatMassScientificWithError(double uncertainty, double gramsPerLitre) {
+  return FormatScientificWithError(uncertainty / 1000, gramsPerLitre / 1000) + " g/ml";
 }
 
 std::string FormatScientificWithError(double uncertainty, double value) {
@@ -523,14 +581,7 @@ std::string FormatScientificWithError(double uncertainty, double value) {
   if (!RoundToUncertainty(uncertainty, value, r)) return FormatNumber("", value);
   if (!std::isfinite(value)) return NonFiniteText(value);
   if (r.g == 0) return ZeroWithUncertainty(r, separator);
-  if (r.c > 0) {
-    std::string out;
-    AppendPrintfFixed(out, r.g, 0, separator);
-    out += '(';
-    AppendPrintfFixed(out, r.h, 0, separator);
-    out += ')';
-    return out;
-  }
+  if (r.c > 0) return WholeUnitsText(r, separator);
   return ScientificText(r, separator);
 }
 
@@ -552,20 +603,15 @@ void LocaliseDecimalSeparator(std::string& text) {
   std::replace(text.begin(), text.end(), OtherSeparator(separator), separator);
 }
 
-std::string FormatMolar(double molar) {
-  if (molar == -1) return "dmso";
-  if (molar == -2) return "x";
-  double a = std::fabs(molar);
-  if (a < 1e-20) return "0";
+namespace {
 
+// A positive amount in `unit` with an SI prefix: 150nM, 25.0uM, 130ug/ml.
+void AppendPrefixed(std::string& out, double a, std::string_view unit) {
   const char separator = LocaleDecimalSeparator();
-  std::string out;
-  if (molar < 0) out += '>';  // a lower limit: "more than"
   if (!std::isfinite(a)) {
     AppendNonFinite(out, a);
-    return out;
+    return;
   }
-
   if (a >= 1) {
     // Four significant digits, written with one decimal; a value that needs
     // more than four integer digits goes to exponent form.
@@ -576,13 +622,13 @@ std::string FormatMolar(double molar) {
     } else {
       AppendFixed(out, d, 1, 1, separator);
     }
-    out += 'M';
-    return out;
+    out += unit;
+    return;
   }
   if (a < 1e-12) {
     AppendExponentForm(out, a, separator);
-    out += 'M';
-    return out;
+    out += unit;
+    return;
   }
 
   double scale;
@@ -610,23 +656,45 @@ std::string FormatMolar(double molar) {
     AppendFixed(out, d, 2, 5, separator);  // 0.00###
   }
   out += prefix;
-  out += 'M';
+  out += unit;
+}
+
+// An amount in `unit` with its prefix, or in exponent form followed by
+// `unit`; "0" for none, ">" before a negative one (a lower limit).
+std::string AmountText(double x, std::string_view unit, bool exponent) {
+  const double a = std::fabs(x);
+  if (a < 1e-20) return "0";
+  std::string out;
+  if (x < 0) out += '>';
+  if (!exponent) {
+    AppendPrefixed(out, a, unit);
+  } else if (!std::isfinite(a)) {
+    AppendNonFinite(out, a);
+  } else {
+    AppendExponentForm(out, a, LocaleDecimalSeparator());
+    out += unit;
+  }
   return out;
 }
+
+}  // namespace
+
+std::string FormatMolar(double molar) {
+  if (molar == -1) return "dmso";
+  if (molar == -2) return "x";
+  return AmountText(molar, "M", false);
+}
+
+std::string FormatMass(double gramsPerLitre) { return AmountText(gramsPerLitre / 1000, "g/ml", false); }
+
+std::string FormatMassExponent(double gramsPerLitre) { return AmountText(gramsPerLitre / 1000, "g/ml", true); }
+
+std::string FormatConcentration(double value, bool mass) { return mass ? FormatMass(value) : FormatMolar(value); }
 
 std::string FormatMolarExponent(double molar) {
   if (molar == -1) return "dmso";
   if (molar == -2) return "x";
-  double a = std::fabs(molar);
-  if (a < 1e-20) return "0";
-  std::string out;
-  if (molar < 0) out += '>';
-  if (!std::isfinite(a)) {
-    AppendNonFinite(out, a);
-    return out;
-  }
-  AppendExponentForm(out, a, LocaleDecimalSeparator());
-  return out;
+  return AmountText(molar, "", true);
 }
 
 std::string FormatFixedDigits(double value, int precision, int decimals) {

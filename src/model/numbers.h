@@ -41,6 +41,11 @@ std::string FormatFixedWithError(double uncertainty, double value);       // 12.
 std::string FormatMolarWithError(double uncertainty, double value);       // 460(30)nM
 std::string FormatScientificWithError(double uncertainty, double value);  // 1.23(5)e-3
 std::string FormatShortestWithError(double uncertainty, double value);    // 1.23(5)e-5
+// A mass concentration in g/L with its uncertainty, written per ml with an
+// SI prefix ("46(3)ug/ml"), or in exponent form with its unit for tables
+// without units ("4.6(3)e-5 g/ml"): never a bare number taken for molar.
+std::string FormatMassWithError(double uncertainty, double gramsPerLitre);
+std::string FormatMassScientificWithError(double uncertainty, double gramsPerLitre);
 
 // Fixed notation rounded to `precision` significant digits but never more
 // than `decimals` decimals: (60, 4, 2) gives "60.00", (123.456, 4, 2)
@@ -66,5 +71,11 @@ void LocaliseDecimalSeparator(std::string& text);
 std::string FormatMolar(double molar);
 // The same in exponent form without unit: 1.50e-7.
 std::string FormatMolarExponent(double molar);
+// A mass concentration in g/L, written per ml with an SI prefix: 0.13 gives
+// 130ug/ml; in exponent form with its unit: 1.30e-4g/ml.
+std::string FormatMass(double gramsPerLitre);
+std::string FormatMassExponent(double gramsPerLitre);
+// A curve's concentration: molar (M) or, with `mass`, in g/L.
+std::string FormatConcentration(double value, bool mass);
 
 }  // namespace kelvaris

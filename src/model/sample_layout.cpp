@@ -106,22 +106,97 @@ int ReadWholeNumber(std::string_view text) {
   return static_cast<int>(negative ? -v : v);
 }
 
-double SampleCellValue(std::string_view cell, std::string_view stock, std::string_view dilution) {
-  const double value = ReadMolarText(cell);
-  if (value < 0.99) return value;
+namespace {
+
+// Powers of ten as exact divisors, so that "130ug/ml" is the double nearest
+// to 0.13 g/L and reads back as typed.
+double TimesPowerOfTen(double value, int power) {
+  const double p = std::pow(10.0, std::abs(power));
+  return power < 0 ? value / p : value * p;
+}
+
+// The power of ten of a prefix letter that stands right before `at`; a micro
+// sign counts in UTF-8 and, in a typed cell's Latin-1, as the byte B5.
+int PrefixPowerBefore(std::string_view text, std::size_t at) {
+  if (at == 0) return 0;
+  switch (Lower(text[at - 1])) {
+    case 'p': return -12;
+    case 'n': return -9;
+    case 'u': return -6;
+    case 'm': return -3;
+    case 'k': return 3;
+    case '\xB5': return -6;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+bool ReadMassText(std::string_view text, double& gramsPerLitre) {
+  for (std::size_t g = 0; g + 1 < text.size(); ++g) {
+    if (Lower(text[g]) != 'g' || text[g + 1] != '/') continue;
+    std::size_t v = g + 2;
+    while (v < text.size() && text[v] == ' ') ++v;
+    std::string_view volume = text.substr(v);
+    int volumePower;  // litres per volume unit, as a power of ten
+    auto starts = [&](std::string_view word) {
+      if (volume.size() < word.size()) return false;
+      for (std::size_t i = 0; i < word.size(); ++i)
+        if (Lower(volume[i]) != word[i]) return false;
+      return true;
+    };
+    if (starts("ml")) {
+      volumePower = -3;
+    } else if (starts("ul") || starts("\xC2\xB5l") || starts("\xB5l")) {
+      volumePower = -6;
+    } else if (starts("l")) {
+      volumePower = 0;
+    } else {
+      continue;
+    }
+    const double number = ParseNumber(text.substr(0, g), 0);
+    gramsPerLitre = TimesPowerOfTen(number, PrefixPowerBefore(text, g) - volumePower);
+    return true;
+  }
+  return false;
+}
+
+std::string MassUnitText(std::string_view unit) {
+  std::string plain(unit);
+  for (std::string_view micro : {std::string_view("\xC2\xB5"), std::string_view("\xB5")})
+    for (std::size_t at; (at = plain.find(micro)) != std::string::npos;) plain.replace(at, micro.size(), "u");
+  double grams = 0;
+  return ReadMassText("1" + plain, grams) ? plain : std::string();
+}
+
+Concentration ReadConcentrationText(std::string_view text) {
+  if (text.find("---") != std::string_view::npos || ContainsNoCase(text, 'x')) return {kNotUsed, false};
+  if (ContainsNoCase(text, 'd')) return {kSolventStandard, false};
+  double grams = 0;
+  if (ReadMassText(text, grams)) return {grams, grams > 0};
+  return {ReadMolarText(text), false};
+}
+
+Concentration ReadSampleCell(std::string_view cell, std::string_view stock, std::string_view dilution) {
+  const Concentration value = ReadConcentrationText(cell);
+  if (value.value < 0.99 || value.mass) return value;
   for (char ch : cell) {
     const char c = Lower(ch);
     if (c == '.' || c == ',' || c == 'e' || c == 'n' || c == 'u' || c == 'm') return value;
   }
   if (ContainsMicroSign(cell)) return value;
   // A whole number k is the k-th step of the dilution series.
-  const double stockMolar = ReadMolarText(stock);
+  const Concentration stockValue = ReadConcentrationText(stock);
   const double factor = ParseNumber(dilution, 0);
   const int step = ReadWholeNumber(cell);
   // A stock that is a marker (not used, solvent) would give a negative
   // "concentration" that reads as a marker itself; it counts as no stock.
-  if (stockMolar <= 0 || !(factor > 0) || step <= 0) return 0;
-  return stockMolar / std::pow(factor, step - 1);
+  if (stockValue.value <= 0 || !(factor > 0) || step <= 0) return {};
+  return {stockValue.value / std::pow(factor, step - 1), stockValue.mass};
+}
+
+double SampleCellValue(std::string_view cell, std::string_view stock, std::string_view dilution) {
+  return ReadSampleCell(cell, stock, dilution).value;
 }
 
 }  // namespace kelvaris

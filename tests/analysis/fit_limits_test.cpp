@@ -52,7 +52,7 @@ TEST(FitLimits, AKDFromARateAtALimitIsNoNumber) {
     r.model = 2;
     r.slot[ksKa].value = row.ka;
     r.slot[ksKd].value = row.kd;
-    EXPECT_EQ(KineticKDText(r, false, 1e10), row.text) << row.reason;
+    EXPECT_EQ(KineticKDText(r, false, false, 1e10), row.text) << row.reason;
     EXPECT_EQ(KineticKDOf(r, 1e10).known, std::string(row.text) == "10.0nM") << row.reason;
   }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "analysis/affinity_texts.h"
 #include "app/application.h"
 #include "app/graph_props_dialog.h"
 #include "platform/recording_canvas.h"
@@ -52,6 +53,37 @@ TEST_F(AffinityPageTest, TheFitOfAFlowCellRecoversTheIsothermAndFillsTheTable) {
   EXPECT_NE(form().KmGrid.Cell(2, 1), "---") << "the KD text";
   EXPECT_TRUE(form().FitPlot.IsKdPlot());
   EXPECT_EQ(form().FitPlot.EntryCount(), 3);
+}
+
+// The isotherm's 1, 10 and 100 uM typed as a mass per volume of an analyte
+// of 50000 g/mol: 50 ug/ml, 0.5 and 5 mg/ml. Without the MW the fit gives
+// KD 1e-5 M * 50000 g/mol = 0.5 g/L, written as 500 ug/ml, with no % bound
+// (it needs molar amounts) and the graph's axis in g/L; the MW makes it
+// 1e-5 M again (by hand).
+TEST_F(AffinityPageTest, MassConcentrationsGiveTheKdInTheirUnitUntilAnMwIsTyped) {
+  ASSERT_TRUE(form().Pages.UserSelect(pgScheme));
+  const char* cells[] = {"50ug/ml", "0.5 mg/ml", "5mg/ml", "0"};
+  for (int row = 1; row <= 4; ++row) ASSERT_TRUE(test::TypeIntoCell(form().SampleGrid, 1, row, cells[row - 1]));
+  ASSERT_TRUE(form().Pages.UserSelect(pgFit));
+  FitFlowCell2();
+  form().CalcBoundCheck.UserClick();
+  const TCurveSet& fit = e().Stage(stAffinity);
+  EXPECT_NEAR(fit.TimeOf(0)[1] / 0.5, 1, 1e-6);
+  EXPECT_TRUE(form().KmGrid.Cell(2, 1).starts_with("500")) << form().KmGrid.Cell(2, 1);
+  EXPECT_TRUE(form().KmGrid.Cell(2, 1).ends_with("ug/ml")) << form().KmGrid.Cell(2, 1);
+  const auto texts = AffinityTexts(e(), 1, 2, false);
+  EXPECT_EQ(texts[2], kNotComputed) << "no % bound from a KD in g/L";
+  EXPECT_TRUE(AffinityTexts(e(), 1, 2, true)[0].ends_with(" g/ml")) << "the unit stays without units";
+  EXPECT_EQ(form().FitPlot.ShownXTitle(), "Concentration (g/L)");
+
+  ASSERT_TRUE(form().Pages.UserSelect(pgCompound));
+  ASSERT_TRUE(test::TypeIntoCell(form().CompoundGrid, 2, 1, "50000"));
+  ASSERT_TRUE(form().Pages.UserSelect(pgFit));
+  ws.FireAllTimers();
+  EXPECT_NEAR(e().Stage(stAffinity).TimeOf(0)[1] / 1e-5, 1, 1e-6);
+  EXPECT_TRUE(form().KmGrid.Cell(2, 1).ends_with("uM")) << form().KmGrid.Cell(2, 1);
+  EXPECT_NE(AffinityTexts(e(), 1, 2, false)[2], kNotComputed);
+  EXPECT_EQ(form().FitPlot.ShownXTitle(), "Concentration (M)");
 }
 
 TEST_F(AffinityPageTest, TheReferenceTabAndAMissingBoundStageExplainThemselves) {

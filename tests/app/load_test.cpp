@@ -127,6 +127,9 @@ TEST_F(LoadTest, FailedLoadsKeepThePreviousCurvesExactly) {
       {"longpair.txt", "0\t1\n1\t" + std::string(100, '2') + "\n", "File Read Error: Unreadable format"},
       {"export.zip", std::string("PK\x03\x04\x14", 5) + std::string(20, '\0'),
        "File Read Error: Could not open data file"},
+      {"affinity.txt", ReadFileBytes(test::DataFile("exports/wetlabtools_8k_sample-1_affinity.txt")).bytes,
+       "File Read Error: This file is an affinity plot export: steady-state responses against concentration, not "
+       "sensorgrams.\nExport the run's sensorgrams (response against time) and load those."},
       {"tagged.txt", "<FILEVERSION>2\n<T_>CYCLE<TX>\n\x1e\x1e\x1e" "A\n</T_>\n<T_>XYMULTISPOTDATA<TX>\n\x1e\x1e" "1\x1e" "0\x1e\n</T_>\n",
        "New Sens: Bad allocation request"},
   };

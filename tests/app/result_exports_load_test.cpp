@@ -25,8 +25,8 @@ TEST_F(ResultExportLoad, XmlDocumentsFillTheSampleTable) {
   EXPECT_TRUE(ws.Messages().empty());
   ASSERT_EQ(form.Experiment.Stage(stRaw).CurveCount, 2);
   EXPECT_EQ(form.RowUpDown.Position(), 6);
-  EXPECT_EQ(form.SampleGrid.Cell(1, 1), "130n");
-  EXPECT_EQ(form.SampleGrid.Cell(1, 2), "69.2n");
+  EXPECT_EQ(form.SampleGrid.Cell(1, 1), "130ug/ml");
+  EXPECT_EQ(form.SampleGrid.Cell(1, 2), "69.2ug/ml");
   EXPECT_EQ(form.InjAnalyteGrid.Cell(1, 1), "3");
   ASSERT_EQ(form.CompoundGrid.RowCount(), 4);
   EXPECT_EQ(form.CompoundGrid.Cell(1, 1), "wt") << "the default first analyte takes the first name";
@@ -36,6 +36,31 @@ TEST_F(ResultExportLoad, XmlDocumentsFillTheSampleTable) {
   EXPECT_EQ(form.AnalyteListBox.Count(), 4);
   ASSERT_EQ(form.Experiment.Ligands.size(), 2u);
   EXPECT_EQ(form.Experiment.Ligands[1].Name, form.Experiment.DefaultLigandName(1));
+}
+
+// The documents' concentrations are 130 and 69.2 µg/ml of an analyte
+// without a molecular weight: the curves keep them in g/L and say so, and
+// the Compnd page names the analyte. An MW typed there makes them molar:
+// 0.13 g/L / 150000 g/mol = 8.6667e-7 M (by hand).
+TEST_F(ResultExportLoad, XmlMassConcentrationsBecomeMolarWithAnMw) {
+  ASSERT_TRUE(form.LoadDataFile(test::DataFile("xml/230309_001.frd"), true));
+  form.RunChain(stRaw);
+  const auto& info = form.Experiment.CurveInfo;
+  ASSERT_EQ(info.size(), 2u);
+  EXPECT_DOUBLE_EQ(info[0].Concentration, 0.13);
+  EXPECT_DOUBLE_EQ(info[1].Concentration, 0.0692);
+  EXPECT_TRUE(info[0].MassConcentration && info[1].MassConcentration);
+  EXPECT_EQ(form.ConcentrationText(0), "130ug/ml");
+  EXPECT_TRUE(form.MassUnitLabel.Visible());
+  EXPECT_NE(form.MassUnitLabel.Caption().find("wt dtt 2.5 mM"), std::string::npos) << form.MassUnitLabel.Caption();
+
+  ASSERT_TRUE(test::TypeIntoCell(form.CompoundGrid, 2, 3, "150000"));
+  form.RunChain(stScale);
+  EXPECT_NEAR(info[0].Concentration, 8.6667e-7, 1e-11);
+  EXPECT_NEAR(info[1].Concentration, 4.6133e-7, 1e-11);
+  EXPECT_FALSE(info[0].MassConcentration || info[1].MassConcentration);
+  EXPECT_EQ(form.ConcentrationText(0), "866.667nM");
+  EXPECT_FALSE(form.MassUnitLabel.Visible());
 }
 
 // A spot folder names the flow cells after its ligands, replacing the list

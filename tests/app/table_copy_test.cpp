@@ -26,6 +26,9 @@ TEST(ConcentrationUnits, ACellIsRewrittenInTheChosenUnit) {
       {"5MM", cuNano, "5n"},        // the old unit is found whatever its case
       {"7pm", cuMilli, "7m"},       // p is looked for first
       {"4u", -1, "4"},              // no button: the unit only goes
+      {"130ug/ml", cuNano, "130n"},  // a mass per volume loses its whole unit
+      {"2 g/L", cuMolar, "2.0"},
+      {"130 \xC2\xB5g/ml", cuMicro, "130u"},
   };
   for (const Case& c : cases) EXPECT_EQ(TextInUnit(c.text, c.unit, '.'), c.expected) << c.text;
   EXPECT_EQ(TextInUnit("10uM", cuMolar, ','), "10,0");

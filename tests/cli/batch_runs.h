@@ -26,10 +26,14 @@ inline synth::RunShape BatchRunShape(int k) {
 }
 
 // Samples, bound window, affinity fit, the ka kd model over 20..80 s, Fit.
-inline std::vector<std::string> InteractiveAnalysis(const std::string& run) {
+// With `mass` the samples are typed in ug/ml, as of an analyte of 100000
+// g/mol without its MW (1 uM is 100 ug/ml).
+inline std::vector<std::string> InteractiveAnalysis(const std::string& run, bool mass = false) {
   std::vector<std::string> args{run};
-  const char* cells[] = {"1uM", "500nM", "250nM", "125nM", "62.5nM", "31.25nM", "15.625nM", "0"};
-  for (int k = 0; k < 8; ++k) args.insert(args.end(), {"--set", "SampleGrid[" + std::to_string(k + 1) + ",1]=" + cells[k]});
+  const char* molar[] = {"1uM", "500nM", "250nM", "125nM", "62.5nM", "31.25nM", "15.625nM", "0"};
+  const char* grams[] = {"100ug/ml", "50ug/ml", "25ug/ml", "12.5ug/ml", "6.25ug/ml", "3.125ug/ml", "1.5625ug/ml", "0"};
+  for (int k = 0; k < 8; ++k)
+    args.insert(args.end(), {"--set", "SampleGrid[" + std::to_string(k + 1) + ",1]=" + (mass ? grams : molar)[k]});
   for (const char* a : {"--page", "Bound", "--set", "StartBoundBox=70", "--set", "StopBoundBox=79", "--set",
                         "BoundCheck=on", "--page", "Affinity", "--set", "FitCheck=on", "--page", "Kinetics", "--set",
                         "KinkakdButton=on", "--set", "StartKinBox=20", "--set", "EndKinBox=80", "--click", "FitButton"})
@@ -67,6 +71,8 @@ inline void ExpectRowMatchesSummary(const ResultRow& row, const nlohmann::json& 
   // The table's Res sd cell, written with three decimals.
   ASSERT_FALSE(row[rcResSd].empty());
   EXPECT_NEAR(std::stod(row[rcResSd]), std::stod(j["grids"]["KinGrid"][1][5].get<std::string>()), 0.0005);
+  EXPECT_EQ(row[rcConcentrationUnit], affinity["concentration_unit"]);
+  EXPECT_EQ(row[rcConcentrationUnit], leader["concentration_unit"]);
   EXPECT_EQ(row[rcLigand], j["ligands"][1]);
   EXPECT_EQ(row[rcAnalyte], j["analytes"][0]["name"]);
   EXPECT_TRUE(row[rcKm].empty()) << "the ka kd model has no km";

@@ -218,6 +218,59 @@ TEST(BatchReplay, AFailedKineticFitFailsItsRow) {
     EXPECT_TRUE(rows[0][static_cast<std::size_t>(c)].empty()) << kResultColumns[static_cast<std::size_t>(c)];
 }
 
+// A method whose samples are a mass per volume without an MW replays in
+// g/L and its rows say so: KD in g/L is the molar KD times 100000 g/mol and
+// ka the molar ka over it (the same run analysed in M, by hand).
+TEST(BatchReplay, MassConcentrationsGiveRowsInGramsPerLitre) {
+  test::TempDir dir;
+  const std::string run = dir.Write("run.txt", synth::HeaderlessText(test::BatchRunShape(0)));
+  const std::string method = dir.Path() + "/m.kvx";
+  std::vector<std::string> save = test::InteractiveAnalysis(run, true);
+  save.insert(save.end(), {"--option", "SaveAssociatedData=off", "--save-method", method});
+  ASSERT_EQ(Tool(save).code, 0);
+  const std::string table = dir.Path() + "/results.jsonl";
+  ASSERT_EQ(Tool({"--method", method, run, "--results", table}).code, 0);
+  const std::vector<ResultRow> rows = Table(table);
+  ASSERT_EQ(rows.size(), 1u);
+  test::ExpectRowMatchesSummary(rows[0], test::InteractiveSummary(test::InteractiveAnalysis(run, true)));
+  EXPECT_EQ(rows[0][rcConcentrationUnit], "g/L");
+  const nlohmann::json molar = test::InteractiveSummary(test::InteractiveAnalysis(run));
+  EXPECT_EQ(molar["affinity"][0]["concentration_unit"], "M");
+  EXPECT_NEAR(std::stod(rows[0][rcAffinityKD]) / (molar["affinity"][0]["kd"].get<double>() * 1e5), 1, 1e-5);
+  EXPECT_NEAR(std::stod(rows[0][rcKa]) / (molar["kinetics"][0]["params"]["ka"][0].get<double>() / 1e5), 1, 1e-5);
+  const auto& params = molar["kinetics"][0]["params"];
+  EXPECT_NEAR(std::stod(rows[0][rcKineticKD]) / (params["kd"][0].get<double>() / params["ka"][0].get<double>() * 1e5),
+              1, 1e-5);
+}
+
+// Tables written before the concentration unit had a column join with the
+// unit left empty, in the delimited formats and as JSON lines.
+TEST(ResultsTable, OlderTablesWithoutTheUnitColumnJoin) {
+  test::TempDir dir;
+  std::string header, fields;
+  for (std::size_t c = 0; c < kResultColumns.size(); ++c) {
+    if (c == rcConcentrationUnit) continue;
+    const char* comma = c == 0 ? "" : ",";
+    header += comma + std::string(kResultColumns[c]);
+    fields += comma + std::string(c == rcKa ? "12345.5" : c == rcStatus ? "ok" : "");
+  }
+  const std::string csv = dir.Write("old.csv", header + "\n" + fields + "\n");
+  const std::string jsonl = dir.Write("old.jsonl", "{\"run_file\":\"r\",\"flow_cell\":1,\"ligand\":null,\"analyte\":null,"
+                                                   "\"affinity_KD\":null,\"affinity_KD_error\":null,\"affinity_Rmax\":null,"
+                                                   "\"affinity_Rmax_error\":null,\"ka\":2,\"ka_error\":null,\"kd\":null,"
+                                                   "\"kd_error\":null,\"km\":null,\"km_error\":null,\"kinetic_KD\":null,"
+                                                   "\"kinetic_KD_error\":null,\"kinetic_Rmax\":null,\"kinetic_Rmax_error\":null,"
+                                                   "\"res_sd\":null,\"status\":\"ok\",\"warnings\":null}\n");
+  const std::vector<ResultRow> rows = Table(csv), lines = Table(jsonl);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][rcKa], "12345.5");
+  EXPECT_EQ(rows[0][rcStatus], "ok");
+  EXPECT_TRUE(rows[0][rcConcentrationUnit].empty());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0][rcKa], "2");
+  EXPECT_TRUE(lines[0][rcConcentrationUnit].empty());
+}
+
 // A method that switches no fit on gives each run one row saying so, and
 // the exit status 1; unusable arguments give 2 and no table.
 TEST(BatchReplay, RunsWithoutAFitAndUnusableArguments) {
@@ -321,7 +374,7 @@ TEST(ResultsTable, TablesWithoutTheLaterColumnsStillJoin) {
 
   // A row as long as the current header under the old one is refused.
   const std::string mixed = dir.Write("mixed.csv", header + "\n" + std::string(kResultColumns.size() - 1, ',') + "\n");
-  EXPECT_NE(Tool({"--merge-results", out, mixed}).err.find("line 2 has 22 fields, not 21"), std::string::npos);
+  EXPECT_NE(Tool({"--merge-results", out, mixed}).err.find("line 2 has 23 fields, not 21"), std::string::npos);
 }
 
 // A table that cannot be joined names itself and leaves no output.

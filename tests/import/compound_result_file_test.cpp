@@ -250,6 +250,15 @@ TEST(CompoundResultFile, SamplesOfTheCycles) {
   EXPECT_EQ(spots.run.samples[0].name, "Drug");
   EXPECT_EQ(spots.run.samples[0].molecularWeight, "410");
   EXPECT_EQ(spots.run.samples[0].concentration, "3n");
+
+  // A file whose unit is a mass per volume gives it whole, never as micromolar.
+  const Read mass = ReadBytes(RunFile("ProcessingUnit=T200\n",
+                                      {cycle(1, "Sample_1_Sample=Ab\nSample_1_Conc#=130\n"),
+                                       cycle(2, "Sample_1_Sample=Ab\nSample_1_Conc#=0\n")},
+                                      "ConcUnit=\xb5g/ml"));
+  ASSERT_EQ(mass.run.samples.size(), 2u);
+  EXPECT_EQ(mass.run.samples[0].concentration, "130ug/ml");
+  EXPECT_EQ(mass.run.samples[1].concentration, "0") << "a blank stays one";
 }
 
 // Without cycles every "_Curve" is a curve; the cycles its history names
@@ -367,7 +376,8 @@ TEST(CompoundResultFile, TextsOfTheRun) {
   for (const auto& [text, fc] : labels) EXPECT_EQ(LabelsFlowCell(text), fc) << text;
 
   const std::pair<const char*, char> units[] = {
-      {"ConcUnit=nM", 'n'}, {"A=1\nConcUnit=\xb5M\n", 'u'}, {"ConcUnit=\xc2\xb5M", 'u'}, {"ConcUnit=M", 0}, {"", 0}};
+      {"ConcUnit=nM", 'n'}, {"A=1\nConcUnit=\xb5M\n", 'u'}, {"ConcUnit=\xc2\xb5M", 'u'}, {"ConcUnit=M", 0}, {"", 0},
+      {"ConcUnit=\xb5g/ml", 0}};
   for (const auto& [text, unit] : units) EXPECT_EQ(ConcentrationUnit(text), unit) << text;
 
   struct Conc {

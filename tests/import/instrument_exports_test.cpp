@@ -83,15 +83,17 @@ TEST(InstrumentExports, EightChannelKineticsWithCyclesAndConcentrations) {
   ExpectEnds(r.run, 11, -37.2999992370605, 0.0462996299065708, 530, -0.0899000179269933);
 }
 
-// One pair of columns with a TAB before every line end, then an empty row
-// and a second table of text rows: 100 points, nothing from the table.
-TEST(InstrumentExports, AffinityPlotWithASecondTable) {
+// Steady-state responses against concentration ("Req vs Conc", 100 rows of
+// the fitted isotherm, then the 12 measured points in a second table): no
+// sensorgram, refused with a message that says what the file is, rather than
+// read as one "curve" whose times are concentrations.
+TEST(InstrumentExports, AffinityPlotIsRefusedAsWhatItIs) {
   Read r = ReadExport("wetlabtools_8k_sample-1_affinity.txt");
-  ASSERT_TRUE(r.ok) << r.message.text;
-  EXPECT_EQ(r.format, DataFormat::HeadedPairText);
-  EXPECT_EQ(PointCounts(r.run), (std::vector<int>{100}));
-  EXPECT_EQ(Column(r.run, &TCurveInfo::Injection), (std::vector<int>{1}));
-  ExpectEnds(r.run, 0, 0, -16.8972422270934, 6e-6, 300.601327273181);
+  EXPECT_EQ(r.format, DataFormat::AffinityPlotExport);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message.caption, "File Read Error");
+  EXPECT_NE(r.message.text.find("affinity plot export"), std::string::npos) << r.message.text;
+  EXPECT_EQ(r.run.curves.CurveCount, 0);
 }
 
 // Comma-separated, "Fc=1-11": flow cell 1, cycle 11; the last line has no

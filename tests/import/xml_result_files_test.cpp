@@ -109,12 +109,15 @@ TEST(XmlResultFiles, RealDocumentsLoadAsTwoCurves) {
     EXPECT_NEAR(r.run.info[c].SampleInterval, 0.199, 1e-6);
   }
   // Nine association steps each; the last one names the injection's sample.
+  // Their "Concentration" is 130 (69.2) in "µg/ml" with "MolarConcentration"
+  // -1 and no molecular weight: a mass per volume, never nM.
   ASSERT_EQ(r.run.sampleEntries.size(), 18u);
   EXPECT_EQ(r.run.sampleEntries[8].injection, 1);
   EXPECT_EQ(r.run.sampleEntries[8].name, "wt dtt 2.5 mM");
-  EXPECT_EQ(r.run.sampleEntries[8].concentration, "130n");
+  EXPECT_EQ(r.run.sampleEntries[8].concentration, "130ug/ml");
+  EXPECT_EQ(r.run.sampleEntries[8].molecularWeight, "0");
   EXPECT_EQ(r.run.sampleEntries[17].injection, 2);
-  EXPECT_EQ(r.run.sampleEntries[17].concentration, "69.2n");
+  EXPECT_EQ(r.run.sampleEntries[17].concentration, "69.2ug/ml");
   EXPECT_EQ(r.run.layoutRows, 6);
   EXPECT_EQ(r.progress, (std::vector<int>{1, 6, 10}));
 }
@@ -149,6 +152,45 @@ TEST(XmlResultFiles, DataPointDocumentsAndTheirSamples) {
     EXPECT_EQ(r.run.sampleEntries[i].name, expected[i].name);
     EXPECT_EQ(r.run.sampleEntries[i].molecularWeight, "0");
     EXPECT_EQ(r.run.sampleEntries[i].concentration, expected[i].concentration) << i;
+  }
+}
+
+// What a step's CommonData makes of its sample: the concentration keeps the
+// unit "ConcentrationUnits" gives it, a mass per volume comes with the
+// document's molecular weight (in kDa there; g/mol in the analyte table).
+TEST(XmlResultFiles, ConcentrationsKeepTheirUnits) {
+  const struct {
+    const char* common;
+    const char* concentration;
+    const char* molecularWeight;
+    const char* reason;
+  } cases[] = {
+      {"<Concentration>130</Concentration><ConcentrationUnits>\xC2\xB5g/ml</ConcentrationUnits>"
+       "<MolarConcentration>-1</MolarConcentration><MolarConcUnits>nM</MolarConcUnits><MolecularWeight>-1</MolecularWeight>",
+       "130ug/ml", "0", "today's documents: a mass, no MW; the molar unit names no value"},
+      {"<Concentration>130</Concentration><ConcentrationUnits>\xC2\xB5g/ml</ConcentrationUnits>"
+       "<MolarConcentration>-1</MolarConcentration><MolarConcUnits>nM</MolarConcUnits><MolecularWeight>150</MolecularWeight>",
+       "130ug/ml", "150000", "150 kDa is 150000 g/mol"},
+      {"<Concentration>12</Concentration><ConcentrationUnits>\xC2\xB5g/ml</ConcentrationUnits>"
+       "<MolarConcentration>12000</MolarConcentration><MolarConcUnits>nM</MolarConcUnits>",
+       "12ug/ml", "0", "the mass as given, not a molar value made without an MW"},
+      {"<Concentration>2.5</Concentration><ConcentrationUnits>mg/mL</ConcentrationUnits>", "2.5mg/mL", "0",
+       "other mass units and cases"},
+      {"<Concentration>50</Concentration><ConcentrationUnits>nM</ConcentrationUnits><MolarConcUnits>nM</MolarConcUnits>",
+       "50n", "0", "a molar ConcentrationUnits gives its letter"},
+      {"<MolarConcentration>25</MolarConcentration><MolarConcUnits>nM</MolarConcUnits>", "25n", "0",
+       "without ConcentrationUnits as before"},
+  };
+  std::string steps;
+  for (const auto& c : cases) steps += Step("ASSOC", c.common, {{0, 1}, {1, 2}});
+  const std::string document = Document(steps);
+  std::vector<double> time(20), response(20);
+  std::vector<EnteredSample> samples;
+  ASSERT_EQ(ReadXmlResultFile(document, 1, response.data(), time.data(), 20, samples), 12);
+  ASSERT_EQ(samples.size(), std::size(cases));
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    EXPECT_EQ(samples[i].concentration, cases[i].concentration) << cases[i].reason;
+    EXPECT_EQ(samples[i].molecularWeight, cases[i].molecularWeight) << cases[i].reason;
   }
 }
 

@@ -199,8 +199,8 @@ TEST(FormatFixedWithErrorTest, ValueToTheDecadeOfTheUncertainty) {
   CheckWriteCases(
       {
           {0.5, 12.34, "12.3(5)"},
-          {50, 1234, "1230(5)"},
-          {2000, 123456, "123000(2)"},
+          {50, 1234, "1230(50)"},
+          {2000, 123456, "123000(2000)"},
           {0.04, 1.23, "1.23(4)"},
           {0.3, -2.5, "-2.5(3)"},
           {0.96, 12.3, "12(1)"},  // the digit rounds up to 10
@@ -284,6 +284,113 @@ TEST(FormatShortestWithErrorTest, PicksTheShorterText) {
           {0.5, kNaN, "nan"},
       },
       FormatShortestWithError);
+}
+
+// The texts a reader could take for another number, and neighbours that were
+// always written well and must stay as they are.
+TEST(FormatFixedWithErrorTest, UncertaintyAboveTheUnitsReadsInFull) {
+  const struct {
+    double uncertainty, value;
+    const char* expected;
+    const char* reason;
+  } cases[] = {
+      {10.8, 93.87, "94(11)", "a leading 1 keeps its second digit; \"90(1)\" read as 90 plus or minus 1"},
+      {50, 1234, "1230(50)", "\"1230(5)\" read as 1230 plus or minus 5"},
+      {14.9, -93.87, "-94(15)", "negative values keep the second digit of a leading 1"},
+      {15, 93.87, "90(20)", "a leading 2 after rounding: one digit, written in full"},
+      {9.6, 93.87, "94(10)", "9.6 rounds up to a leading 1, which keeps its second digit"},
+      {95, 12345, "12350(100)", "the same one decade up"},
+      {2000, 123456, "123000(2000)", "the decade of thousands, the thousands written"},
+      {50, -3, "0(5e1)", "a value that rounds to zero keeps its digit and decade"},
+      {1.08, 93.87, "94(1)", "an uncertainty in the units was always read right"},
+      {0.05, 1.234, "1.23(5)", "decimals: the digit counts the last decimal"},
+      {0.96, 12.3, "12(1)", "rounds up into the units: one digit, as before"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatFixedWithError(c.uncertainty, c.value), c.expected) << c.reason;
+}
+
+// What a value(uncertainty) text says to its reader. The bracket counts units
+// of the value's last written digit unless it holds a point or an exponent of
+// its own ("0(5e-6)", "0(0.000005)"); an exponent and a molar prefix scale both.
+struct ReadBack {
+  double value = 0, uncertainty = 0;
+};
+
+ReadBack ReadValueWithError(const std::string& text) {
+  const std::size_t open = text.find('('), close = text.find(')');
+  if (open == std::string::npos || close == std::string::npos) return {};
+  const std::string value = text.substr(0, open), bracket = text.substr(open + 1, close - open - 1);
+  std::string rest = text.substr(close + 1);
+  const std::size_t point = value.find('.');
+  const int decimals = point == std::string::npos ? 0 : static_cast<int>(value.size() - point - 1);
+  double uncertainty = std::stod(bracket);
+  if (bracket.find_first_of(".e") == std::string::npos) uncertainty *= std::pow(10.0, -decimals);
+  double scale = 1;
+  if (!rest.empty() && rest[0] == 'e') {
+    std::size_t used = 0;
+    scale = std::pow(10.0, std::stoi(rest.substr(1), &used));
+    rest = rest.substr(1 + used);
+  }
+  // A mass per ml is 1000 times as much per litre, the unit it is kept in.
+  if (rest.size() >= 4 && rest.ends_with("g/ml")) {
+    scale *= 1000;
+    rest = rest.substr(0, rest.size() - 4) + "M";
+  }
+  if (!rest.empty() && rest[0] == ' ') rest = rest.substr(1);
+  if (!rest.empty() && rest.back() == 'M') {
+    const std::string prefixes = "pnum";
+    const std::size_t k = rest.size() == 2 ? prefixes.find(rest[0]) : std::string::npos;
+    if (k != std::string::npos) scale *= std::pow(10.0, -12.0 + 3.0 * static_cast<double>(k));
+  }
+  return {std::stod(value) * scale, uncertainty * scale};
+}
+
+// Every writer, over uncertainties from 1e-12 to 1e7 and values from a tenth
+// to ten thousand times them: the text reads back as the value within its
+// uncertainty, and the uncertainty as the given one rounded (to one digit,
+// or two with a leading 1): never a decade off.
+TEST(ValueWithErrorWritersTest, EveryTextReadsBackAsValueAndUncertainty) {
+  ScopedDecimalSeparator point('.');
+  const struct {
+    const char* name;
+    std::string (*format)(double, double);
+  } writers[] = {{"fixed", FormatFixedWithError},
+                 {"molar", FormatMolarWithError},
+                 {"scientific", FormatScientificWithError},
+                 {"shortest", FormatShortestWithError},
+                 {"mass", FormatMassWithError},
+                 {"mass scientific", FormatMassScientificWithError}};
+  const double mantissas[] = {1.0, 1.08, 1.49, 1.5, 2.5, 4.9, 9.4, 9.6, 9.96};
+  const double multiples[] = {0.1, 0.7, 3.3, 8.69, 47.1, -123.4, 9876.5};
+  for (const auto& w : writers)
+    for (int decade = -12; decade <= 7; ++decade)
+      for (double m : mantissas)
+        for (double k : multiples) {
+          const double u = m * std::pow(10.0, decade), v = k * u;
+          const std::string text = w.format(u, v);
+          const ReadBack read = ReadValueWithError(text);
+          EXPECT_GE(read.uncertainty, 0.66 * u) << w.name << ": " << text << " for " << v << " +- " << u;
+          EXPECT_LE(read.uncertainty, 1.34 * u) << w.name << ": " << text << " for " << v << " +- " << u;
+          EXPECT_LE(std::fabs(read.value - v), read.uncertainty * (1 + 1e-9))
+              << w.name << ": " << text << " for " << v << " +- " << u;
+        }
+}
+
+// Mass concentrations are kept in g/L and written per ml with an SI prefix,
+// like the molar ones, and always with their unit.
+TEST(FormatMassTest, PerMillilitreWithAPrefix) {
+  CheckValueCases({{0.13, "130ug/ml"}, {1.5, "1.50mg/ml"}, {4e-5, "40.0ng/ml"}, {2000, "2.0g/ml"}, {0, "0"}},
+                  FormatMass);
+  CheckValueCases({{0.13, "1.30e-4g/ml"}}, FormatMassExponent);
+  CheckWriteCases({{0.003, 0.046, "46(3)ug/ml"},
+                   {1e-4, 0.0462, "46.2(1)ug/ml"},
+                   {0.05, 1.234, "1.23(5)mg/ml"},
+                   {0, 0.046, "4.60e-5 g/ml"},
+                   {5e-3, 1e-4, "0(0.000005) g/ml"}},
+                  FormatMassWithError);
+  CheckWriteCases({{0.003, 0.046, "4.6(3)e-5 g/ml"}}, FormatMassScientificWithError);
+  EXPECT_EQ(FormatConcentration(1.5e-7, false), "150nM");
+  EXPECT_EQ(FormatConcentration(0.13, true), "130ug/ml");
 }
 
 TEST(FormatFixedDigitsTest, SignificantDigitsWithinTheDecimals) {

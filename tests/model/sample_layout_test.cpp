@@ -91,6 +91,39 @@ TEST(SampleLayout, UnitPrefixesGiveTheNearestDoubleSoTheyReadBackAsTyped) {
   EXPECT_EQ(FormatMolar(ReadMolarText("100uM")), "100uM");
 }
 
+// A mass per volume is read in g/L and marked as such; it is never taken
+// for molar ("130ug/ml" used to read as 130 uM). Values by hand: 130 ug/ml
+// = 130e-6 g / 1e-3 L = 0.13 g/L.
+TEST(SampleLayout, MassConcentrationsKeepTheirUnit) {
+  const struct {
+    const char* cell;
+    const char* stock;
+    double value;
+    bool mass;
+    const char* reason;
+  } cases[] = {
+      {"130ug/ml", "", 0.13, true, "micrograms per millilitre"},
+      {"130 \xC2\xB5g/mL", "", 0.13, true, "micro sign in UTF-8, space, capital L"},
+      {"130\xB5g/ml", "", 0.13, true, "micro sign in Latin-1, as the window gives it"},
+      {"2.5 mg/ml", "", 2.5, true, "mg/ml is g/L"},
+      {"40ng/ml", "", 40e-6, true, "nano"},
+      {"2g/l", "", 2, true, "no prefix; a whole number with a unit is no dilution step"},
+      {"3 g/L", "", 3, true, "litres"},
+      {"5ug/ul", "", 5, true, "per microlitre"},
+      {"0ug/ml", "", 0, false, "zero is a blank"},
+      {"2", "100ug/ml", 0.05, true, "a dilution step takes the stock's unit (dilution 2)"},
+      {"130nM", "100ug/ml", 130e-9, false, "molar cells stay molar"},
+      {"x 130ug/ml", "", kNotUsed, false, "markers come first"},
+      {"5 mg", "", 5e-3, false, "a mass without a volume is no concentration unit: m reads as milli"},
+  };
+  for (const auto& c : cases) {
+    const Concentration read = ReadSampleCell(c.cell, c.stock, "2");
+    EXPECT_DOUBLE_EQ(read.value, c.value) << c.reason;
+    EXPECT_EQ(read.mass, c.mass) << c.reason;
+  }
+  EXPECT_EQ(FormatMass(ReadConcentrationText("130ug/ml").value), "130ug/ml") << "reads back as typed";
+}
+
 TEST(SampleLayout, WholeNumbers) {
   const std::pair<const char*, int> cases[] = {{"12", 12}, {" 3 ", 3}, {"-4", -4}, {"+5", 5}, {"1.5", 0},
                                                {"", 0},     {"a", 0},   {"99999999999", 0}};

@@ -42,6 +42,12 @@ void BuildCompoundPage(TMainForm& form, QWidget* page, QMenu* tableMenu) {
   GridWidget* compoundWidget = nullptr;
   column->addWidget(GridArea(form.CompoundGrid, left, &compoundWidget), 2);
   ShowTableMenuFrom(form.CompoundGrid, compoundWidget, copyMenu);
+  auto* massLabel = new QLabel(left);
+  massLabel->setObjectName("MassUnitLabel");
+  massLabel->setWordWrap(true);
+  massLabel->setStyleSheet("color: #c00000");
+  Bind(form.MassUnitLabel, massLabel);
+  column->addWidget(massLabel);
   column->addWidget(ButtonFor(form.AnalyteColorButton, left));
   left->setFixedWidth(260);
   layout->addWidget(left);
