@@ -24,6 +24,7 @@
 #include <cmath>
 
 #include "qt/control_binders.h"
+#include "qt/dialog_title_width.h"
 #include "qt/page_tab_widget.h"
 #include "qt/plot_widget.h"
 #include "qt/qt_text.h"
@@ -60,6 +61,7 @@ MainWindow::MainWindow(TMainForm& form, QWidget* parent) : QMainWindow(parent), 
     if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
   };
   qApp->installEventFilter(this);
+  qApp->installEventFilter(new DialogTitleWidth(this));
   // Qt has no idle event; a short timer does the idle step while the
   // window is on screen and not minimised.
   auto* idle = new QTimer(this);
