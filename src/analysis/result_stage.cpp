@@ -151,34 +151,41 @@ class ResultBuilder {
     };
     TCurveKinetics* record = p.stage == stKinetics ? RecordOf(raw) : nullptr;
     const bool model = record && record->model != 0;
+    // Modelled sensorgrams start at their injection; the residuals and the
+    // flow cell's curves without a model of their own (its blanks) keep the
+    // same time base, so that a graph's curves line up.
+    const double shift = model ? record->slot[ksStart].value : FlowCellInjectionBegin(p);
     if (p.kind == rkSensorgramResidual) {
       if (!model || EvaluateModel(*record, t, scratch.data(), n) != 0) return;
       const double te = EffectiveSlotValue(e_.KineticRecords(), raw, ksStop);
       for (int k = 0; k < n; ++k) {
         if (!StageKeepsPoint(stResult, fl[k]) || (record->model == 1 && t[k] < te)) continue;
-        set.Append(c, t[k], y[k] - scratch[At(k)], (fl[k] & ~pfLabelMask) | labels(k), idx[k]);
+        set.Append(c, t[k] - shift, y[k] - scratch[At(k)], (fl[k] & ~pfLabelMask) | labels(k), idx[k]);
       }
       return;
     }
     double factor = 1, tb = 0, te = 0, bulk = 0;
-    bool shift = false;
     if (model) {
       const double rmax = record->slot[ksRmax].value;
       if (s_.PercentRmax && rmax > 0) factor = 100 / rmax;
       tb = record->slot[ksStart].value;
       te = record->slot[ksStop].value;
       bulk = record->slot[ksJump].value;
-      shift = tb != 0 || bulk != 0;
     }
     for (int k = 0; k < n; ++k) {
       if (!StageKeepsPoint(stResult, fl[k])) continue;
-      double time = t[k], response = y[k] * factor;
-      if (shift) {
-        time = t[k] - tb;
-        if (t[k] >= tb && t[k] <= te) response = (y[k] - bulk) * factor;
-      }
-      set.Append(c, time, response, (fl[k] & ~pfLabelMask) | labels(k), idx[k]);
+      double response = y[k] * factor;
+      if (model && t[k] >= tb && t[k] <= te) response = (y[k] - bulk) * factor;
+      set.Append(c, t[k] - shift, response, (fl[k] & ~pfLabelMask) | labels(k), idx[k]);
     }
+  }
+
+  // The injection begin of a flow cell with a kinetic model, for its curves
+  // that have none; 0 elsewhere.
+  double FlowCellInjectionBegin(const Pick& p) const {
+    if (p.stage != stKinetics || p.flowCell < 1 || p.flowCell >= ligands_) return 0;
+    const TLigand& ligand = e_.Ligands[At(p.flowCell)];
+    return ligand.Model != 0 ? ligand.InjectionBegin : 0;
   }
 
   // The fitted isotherm at an affinity entry's concentration.

@@ -177,6 +177,9 @@ void TMainForm::SetUpResultGraphs() {
     plot.BindCurveSet(set, g.Kind == rkSensorgram ? Experiment.KineticRecords().data() : nullptr);
     plot.SetMassConcentrations(StageInMass(stResult));
     plot.OverrideCurveFlags(g.Flags.data());
+    // Printed on a common scale, each graph shares it with the graphs of
+    // its own kind only: residuals are not drawn on the sensorgrams' scale.
+    plot.SetScaleGroups(ResultData.CurveKind.data(), static_cast<int>(ResultData.CurveKind.size()), g.Kind);
     BuildLegend(plot, stResult, g.Flags.data());
     if (n >= 2) title = title.empty() ? std::to_string(i + 1) : std::to_string(i + 1) + " - " + title;
     plot.SetPlotTitle(title);

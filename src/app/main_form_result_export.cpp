@@ -22,6 +22,15 @@ std::string Fixed24(double v) { return FormatFixedPattern(v, 2, 4); }      // "0
 std::string Exp3(double v) { return FormatExponentPattern(v); }             // "0.000e-0"
 std::string Exp24(double v) { return FormatExponentPattern(v, 2, 4); }     // "0.00##e-0"
 
+// A graph in the "Save selected" list: its title and what it shows, since
+// titles repeat from kind to kind.
+std::string SaveListItem(const std::string& title, int kind) {
+  static const char* const shows[] = {"sensorgrams", "sensorgram residuals", "bound vs concentration",
+                                      "bound residuals", "trend"};
+  if (kind < 0 || kind >= kResultKinds) return title;
+  return title + " (" + shows[kind] + ")";
+}
+
 // What the export of one graph reads.
 struct GraphView {
   const TCurveSet& set;
@@ -270,9 +279,10 @@ void TMainForm::SaveDataButtonClick() {
   if (!savePlotDialog_) return;
   std::vector<std::string> titles;
   std::vector<bool> ticked;
-  for (const auto& plot : ResultPlots) {
-    titles.push_back(plot->PlotTitle());
-    ticked.push_back(plot->IsSelected());
+  for (std::size_t i = 0; i < ResultPlots.size(); ++i) {
+    const int kind = i < ResultData.Graphs.size() ? ResultData.Graphs[i].Kind : -1;
+    titles.push_back(SaveListItem(ResultPlots[i]->PlotTitle(), kind));
+    ticked.push_back(ResultPlots[i]->IsSelected());
   }
   savePlotDialog_->Fill(titles, ticked);
   if (ws_.ShowModal(savePlotDialog_->Form) != ModalResult::Ok) return;

@@ -17,14 +17,22 @@ struct TableItem {
   int command;
   const char* shortcut;
   char key;
+  bool withShift = false;  // the key needs Shift as well as Ctrl
 };
 
+// Chop and Reorder take Ctrl+Shift, so that Ctrl+P prints and Ctrl+R redoes
+// in the tables as everywhere else.
 constexpr TableItem kTableItems[] = {
-    {"Hide ", tcHide, "Ctrl+H", 'H'},      {"Unhide", tcUnhide, "Ctrl+U", 'U'},
-    {"-", 0, "", 0},                        {"Units...", tcUnits, "Ctrl+N", 'N'},
-    {"Chop...", tcChop, "Ctrl+P", 'P'},     {"Reorder...", tcReorder, "Ctrl+R", 'R'},
-    {"-", 0, "", 0},                        {"Fill", tcFill, "Ctrl+F", 'F'},
-    {"Copy", tcCopy, "Ctrl+C", 'C'},        {"Paste", tcPaste, "Ctrl+V", 'V'},
+    {"Hide ", tcHide, "Ctrl+H", 'H'},
+    {"Unhide", tcUnhide, "Ctrl+U", 'U'},
+    {"-", 0, "", 0},
+    {"Units...", tcUnits, "Ctrl+N", 'N'},
+    {"Chop...", tcChop, "Ctrl+Shift+P", 'P', true},
+    {"Reorder...", tcReorder, "Ctrl+Shift+R", 'R', true},
+    {"-", 0, "", 0},
+    {"Fill", tcFill, "Ctrl+F", 'F'},
+    {"Copy", tcCopy, "Ctrl+C", 'C'},
+    {"Paste", tcPaste, "Ctrl+V", 'V'},
 };
 
 constexpr int kBoldKey = 'B';
@@ -70,13 +78,13 @@ TKelvarisGrid* TMainForm::TableCommandGrid() {
   return nullptr;
 }
 
-void TMainForm::GridControlKey(TKelvarisGrid&, int& key, unsigned) {
+void TMainForm::GridControlKey(TKelvarisGrid&, int& key, unsigned shift) {
   if (key == kBoldKey) {
     BoldSelectedInjections();
     return;
   }
   for (const TableItem& item : kTableItems)
-    if (item.key != 0 && item.key == key) {
+    if (item.key != 0 && item.key == key && (!item.withShift || (shift & ssShift))) {
       // The menu's shortcuts work whether or not the menu is open.
       if (TableCommandEnabled(item.command)) RunTableCommand(item.command);
       return;

@@ -27,6 +27,8 @@ void TPlot::SetDataPtrs(int count, const double* const* y, const double* const* 
   source_ = sourceIndex;
   kinetics_ = kinetics;
   rowLength_ = 0;
+  scaleGroups_ = nullptr;
+  scaleGroupCount_ = 0;
   // A current entry the new data no longer hold would index past them.
   if (curr_ >= count_) curr_ = count_ > 0 ? 0 : -1;
   hover_ = -1;
@@ -64,6 +66,12 @@ void TPlot::OverrideCurveFlags(const std::uint32_t* flags) {
   if (!flags || !HasData()) return;
   curveFlags_ = flags;
   Invalidate();
+}
+
+void TPlot::SetScaleGroups(const int* groups, int count, int own) {
+  scaleGroups_ = groups;
+  scaleGroupCount_ = groups ? std::max(count, 0) : 0;
+  ownScaleGroup_ = own;
 }
 
 void TPlot::Unbind() {
@@ -195,16 +203,20 @@ void TPlot::GetScale(double& xmin, double& xmax, double& ymin, double& ymax) con
   ymax = ymax_;
 }
 
+bool TPlot::CountsUnderCommonScale(int entry, bool boundKind) const {
+  if (!commonScale_) return false;
+  if (scaleGroups_) return entry < scaleGroupCount_ && scaleGroups_[entry] == ownScaleGroup_;
+  return ((FlagsOf(entry) & pcBoundInMixedSet) != 0) == boundKind;
+}
+
 bool TPlot::PointCounts(int entry) const {
   if (Points(entry) < 1) return false;
-  const std::uint32_t f = FlagsOf(entry);
-  return !(f & pcHidden) || (commonScale_ && (f & pcBoundInMixedSet));
+  return !(FlagsOf(entry) & pcHidden) || CountsUnderCommonScale(entry, true);
 }
 
 bool TPlot::CurveCounts(int entry) const {
   if (Points(entry) < 1) return false;
-  const std::uint32_t f = FlagsOf(entry);
-  return !(f & pcHidden) || (commonScale_ && !(f & pcBoundInMixedSet));
+  return !(FlagsOf(entry) & pcHidden) || CountsUnderCommonScale(entry, false);
 }
 
 int TPlot::Points(int entry) const {

@@ -104,6 +104,11 @@ class TPlot : public Control {
   // (a page that shows a subset in colours of its own) until the next
   // binding. The array must hold EntryCount() values; null is ignored.
   void OverrideCurveFlags(const std::uint32_t* flags);
+  // Under the common scale a hidden entry counts only when it is of this
+  // graph's own group: one number per bound entry (`count` of them), the
+  // graph's own being `own`. Without groups the bound-point bit decides.
+  // Kept until the next binding.
+  void SetScaleGroups(const int* groups, int count, int own);
   int EntryCount() const { return count_; }
   bool HasData() const { return x_ != nullptr && y_ != nullptr; }
   bool HasSim() const;
@@ -355,6 +360,9 @@ class TPlot : public Control {
   void DrawTimeLine(Canvas& canvas, int line, int pixel);
   bool PointCounts(int entry) const;
   bool CurveCounts(int entry) const;
+  // Whether a hidden entry counts under the common scale; `boundKind` is
+  // the graph's own kind of entry when no groups are given.
+  bool CountsUnderCommonScale(int entry, bool boundKind) const;
   std::uint32_t FlagsOf(int entry) const {
     return (curveFlags_ ? curveFlags_[entry] : 1u) | (entry == hover_ ? std::uint32_t{pcHover} : 0u);
   }
@@ -389,18 +397,27 @@ class TPlot : public Control {
   struct Frame;
   void SetUpFont(Canvas& canvas, Frame& f);
   void DrawAxes(Canvas& canvas, Frame& f);
+  void DrawYTitle(Canvas& canvas, Frame& f);
   void DrawYTicks(Canvas& canvas, Frame& f);
   void DrawXTicks(Canvas& canvas, Frame& f);
+  // A logarithmic axis that holds fewer than two powers of ten also names
+  // 2 and 5 times them (every whole multiple on a narrower one).
+  void DrawShortLogTicks(Canvas& canvas, Frame& f, double xend);
   void DrawPowerLabel(Canvas& canvas, Frame& f, double px, const std::string& main, const std::string& sup,
                       double& end);
   void DrawCurveLabels(Canvas& canvas, Frame& f);
   void MakeRoomForTrendLegend(Canvas& canvas, Frame& f);
   void DrawSensorgrams(Canvas& canvas, Frame& f);
+  // With a step above 1 the line goes through the lowest and the highest
+  // of every 2 x step points, in their order: as many points as every
+  // step-th, and no spike is lost between them.
   void DrawSensorgram(Canvas& canvas, Frame& f, int entry, Colour colour, int step, int symbol);
   void DrawKdPoints(Canvas& canvas, Frame& f);
   void DrawTrendPoints(Canvas& canvas, Frame& f);
   void DrawModels(Canvas& canvas, Frame& f);
   void DrawPointLabels(Canvas& canvas, Frame& f);
+  // The title as it is drawn: the plot title, or the current entry's name.
+  std::string TitleText() const;
   void DrawTitle(Canvas& canvas, Frame& f);
   void DrawLegend(Canvas& canvas, Frame& f);
   void DrawTrendLegend(Canvas& canvas, Frame& f);
@@ -462,6 +479,9 @@ class TPlot : public Control {
   const int* pointCounts_ = nullptr;
   const int* source_ = nullptr;
   TCurveKinetics* kinetics_ = nullptr;
+  const int* scaleGroups_ = nullptr;
+  int scaleGroupCount_ = 0;
+  int ownScaleGroup_ = 0;
   // Row tables of BindCurveSet.
   std::vector<const double*> boundY_, boundX_;
   std::vector<const std::uint32_t*> boundFlags_;

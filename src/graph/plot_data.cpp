@@ -48,24 +48,64 @@ void TPlot::DrawSensorgram(Canvas& canvas, Frame& f, int entry, Colour colour, i
   // A point that is not a finite number breaks the line; the next one
   // starts it again.
   bool joined = Finite(t[0], r[0]);
+  long long last = 0;  // the point the line has reached
   if (joined) {
     PlotMoveTo(canvas, PixelX(t[0]), PixelY(r[0]));
     if (showPoints_) DrawSymbol(canvas, 0, symbol);
   }
-  for (long long j = 1; j < n; j += std::max(step, 1)) {
-    if (!Finite(t[j], r[j])) {
-      joined = false;
-      continue;
-    }
-    const bool cut = flags && ((flags[j] & 0xFF) || (flags[j - 1] & 0xFF));
-    UsePen(canvas, cut ? flagged : colour);
+  // A segment that passes a point marked for cutting is drawn in red.
+  auto cutUpTo = [&](long long j) {
+    if (flags)
+      for (long long k = last; k <= j; ++k)
+        if (flags[k] & 0xFF) return true;
+    return false;
+  };
+  auto reach = [&](long long j) {
+    UsePen(canvas, cutUpTo(j) ? flagged : colour);
     const double px = PixelX(t[j]), py = PixelY(r[j]);
     if (showCurve_ && joined)
       PlotLineTo(canvas, px, py);
     else
       PlotMoveTo(canvas, px, py);
     joined = true;
+    last = j;
     if (showPoints_) DrawSymbol(canvas, 0, symbol);
+  };
+  auto breakAt = [&](long long j) {
+    joined = false;
+    last = j;
+  };
+  if (step <= 1) {
+    for (long long j = 1; j < n; ++j) {
+      if (Finite(t[j], r[j]))
+        reach(j);
+      else
+        breakAt(j);
+    }
+    return;
+  }
+  const long long group = 2LL * step;
+  for (long long g = 1; g < n; g += group) {
+    const long long end = std::min(n, g + group);
+    long long lo = -1, hi = -1;
+    auto flush = [&] {
+      if (lo < 0) return;
+      reach(std::min(lo, hi));
+      if (lo != hi) reach(std::max(lo, hi));
+      lo = hi = -1;
+    };
+    for (long long k = g; k < end; ++k) {
+      if (!Finite(t[k], r[k])) {
+        flush();
+        breakAt(k);
+        continue;
+      }
+      // Among equal values the first is the lowest and the last the highest,
+      // so a flat stretch is drawn from its start to its end.
+      if (lo < 0 || r[k] < r[lo]) lo = k;
+      if (hi < 0 || r[k] >= r[hi]) hi = k;
+    }
+    flush();
   }
 }
 

@@ -19,6 +19,7 @@ struct TPlot::Frame {
   int axisWidth = 1;
   int s = 1;           // symbol size
   int labelStrip = 0;  // width kept for curve labels on the right
+  int titleHeight = 0; // of the strip above the axes box, 0 without a title
 };
 
 // A pixel position as the surface takes it: held to +-30000 and truncated

@@ -465,11 +465,14 @@ void TPlot::DrawReadOut(ReadOut which, Colour colour) {
   brush.colour = colours::White;
   brush.style = BrushStyle::Solid;
   c->SetBrush(brush);
-  // Right-aligned on the box's right edge; the current read-out one line
-  // below the anchor.
+  // Right-aligned inside the box's top right corner, the current read-out
+  // one line below the anchor. The white behind the text stays clear of the
+  // box's frame, which erasing it would otherwise wipe where a pixel of the
+  // screen is smaller than one of the picture.
+  const int gap = look_.axisWidth / 2 + 2;
   const double below = which == kAnchorReadOut ? 0 : c->TextHeight(text);
-  c->TextOut(static_cast<int>(std::trunc(right_ - c->TextWidth(text))), static_cast<int>(std::trunc(below + top_ + 2)),
-             text);
+  c->TextOut(static_cast<int>(std::trunc(right_ - gap - c->TextWidth(text))),
+             static_cast<int>(std::trunc(below + top_ + gap)), text);
   c->SetFont(savedFont);
   c->SetBrush(savedBrush);
 }

@@ -2,6 +2,9 @@
 // inset and time lines. The data themselves are drawn in plot_data.cpp.
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "graph/palette.h"
 #include "graph/plot.h"
@@ -86,7 +89,15 @@ void TPlot::Plot(Canvas& canvas, int x0, int y0, int width, int height, int flag
     widest = std::max(widest, canvas.TextWidth(PlotTickLabel(v, ydecimals_, false)));
   });
   const int d = canvas.TextHeight("0");
-  top_ = y0 + d;
+  // The title has a strip of its own above the axes box, so that it never
+  // lies over the data, a time line or a point.
+  f.titleHeight = 0;
+  if (!TitleText().empty()) {
+    SetFontSize(canvas, f.fontSize + 2);
+    f.titleHeight = canvas.TextHeight("0");
+    SetFontSize(canvas, f.fontSize);
+  }
+  top_ = f.titleHeight > 0 ? y0 + f.titleHeight + d / 2 : y0 + d;
   bottom_ = y0 + height - d;
   if (showXLabels_) {
     bottom_ -= d;
@@ -101,6 +112,8 @@ void TPlot::Plot(Canvas& canvas, int x0, int y0, int width, int height, int flag
     xscale_ = yscale_ = 0;
     return;
   }
+  // Labels closer than a line of text would run into each other.
+  while (ystep_ * std::fabs(yscale_) < 1.2 * d && ystep_ < ymax_ - ymin_) ystep_ *= 2;
   f.dw = canvas.TextWidth("0");
   f.th = canvas.TextHeight("0");
 
@@ -114,10 +127,15 @@ void TPlot::Plot(Canvas& canvas, int x0, int y0, int width, int height, int flag
   if (xscale_ == 0) return;
 
   DrawAxes(canvas, f);
+  SetBrush(canvas, colours::White, BrushStyle::Solid);
+  DrawTitle(canvas, f);
 
   const int curveWidth = look_.curveWidth;
   SetPenColour(canvas, colours::Black, curveWidth);
   int s = static_cast<int>((curveWidth + std::min(width, height) / 300) * look_.pointScale);
+  // On a small graph (and on a printer's fine pixels) the symbols keep a
+  // size that reads next to the graph's text.
+  s = std::max(s, static_cast<int>(std::max(f.th / 5.0, 2.0) * look_.pointScale));
   f.s = std::max(s, 1);
   symbolSize_ = f.s;
   canvas.SetClip(Rect{static_cast<int>(left_), static_cast<int>(top_), static_cast<int>(right_),
@@ -131,8 +149,6 @@ void TPlot::Plot(Canvas& canvas, int x0, int y0, int width, int height, int flag
     DrawSensorgrams(canvas, f);
   DrawModels(canvas, f);
   DrawPointLabels(canvas, f);
-  SetBrush(canvas, colours::White, BrushStyle::Solid);
-  DrawTitle(canvas, f);
   SetPenColour(canvas, colours::Black, 1);
   SetBrush(canvas, colours::White, BrushStyle::Clear);
   if (showLegend_ && !legend_.empty()) DrawLegend(canvas, f);
@@ -183,12 +199,7 @@ void TPlot::DrawAxes(Canvas& canvas, Frame& f) {
   SetFontColour(canvas, f.mono ? colours::Black : f.fontColour);
   SetBrush(canvas, colours::White, BrushStyle::Clear);
 
-  if (!look_.yTitle.empty()) {
-    SetFontSize(canvas, f.fontSize + 2);
-    const int w = canvas.TextWidth(look_.yTitle);
-    VerticalTextOut(canvas, f.x0 + f.dw, static_cast<int>((top_ + bottom_) / 2 + w / 2), look_.yTitle);
-    SetFontSize(canvas, f.fontSize);
-  }
+  DrawYTitle(canvas, f);
   DrawYTicks(canvas, f);
   if (showXLabels_) {
     if (!look_.xTitle.empty()) {
@@ -206,6 +217,25 @@ void TPlot::DrawAxes(Canvas& canvas, Frame& f) {
   PlotLineTo(canvas, right_, top_);
   PlotLineTo(canvas, right_, bottom_);
   PlotLineTo(canvas, left_, bottom_);
+}
+
+void TPlot::DrawYTitle(Canvas& canvas, Frame& f) {
+  if (look_.yTitle.empty()) return;
+  // A title longer than the graph is high gets a smaller font, and it
+  // stays inside the graph's rectangle.
+  const double room = f.height - f.th;
+  int size = f.fontSize + 2;
+  SetFontSize(canvas, size);
+  int w = canvas.TextWidth(look_.yTitle);
+  while (w > room && size > 4) {
+    SetFontSize(canvas, --size);
+    w = canvas.TextWidth(look_.yTitle);
+  }
+  double y = (top_ + bottom_) / 2 + w / 2;
+  y = std::min(y, f.y0 + f.height - f.th / 2.0);
+  y = std::max(y, f.y0 + f.th / 2.0 + w);
+  VerticalTextOut(canvas, f.x0 + f.dw, static_cast<int>(y), look_.yTitle);
+  SetFontSize(canvas, f.fontSize);
 }
 
 void TPlot::DrawYTicks(Canvas& canvas, Frame& f) {
@@ -237,6 +267,10 @@ void TPlot::DrawPowerLabel(Canvas& canvas, Frame& f, double c, const std::string
 
 void TPlot::DrawXTicks(Canvas& canvas, Frame& f) {
   const double xend = showLabels_ && !legend_.empty() ? xmin_ + (right_ - left_) / xscale_ : xmax_;
+  if (kd_ && log_ && std::floor(xend) - std::ceil(xmin_) < 1) {
+    DrawShortLogTicks(canvas, f, xend);
+    return;
+  }
   double end = 0;  // right end of the last label drawn
   ForEachTick(xmin_, xend, xstep_, [&](double v) {
     const double px = PixelX(v);
@@ -281,6 +315,42 @@ void TPlot::DrawXTicks(Canvas& canvas, Frame& f) {
       end = c + w / 2 + f.dw;
     }
   });
+}
+
+void TPlot::DrawShortLogTicks(Canvas& canvas, Frame& f, double xend) {
+  // 1, 2 and 5 times each power of ten.
+  struct Mark {
+    double at;  // log10 of the concentration
+    std::string main, power;
+  };
+  std::vector<Mark> marks;
+  for (double e = std::floor(xmin_); e <= std::ceil(xend); ++e)
+    for (int m : {1, 2, 5}) {
+      const double at = e + std::log10(static_cast<double>(m));
+      if (at >= xmin_ && at <= xend) marks.push_back({at, m == 1 ? "10" : std::to_string(m) + " x 10", " " + PlotFixed(e, 0)});
+    }
+  if (marks.size() < 2) {
+    // Narrower still: steps of the concentration itself, written as on a
+    // linear concentration axis.
+    marks.clear();
+    const double lo = std::pow(10.0, xmin_), hi = std::pow(10.0, xend);
+    double step = 0;
+    int decimals = 0;
+    Subdivide(hi - lo, step, decimals);
+    ForEachTick(lo, hi, step, [&](double v) {
+      if (!(v > 0)) return;
+      std::string mantissa, exponent;
+      PlotPowerParts(v, mantissa, exponent);
+      marks.push_back({std::log10(v), mantissa + " x 10", " " + exponent});
+    });
+  }
+  double end = 0;  // right end of the last label drawn
+  for (const Mark& mark : marks) {
+    const double px = PixelX(mark.at);
+    PlotMoveTo(canvas, px, bottom_);
+    PlotLineTo(canvas, px, bottom_ + f.dw / 2);
+    DrawPowerLabel(canvas, f, std::floor(px + 0.5), mark.main, mark.power, end);
+  }
 }
 
 void TPlot::DrawCurveLabels(Canvas& canvas, Frame& f) {
@@ -345,17 +415,17 @@ void TPlot::MakeRoomForTrendLegend(Canvas& canvas, Frame& f) {
   yscale_ = (top_ - bottom_) / (ymax_ - ymin_);
 }
 
-void TPlot::DrawTitle(Canvas& canvas, Frame& f) {
-  std::string text;
+std::string TPlot::TitleText() const {
   const bool hasCurrent = curr_ >= 0 && curr_ < count_;
   auto nameOf = [&](int i) -> std::string {
     return i >= 0 && i < static_cast<int>(names_.size()) ? names_[static_cast<std::size_t>(i)].first : std::string();
   };
   auto numbered = [&] { return std::to_string(curr_ + 1) + " of " + std::to_string(count_); };
-  if (!hasCurrent) {
-    if (!showTitle_) return;
-    text = title_;
-  } else if (kd_) {
+  if (!hasCurrent) return showTitle_ ? title_ : std::string();
+  // Without a title the current entry is still named.
+  if (!showTitle_) return nameOf(curr_).empty() ? numbered() : nameOf(curr_);
+  if (kd_) {
+    std::string text;
     for (const auto& [legendText, item] : legend_)
       if (item.entry == curr_ || (item.entry >= 0 && item.entry < count_ && InShownSeries(item.entry)))
         text = legendText;
@@ -364,24 +434,25 @@ void TPlot::DrawTitle(Canvas& canvas, Frame& f) {
       const std::size_t m = name.find("M ");
       text = m == std::string::npos ? name : name.substr(m + 2);
     }
-  } else if (nameOf(curr_).empty()) {
-    text = numbered();
-  } else if (trend_) {
+    return text;
+  }
+  if (nameOf(curr_).empty()) return numbered();
+  if (trend_) {
     const std::string name = nameOf(curr_);
     const std::size_t colon = name.find(':');
-    text = colon == std::string::npos || colon + 2 > name.size() ? std::string() : name.substr(colon + 2);
-  } else {
-    text = nameOf(curr_);
+    return colon == std::string::npos || colon + 2 > name.size() ? std::string() : name.substr(colon + 2);
   }
-  if (!showTitle_ && hasCurrent) {
-    // Without a title the current entry is still named.
-    text = nameOf(curr_).empty() ? numbered() : nameOf(curr_);
-  }
+  return nameOf(curr_);
+}
+
+void TPlot::DrawTitle(Canvas& canvas, Frame& f) {
+  const std::string text = TitleText();
   if (text.empty()) return;
   const Font saved = canvas.GetFont();
   SetFontSize(canvas, f.fontSize + 2);
   SetFontColour(canvas, f.mono || (commonScale_ && showTitle_) ? colours::Black : Colour{0xFF0000});
-  canvas.TextOut(static_cast<int>(left_ + 2 + f.dw), static_cast<int>(top_ + 2), text);
+  // In its strip above the axes box, from the box's left edge.
+  canvas.TextOut(static_cast<int>(left_ + 2 + f.dw), f.y0 + f.th / 4, text);
   canvas.SetFont(saved);
 }
 
@@ -403,8 +474,7 @@ void TPlot::DrawLegend(Canvas& canvas, Frame& f) {
   int widest = 0;
   for (const auto& [text, item] : legend_) widest = std::max(widest, canvas.TextWidth(text));
   int w = widest + 2 * dw;
-  double y0 = look_.legendTop ? top_ + dw : bottom_ - entries * th - 3 * dw;
-  if (look_.legendTop && look_.legendLeft && showTitle_ && !title_.empty()) y0 += std::trunc(3.0 * th / 2);
+  const double y0 = look_.legendTop ? top_ + dw : bottom_ - entries * th - 3 * dw;
   if (look_.legendBox) {
     if (kd_) w += 2 * dw;
     const double x0 = look_.legendLeft ? left_ + dw : std::trunc(right_ - dw - w);
@@ -498,7 +568,6 @@ void TPlot::DrawInset(Canvas& canvas, Frame& f) {
     const int dw = f.dw;
     int x = static_cast<int>(look_.insetLeft ? left_ + dw : right_ - w - dw);
     int y = static_cast<int>(look_.insetTop ? top_ + dw : bottom_ - h - dw);
-    if (look_.insetTop && look_.insetLeft && showTitle_ && !title_.empty()) y += 3 * th / 2;
     if (look_.insetBox) {
       const int grow = insetLines_.empty() ? 0 : 1;
       SetPenColour(canvas, colours::Silver);

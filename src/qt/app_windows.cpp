@@ -12,6 +12,8 @@
 
 namespace kelvaris::qt {
 
+void NameApplication() { QGuiApplication::setApplicationName(kApplicationTitle); }
+
 VisibilityFollower::VisibilityFollower(Panel& model, QWidget* window) : model_(model), window_(window) {
   auto apply = [this] {
     window_->setWindowTitle(ToQString(model_.Caption()));

@@ -9,6 +9,11 @@
 
 namespace kelvaris::qt {
 
+// Names the program for Qt. No display name is set: the window system would
+// append it to every title ("Kelvaris - run — Kelvaris2"), and the main
+// window's caption names the program already.
+void NameApplication();
+
 // Shows and hides a top-level widget as its model panel says.
 class VisibilityFollower {
  public:

@@ -61,6 +61,9 @@ GraphPropsWindow::GraphPropsWindow(TGraphPropsDialog& model, QWidget* parent) : 
   auto* layout = new QVBoxLayout(this);
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName(ToQString(model.Pages.Name()));
+  // Every tab shows its whole caption: the dialog is as wide as all six.
+  tabs_->setUsesScrollButtons(false);
+  tabs_->setElideMode(Qt::ElideNone);
   tabs_->addTab(ScalePage(), QString());
   tabs_->addTab(LabelsPage(), QString());
   tabs_->addTab(InsetPage(), QString());

@@ -25,8 +25,7 @@ using namespace kelvaris;
 
 int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
-  QApplication::setApplicationName(kApplicationTitle);
-  QApplication::setApplicationDisplayName(kApplicationTitle);
+  qt::NameApplication();
   QApplication::setQuitOnLastWindowClosed(false);
 
   std::vector<std::string> arguments;

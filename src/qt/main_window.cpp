@@ -24,7 +24,7 @@
 #include <cmath>
 
 #include "qt/control_binders.h"
-#include "qt/grid_widget.h"
+#include "qt/dialog_title_width.h"
 #include "qt/page_tab_widget.h"
 #include "qt/plot_widget.h"
 #include "qt/qt_text.h"
@@ -46,16 +46,6 @@ QString DroppedFile(const QMimeData* data) {
   return url.isLocalFile() ? url.toLocalFile() : QString();
 }
 
-// Whether `widget` lies in one of the layout tables, whose menu keys
-// (Ctrl+R reorder, Ctrl+P chop) come before the window's.
-bool InLayoutGrid(QWidget* widget, const TMainForm& form) {
-  for (QWidget* w = widget; w; w = w->parentWidget()) {
-    auto* grid = qobject_cast<GridWidget*>(w);
-    if (grid && (grid->Grid() == &form.SampleGrid || grid->Grid() == &form.InjAnalyteGrid)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 MainWindow::MainWindow(TMainForm& form, QWidget* parent) : QMainWindow(parent), form_(form) {
@@ -71,6 +61,7 @@ MainWindow::MainWindow(TMainForm& form, QWidget* parent) : QMainWindow(parent), 
     if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
   };
   qApp->installEventFilter(this);
+  qApp->installEventFilter(new DialogTitleWidth(this));
   // Qt has no idle event; a short timer does the idle step while the
   // window is on screen and not minimised.
   auto* idle = new QTimer(this);
@@ -84,25 +75,17 @@ MainWindow::MainWindow(TMainForm& form, QWidget* parent) : QMainWindow(parent), 
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (emptyHint_ && watched == emptyHint_->parentWidget() && event->type() == QEvent::Resize) LayOut();
-  const bool press = event->type() == QEvent::KeyPress;
-  if (!press && event->type() != QEvent::ShortcutOverride) return QMainWindow::eventFilter(watched, event);
+  if (event->type() != QEvent::KeyPress) return QMainWindow::eventFilter(watched, event);
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != this) return QMainWindow::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);
   const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-  if (!press) {
-    // Ctrl+P is the layout tables' Chop; elsewhere it prints.
-    if (modifiers == Qt::ControlModifier && key->key() == Qt::Key_P && InLayoutGrid(widget, form_)) event->accept();
-    return QMainWindow::eventFilter(watched, event);
-  }
   char ch = 0;
   if (modifiers == Qt::ControlModifier && key->key() == Qt::Key_Z) ch = 26;
   if (modifiers == Qt::ControlModifier && key->key() == Qt::Key_R) ch = 18;
   // The usual redo key, also inside an edit box.
   if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) && key->key() == Qt::Key_Z) ch = 18;
   if (ch == 0) return QMainWindow::eventFilter(watched, event);
-  // In a layout grid, Ctrl+R is the table menu's Reorder.
-  if (ch == 18 && key->key() == Qt::Key_R && InLayoutGrid(widget, form_)) return QMainWindow::eventFilter(watched, event);
   form_.FormKeyPress(ch);
   return true;
 }

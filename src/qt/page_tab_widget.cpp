@@ -1,7 +1,9 @@
 #include "qt/page_tab_widget.h"
 
+#include <QFontMetrics>
 #include <QStyleOptionTab>
 #include <QStylePainter>
+#include <algorithm>
 #include <cctype>
 
 #include "qt/qt_text.h"
@@ -19,6 +21,7 @@ std::string PageTabText(const std::string& caption, bool* bold) {
 namespace {
 
 constexpr int kTextPadding = 16;  // pixels beside the text of a fitted tab
+constexpr int kTightPadding = 6;  // the least beside the text of a shared-width tab
 constexpr int kOtherTabDrop = 2;  // tabs other than the current one sit lower
 
 struct TabLabel {
@@ -31,6 +34,11 @@ TabLabel LabelOf(const QTabBar& bar, int index) {
   TabLabel label{ToQString(PageTabText(FromQString(bar.tabText(index)), &bold)), bar.font()};
   label.font.setBold(bold);
   return label;
+}
+
+int TextWidth(const QTabBar& bar, int index) {
+  const TabLabel label = LabelOf(bar, index);
+  return QFontMetrics(label.font).horizontalAdvance(label.text);
 }
 
 }  // namespace
@@ -54,12 +62,25 @@ void PageTabBar::SetTabWidth(int width) {
 QSize PageTabBar::tabSizeHint(int index) const {
   QSize size = QTabBar::tabSizeHint(index);
   if (tabWidth_ > 0) {
-    size.setWidth(tabWidth_);
+    size.setWidth(SharedTabWidth(index));
   } else {
-    const TabLabel label = LabelOf(*this, index);
-    size.setWidth(std::max(size.width(), QFontMetrics(label.font).horizontalAdvance(label.text) + kTextPadding));
+    size.setWidth(std::max(size.width(), TextWidth(*this, index) + kTextPadding));
   }
   return size;
+}
+
+int PageTabBar::SharedTabWidth(int index) const {
+  int widest = 0, texts = 0;
+  for (int i = 0; i < count(); ++i) {
+    const int text = TextWidth(*this, i);
+    widest = std::max(widest, text);
+    texts += text;
+  }
+  if (widest + kTightPadding <= tabWidth_) return tabWidth_;
+  // A caption would be cut: in a narrow window each tab holds its text and
+  // the room left is shared out evenly.
+  const int spare = std::max(kTightPadding, (tabWidth_ * count() - texts) / count());
+  return TextWidth(*this, index) + spare;
 }
 
 QSize PageTabBar::minimumTabSizeHint(int index) const { return tabSizeHint(index); }

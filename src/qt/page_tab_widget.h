@@ -21,7 +21,7 @@ class PageTabBar : public QTabBar {
   explicit PageTabBar(QWidget* parent = nullptr);
 
   // Every tab gets this width (the window divides its width among the
-  // pages); 0 lets each tab fit its text.
+  // pages) while it holds each caption; 0 lets each tab fit its text.
   void SetTabWidth(int width);
   int TabWidth() const { return tabWidth_; }
 
@@ -31,6 +31,9 @@ class PageTabBar : public QTabBar {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The width of tab `index` when the tabs share tabWidth_ each.
+  int SharedTabWidth(int index) const;
+
   int tabWidth_ = 0;
 };
 

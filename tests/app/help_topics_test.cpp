@@ -2,6 +2,7 @@
 // exist, and every link inside the topics must lead somewhere.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -10,6 +11,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "app/application.h"
+#include "platform/headless_window_system.h"
 
 namespace kelvaris {
 namespace {
@@ -108,6 +112,48 @@ TEST(HelpTopics, LinksResolveAndEveryTopicIsReachableFromTheContents) {
   }
   for (const fs::path& file : files)
     EXPECT_TRUE(reached.count(fs::weakly_canonical(file))) << fs::relative(file, kHelp) << " cannot be reached from the contents";
+}
+
+// The help and the README call pages, buttons and keys what the window
+// calls them: a page by its tab (not a designed name the tab does not
+// show), the Result page's buttons by their captions, the table menu's
+// commands with the keys the menu shows.
+TEST(HelpTopics, TheHelpNamesPagesButtonsAndKeysAsTheWindowDoes) {
+  HeadlessWindowSystem ws;
+  TApplication app{ws, {}, ""};
+  TMainForm& form = *app.MainForm;
+  std::vector<std::pair<fs::path, std::string>> texts;
+  for (const fs::path& file : HelpFiles()) texts.emplace_back(file, ReadText(file));
+  texts.emplace_back(kSource / "README.md", ReadText(kSource / "README.md"));
+  const auto lower = [](std::string t) {
+    for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return t;
+  };
+  for (int p = 0; p < form.Pages.PageCount(); ++p) {
+    const std::string designed = PageInfo(p).caption, shown = form.Pages.PageAt(p).caption;
+    if (lower(designed) == lower(shown)) continue;
+    const std::regex word("\\b" + designed + "\\b");
+    for (const auto& [file, text] : texts)
+      EXPECT_FALSE(std::regex_search(text, word)) << fs::relative(file, kSource) << " says \"" << designed
+                                                  << "\" where the tab says \"" << shown << "\"";
+  }
+
+  const std::string result = ReadText(kHelp / "analysis_pages/result_page/result_page.htm");
+  for (const Action* button : {&form.ShowLigandButton, &form.ShowAnalyteButton, &form.ShowTimeButton,
+                               &form.ShowConcButton, &form.ShowTrendButton, &form.ShowModelButton,
+                               &form.ShowResidualButton})
+    EXPECT_NE(result.find("<td>" + button->Caption() + "</td>"), std::string::npos) << button->Caption();
+
+  const std::string data = ReadText(kHelp / "contents/data_page.htm");
+  form.TablePopupPopup();
+  int named = 0;
+  for (const Menu::Item& item : form.TablePopup.Items()) {
+    if (item.caption != "Chop..." && item.caption != "Reorder..." && item.caption != "Units...") continue;
+    ++named;
+    EXPECT_NE(data.find("<td>" + item.caption + "</td><td>" + item.shortcut + "</td>"), std::string::npos)
+        << item.caption << " " << item.shortcut;
+  }
+  EXPECT_EQ(named, 3);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // titles, the insets, and the data each graph exports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -205,7 +206,9 @@ TEST_F(ResultSmallRun, SaveSelectedSavesTheTickedGraphsInOrder) {
     ws.QueueSaveResult(chosen);
   }
   form().SaveDataButton.Click();
-  EXPECT_EQ(titles, (std::vector<std::string>{"1 - HER2", "2 - HER2", "3 - HER2"}));
+  EXPECT_EQ(titles, (std::vector<std::string>{"1 - HER2 (sensorgrams)", "2 - HER2 (bound vs concentration)",
+                                              "3 - HER2 (trend)"}))
+      << "the titles repeat; each item says what its graph shows";
   std::ifstream first(dir.Path() + "/sensorgrams.txt"), second(dir.Path() + "/trend.txt");
   std::string line;
   ASSERT_TRUE(std::getline(first, line));
@@ -591,8 +594,11 @@ TEST_F(ResultKineticRun, ResidualGraphsHoldDataMinusTheFits) {
       const int first = r.model == 1 ? 160 : 0;  // te = 80 s is the 161st point
       ASSERT_EQ(kin.TimeOf(k)[first], r.model == 1 ? 80 : 0);
       ASSERT_EQ(res.PointCount[c], n - first) << "curve " << c;
+      // On the time base of the sensorgrams: the injection begins at 0.
+      const double tb = r.slot[ksStart].value;
+      ASSERT_EQ(tb, 20);
       for (int i = first; i < n; ++i) {
-        ASSERT_EQ(res.TimeOf(c)[i - first], kin.TimeOf(k)[i]);
+        ASSERT_EQ(res.TimeOf(c)[i - first], kin.TimeOf(k)[i] - tb);
         ASSERT_NEAR(res.ResponseOf(c)[i - first], kin.ResponseOf(k)[i] - model[static_cast<std::size_t>(i)], 1e-12)
             << "curve " << c << " t " << kin.TimeOf(k)[i];
       }
@@ -611,6 +617,56 @@ TEST_F(ResultKineticRun, ResidualGraphsHoldDataMinusTheFits) {
   EXPECT_EQ(sensorgrams, 14) << "seven with concentrations on each of two flow cells";
   EXPECT_EQ(kdOnly, 7);
   EXPECT_GT(bound, 0);
+}
+
+// A sensorgram graph, its residuals and the flow cell's blank (which has no
+// model) share one time base, the injection at 0: the axis ends where the
+// shifted data end. Printed on a common scale, each graph shares the scale
+// of its own kind only, so the residuals are not flattened on the
+// sensorgrams' scale nor cut below 0.
+TEST_F(ResultKineticRun, ResidualsAndBlanksShareTheSensorgramsTimeBaseAndHaveTheirOwnScale) {
+  form().ShowResidualButton.Click();
+  ASSERT_EQ(form().ResultPlots.size(), 4u);
+  const TCurveSet& res = e().Stage(stResult);
+  const TCurveSet& kin = e().Stage(stKinetics);
+  ASSERT_EQ(kin.TimeOf(0)[0], 0);
+  ASSERT_EQ(kin.TimeOf(0)[kin.PointCount[0] - 1], 120);
+  int blanks = 0;
+  for (int c = 0; c < res.CurveCount; ++c) {
+    const int raw = res.SourceCurve[c];
+    blanks += e().CurveInfo[static_cast<std::size_t>(raw)].Concentration == 0;
+    EXPECT_EQ(res.TimeOf(c)[0], -20) << "curve " << c;
+    EXPECT_EQ(res.TimeOf(c)[res.PointCount[c] - 1], 100) << "curve " << c;
+  }
+  EXPECT_EQ(blanks, 2) << "the blank of each flow cell, without a model";
+
+  RecordingCanvas canvas;
+  double xmin, xmax, sensorYmax, ymin, ymax;
+  TPlot& sensorgrams = *form().ResultPlots[0];
+  TPlot& residuals = *form().ResultPlots[2];
+  ASSERT_FALSE(sensorgrams.IsResidualPlot());
+  ASSERT_TRUE(residuals.IsResidualPlot());
+  sensorgrams.Plot(canvas, 0, 0, 800, 600, PlotPrinter | PlotCommonScale);
+  sensorgrams.GetScale(xmin, xmax, ymin, sensorYmax);
+  EXPECT_NEAR(xmax, 100, 1) << "not 120: the blank ends where the others do";
+  residuals.Plot(canvas, 0, 0, 800, 600, PlotPrinter | PlotCommonScale);
+  residuals.GetScale(xmin, xmax, ymin, ymax);
+  EXPECT_NEAR(xmin, -20, 1);
+  double low = 0, high = 0;
+  for (int c = 0; c < res.CurveCount; ++c) {
+    if (form().ResultData.CurveKind[static_cast<std::size_t>(c)] != rkSensorgramResidual) continue;
+    for (int k = 0; k < res.PointCount[c]; ++k) {
+      low = std::min(low, res.ResponseOf(c)[k]);
+      high = std::max(high, res.ResponseOf(c)[k]);
+    }
+  }
+  ASSERT_LT(low, 0);
+  ASSERT_GT(high, 0);
+  ASSERT_GT(sensorYmax, 1.1 * high + 1);
+  // The residuals' own range with its tenth at each end: negative residuals
+  // inside the axis, and not the sensorgrams' top.
+  EXPECT_DOUBLE_EQ(ymin, 1.1 * low);
+  EXPECT_DOUBLE_EQ(ymax, 1.1 * high);
 }
 
 // With "Display as % Rmax" the modelled sensorgrams start at the injection,

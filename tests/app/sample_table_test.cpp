@@ -233,7 +233,7 @@ TEST_F(SampleTableTest, TableMenuItemsAndTheirShortcuts) {
   std::vector<std::string> items;
   for (const auto& item : form().TablePopup.Items()) items.push_back(item.caption + "|" + item.shortcut);
   EXPECT_EQ(items, (std::vector<std::string>{"Hide |Ctrl+H", "Unhide|Ctrl+U", "-|", "Units...|Ctrl+N",
-                                             "Chop...|Ctrl+P", "Reorder...|Ctrl+R", "-|", "Fill|Ctrl+F",
+                                             "Chop...|Ctrl+Shift+P", "Reorder...|Ctrl+Shift+R", "-|", "Fill|Ctrl+F",
                                              "Copy|Ctrl+C", "Paste|Ctrl+V"}));
   EXPECT_FALSE(form().TablePopup.Items()[0].enabled) << "no data";
   EXPECT_FALSE(form().TablePopup.Items()[9].enabled) << "empty clipboard";
@@ -418,8 +418,8 @@ TEST_F(ReorderTest, ValidationMessages) {
 TEST_F(ReorderTest, OkAppliesTheNumbersAndCancelChangesNothing) {
   ASSERT_TRUE(Load("run.txt", RunText(4)));
   Answer({{1, 2}, {1, 1}, {2, 1}, {2, 2}});
-  int key = 'R';  // Ctrl+R in the sample table
-  form().SampleGrid.KeyDown(key, ssCtrl);
+  int key = 'R';  // Ctrl+Shift+R in the sample table
+  form().SampleGrid.KeyDown(key, ssCtrl | ssShift);
   EXPECT_TRUE(ws.Messages().empty());
   EXPECT_EQ(e().CurveInfo[0].FlowCell, 2);
   EXPECT_EQ(e().CurveInfo[3].Injection, 2);

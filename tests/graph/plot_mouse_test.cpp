@@ -163,7 +163,8 @@ TEST_F(PlotMouse, RubberBandFollowsTheMouseAndShowsItsCorners) {
   EXPECT_EQ(anchor.brush, (Brush{colours::White, BrushStyle::Solid}));
   RecordingCanvas measure;
   measure.SetFont(anchor.font);
-  EXPECT_EQ(anchor.rect.left, static_cast<int>(std::trunc(plot_.PlotRight() - measure.TextWidth(anchor.text))));
+  // Inside the box, its white kept two pixels off the frame.
+  EXPECT_EQ(anchor.rect.left, static_cast<int>(std::trunc(plot_.PlotRight() - 2 - measure.TextWidth(anchor.text))));
   EXPECT_EQ(anchor.rect.top, static_cast<int>(std::trunc(plot_.PlotTop() + 2)));
 
   Picture().ClearCalls();

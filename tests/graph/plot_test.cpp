@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -287,6 +288,25 @@ TEST(PlotRanges, HiddenEntriesCountOnlyUnderTheCommonScaleOfTheirKind) {
   // The flag lasts for one drawing only.
   plot.GetMinMax(xmin, xmax, ymin, ymax);
   EXPECT_DOUBLE_EQ(ymax, 11);
+
+  // With groups (the result page's kinds: sensorgrams, their residuals,
+  // ...) a hidden entry counts only in a graph of its own group, whatever
+  // its bound-point bit says.
+  const int groups[] = {0, 1, 2};
+  const struct {
+    int own;
+    double ymax;
+  } cases[] = {{0, 11}, {1, 1100}, {2, 5500}};
+  for (const auto& c : cases) {
+    plot.SetScaleGroups(groups, 3, c.own);
+    plot.Plot(canvas, 0, 0, 400, 300, PlotCommonScale);
+    plot.GetScale(xmin, xmax, ymin, ymax);
+    EXPECT_DOUBLE_EQ(ymax, c.ymax) << "own group " << c.own;
+  }
+  plot.BindCurveSet(set);  // a new binding forgets the groups
+  plot.Plot(canvas, 0, 0, 400, 300, PlotCommonScale);
+  plot.GetScale(xmin, xmax, ymin, ymax);
+  EXPECT_DOUBLE_EQ(ymax, 1100);
 }
 
 TEST(PlotRanges, UnplaceableValuesAndEmptyEntriesArePassedOver) {
@@ -389,6 +409,29 @@ TEST(PlotPixels, AutomaticTimeRangeKeepsTheDataOnePixelInside) {
   }
 }
 
+// Spikes of a point or two (an injection's bulk jump) stay in the
+// decimated line, so the axis that spans them shows them.
+TEST(PlotPixels, DecimationKeepsEverySpike) {
+  const int n = 20000;
+  Curve curve = Flat(0, n - 1, 5, n);
+  curve[7001].second = 30;
+  curve[13003].second = -28;
+  curve[13004].second = -27;
+  TCurveSet set = MakeSensorgrams({curve});
+  TPlot plot("graph");
+  plot.BindCurveSet(set);
+  RecordingCanvas canvas;
+  plot.Plot(canvas, 0, 0, 400, 300, 0);
+  ASSERT_GT(plot.CalcPinc(0, 0, n - 1), 50);
+  int top = INT32_MAX, bottom = INT32_MIN;
+  for (const DrawCall& c : Only(ClippedCalls(canvas), DrawOp::LineTo)) {
+    top = std::min(top, c.rect.top);
+    bottom = std::max(bottom, c.rect.top);
+  }
+  EXPECT_EQ(top, static_cast<int>(plot.PixelY(30)));
+  EXPECT_EQ(bottom, static_cast<int>(plot.PixelY(-28)));
+}
+
 TEST(PlotPixels, DecimationKeepsAboutTwoPointsPerColumn) {
   const int n = 20000;
   TCurveSet set = MakeSensorgrams({Flat(0, n - 1, 5, n)});
@@ -426,8 +469,12 @@ TEST(PlotPixels, DecimationKeepsAboutTwoPointsPerColumn) {
     if (c.flags == 0) {
       EXPECT_EQ(plot.CalcPinc(0, 0, n - 1), k);
     }
+    // Decimated, the line goes through two points of every 2k: as many as
+    // every k-th point.
+    const int groups = (n - 1 + 2 * k - 1) / (2 * k);
+    const int expected = k == 1 ? n - 1 : 2 * groups - ((n - 1) % (2 * k) == 1 ? 1 : 0);
     const auto lines = Only(ClippedCalls(canvas), DrawOp::LineTo);
-    EXPECT_EQ(static_cast<int>(lines.size()), (n - 2) / k + 1);
+    EXPECT_EQ(static_cast<int>(lines.size()), expected);
   }
   // Never below one point per step.
   TCurveSet few = MakeSensorgrams({Flat(0, 10, 5, 3)});
@@ -922,6 +969,153 @@ TEST(PlotLabels, TickLabelsDoNotRunIntoEachOther) {
   }
   EXPECT_GE(drawn, 2);
   EXPECT_LT(drawn, 8);  // some of the eight labels were left out
+}
+
+// A logarithmic axis within a decade or two also names 2 and 5 times the
+// powers of ten, so that it never reads with a single label (or none).
+TEST(PlotLabels, AShortLogarithmicAxisNamesMultiplesOfThePowers) {
+  struct Case {
+    double lo, hi;
+    std::vector<std::string> labels;
+  };
+  const Case cases[] = {
+      {2e-9, 6e-9, {"2 x 10^ -9", "5 x 10^ -9"}},
+      {3e-9, 2e-8, {"5 x 10^ -9", "10^ -8", "2 x 10^ -8"}},
+      // Narrower than from 1 to 2 times a power: steps of 1e-10 M, as on a
+      // linear axis (1.6, at the right edge, would run into 1.5).
+      {1.1e-9, 1.6e-9, {"1.1 x 10^ -9", "1.2 x 10^ -9", "1.3 x 10^ -9", "1.4 x 10^ -9", "1.5 x 10^ -9"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lo);
+    TCurveSet set = MakeBound({{c.lo, 5}, {c.hi, 20}});
+    TPlot plot("graph");
+    plot.BindCurveSet(set);
+    plot.SetKdPlot(true);
+    plot.SetLogPlot(true);
+    RecordingCanvas canvas;
+    plot.Plot(canvas, 0, 0, 500, 300, 0);
+    const auto texts = XLabels(canvas, plot);
+    std::vector<std::string> labels;
+    for (std::size_t k = 0; k + 1 < texts.size(); k += 2) labels.push_back(texts[k].text + "^" + texts[k + 1].text);
+    EXPECT_EQ(labels, c.labels);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Room for every part of a small or titled graph
+
+// The title has a strip of its own above the axes box: no point, curve or
+// time line lies under it. Without one the box starts a line down.
+TEST(PlotLayout, TheTitleStandsAboveTheAxesBox) {
+  struct Case {
+    const char* name;
+    bool trend, showTitle;
+    int current;
+    std::string title;  // as drawn; empty: none
+  };
+  const Case cases[] = {
+      {"sensorgrams", false, true, -1, "Zeroed"},
+      {"trend", true, true, -1, "Zeroed"},
+      {"no title", false, true, -1, ""},
+      {"title off, a current curve", false, false, 0, "1 of 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCurveSet set = c.trend ? MakeBound({{1e-6, 30, 1, 0, 1}, {1e-6, 5, 1, 0, 2}})
+                            : MakeSensorgrams({{{0, 30}, {50, 2}, {100, 0}}, Flat(0, 100, 4)});
+    TPlot plot("graph");
+    plot.BindCurveSet(set);
+    plot.SetTrendPlot(c.trend);
+    plot.SetPlotTitle(c.current < 0 ? c.title : "Zeroed");
+    plot.SetShowTitle(c.showTitle);
+    plot.SetCurve(c.current);
+    plot.SetShowTimeLines(true);
+    plot.SetStartLineTime(1);
+    plot.SetStopLineTime(2);
+    RecordingCanvas canvas;
+    plot.Plot(canvas, 0, 10, 400, 300, 0);
+    std::vector<DrawCall> titles;
+    for (const DrawCall& t : canvas.CallsOf(DrawOp::TextOut))
+      if (t.rect.left > plot.PlotLeft() && t.rect.top < plot.PlotBottom()) titles.push_back(t);
+    if (c.title.empty()) {
+      EXPECT_TRUE(titles.empty());
+      EXPECT_EQ(plot.PlotTop(), 10 + canvas.FontPixelHeight());
+      continue;
+    }
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_EQ(titles[0].text, c.title);
+    RecordingCanvas measure;
+    measure.SetFont(titles[0].font);
+    EXPECT_GE(titles[0].rect.top, 10);
+    EXPECT_LE(titles[0].rect.top + measure.TextHeight(c.title), plot.PlotTop());
+    for (const Segment& line : Segments(ClippedCalls(canvas)))
+      EXPECT_GE(std::min(line.from.y, line.to.y), plot.PlotTop()) << "a line reaches into the title";
+  }
+}
+
+// However small the graph, the y labels keep a line of text apart, the y
+// title stays inside the graph, and the symbols keep a size that reads.
+TEST(PlotLayout, SmallGraphsKeepTheirLabelsApartAndInside) {
+  struct Case {
+    int width, height;
+    double top;  // largest response
+  };
+  const Case cases[] = {{400, 50, 0.1}, {400, 60, 100}, {300, 100, 0.1}, {400, 300, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    TCurveSet set = MakeSensorgrams({{{0, -c.top}, {50, c.top}, {100, 0}}});
+    TPlot plot("graph");
+    plot.BindCurveSet(set);
+    PlotAppearance look;
+    look.yTitle = "Residual (RU)";
+    plot.SetAppearance(look);
+    RecordingCanvas canvas;
+    plot.Plot(canvas, 0, 0, c.width, c.height, 0);
+    RecordingCanvas measure;
+    std::vector<int> tops;
+    for (const DrawCall& t : canvas.CallsOf(DrawOp::TextOut)) {
+      measure.SetFont(t.font);
+      if (t.font.angle == 900) {
+        // Rotated, it reads upward from its point.
+        EXPECT_LE(t.rect.top, c.height) << t.text;
+        EXPECT_GE(t.rect.top - measure.TextWidth(t.text), 0) << t.text;
+      } else if (t.rect.left + measure.TextWidth(t.text) <= plot.PlotLeft()) {
+        tops.push_back(t.rect.top);
+      }
+    }
+    ASSERT_FALSE(tops.empty());
+    for (std::size_t k = 1; k < tops.size(); ++k)
+      EXPECT_GE(std::abs(tops[k] - tops[k - 1]), canvas.FontPixelHeight()) << "labels " << k - 1 << " and " << k;
+  }
+}
+
+TEST(PlotLayout, SymbolsKeepASizeThatReads) {
+  struct Case {
+    int width, height, dpi, flags;
+    int size;  // of a bound point's symbol: trunc(3 s / 2)
+    const char* why;
+  };
+  const Case cases[] = {
+      {300, 200, 96, 0, 3, "small: at least 2 for s, not (1 + 200 / 300)"},
+      {800, 600, 96, 0, 4, "as (1 + 600 / 300)"},
+      {2000, 1500, 600, PlotPrinter, 24, "a printer's fine pixels: a fifth of the text height, 83 / 5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TCurveSet set = MakeBound({{1e-6, 10}, {2e-6, 20}});
+    TPlot plot("graph");
+    plot.BindCurveSet(set);
+    plot.SetKdPlot(true);
+    plot.SetShowPoints(true);
+    PlotAppearance look;
+    look.autoFont = true;
+    plot.SetAppearance(look);
+    RecordingCanvas canvas(c.width, c.height, c.dpi);
+    plot.Plot(canvas, 0, 0, c.width, c.height, c.flags);
+    const auto circles = Only(ClippedCalls(canvas), DrawOp::Ellipse);
+    ASSERT_EQ(circles.size(), 2u);
+    EXPECT_EQ(circles[0].rect.right - circles[0].rect.left, 2 * c.size);
+  }
 }
 
 // ---------------------------------------------------------------------------

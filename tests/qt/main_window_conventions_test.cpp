@@ -241,25 +241,45 @@ TEST(MainWindowConventions, IdleStepEnablesTheKineticsCommands) {
 namespace kelvaris::qt {
 namespace {
 
-// Ctrl+P prints, except in the sample table, whose menu has it for Chop.
-TEST(MainWindowConventions, CtrlPPrintsOutsideTheSampleTable) {
+// Ctrl+P prints and Ctrl+R redoes everywhere, the sample table included;
+// the table's Chop and Reorder take Ctrl+Shift+P and Ctrl+Shift+R.
+TEST(MainWindowConventions, StandardKeysKeepTheirCommandsInTheSampleTable) {
   Shown s;
   TMainForm& form = *s.app.MainForm;
-  int printed = 0;
+  int printed = 0, chopped = 0, reordered = 0;
   form.PrintButton.OnClick = [&] { ++printed; };
+  s.ws.RegisterModal(s.app.ChopDialog->Form.Name(), [&] { ++chopped; return ModalResult::Cancel; });
+  s.ws.RegisterModal(s.app.ReorderDialog->Form.Name(), [&] { ++reordered; return ModalResult::Cancel; });
   form.Merge = false;
   ASSERT_TRUE(form.LoadDataFile(kDemoRun, true));
   form.RunChain(stRaw);
+  ASSERT_TRUE(form.Pages.UserSelect(pgZero));
+  form.StartZeroBox.UserSetText("7");  // something to redo
+  form.UndoButton.Click();
+  ASSERT_EQ(form.UndoList.Cursor(), 0);
+  ASSERT_TRUE(form.Pages.UserSelect(pgScheme));
+  form.SampleGrid.SetSelected(1, 2, true);  // the cycle Chop would cut
   QApplication::processEvents();
   auto* grid = s.window.findChild<QWidget*>("SampleGrid");
   ASSERT_TRUE(grid && grid->isVisible());
   grid->setFocus();
   QTest::keyClick(grid, Qt::Key_P, Qt::ControlModifier);
-  EXPECT_EQ(printed, 0);
-  auto* list = s.window.findChild<QWidget*>("CurveList");
-  list->setFocus();
-  QTest::keyClick(list, Qt::Key_P, Qt::ControlModifier);
+  QTest::keyClick(grid, Qt::Key_R, Qt::ControlModifier);
   EXPECT_EQ(printed, 1);
+  EXPECT_EQ(form.UndoList.Cursor(), 1) << "redone";
+  EXPECT_EQ(chopped + reordered, 0);
+  // Redo shows the page it changed; back to the table for its own keys.
+  ASSERT_TRUE(form.Pages.UserSelect(pgScheme));
+  form.SampleGrid.SetSelected(1, 2, true);
+  QApplication::processEvents();
+  grid->setFocus();
+  QTest::keyClick(grid, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::keyClick(grid, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(chopped, 1);
+  EXPECT_EQ(reordered, 1);
+  EXPECT_EQ(printed, 1);
+  s.ws.RegisterModal(s.app.ChopDialog->Form.Name(), nullptr);
+  s.ws.RegisterModal(s.app.ReorderDialog->Form.Name(), nullptr);
   form.PrintButton.OnClick = nullptr;
 }
 

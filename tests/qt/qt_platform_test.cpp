@@ -16,6 +16,8 @@
 
 #include "app/application.h"
 #include "app/main_form.h"
+#include "graph/plot.h"
+#include "graph/sensorgram_set.h"
 #include "qt/help_window.h"
 #include "qt/qpainter_canvas.h"
 #include "qt/qt_text.h"
@@ -364,6 +366,40 @@ TEST(QtBitmapTest, ABitmapForAHighDensitySurfaceIsDrawnAtItsFullResolution) {
   for (int y = 0; y < picture.height(); ++y)
     for (int x = 0; x < picture.width(); ++x)
       ASSERT_EQ(PixelAt(target, 6 + x, 6 + y), PixelAt(picture, x, y)) << x << ", " << y;
+}
+
+// A selection dragged over a graph and given up again leaves the screen
+// picture as it was, also where a picture pixel is smaller than a screen one
+// (the rubber band and the read-outs are drawn and erased on it).
+TEST(QtBitmapTest, ADragOnAGraphLeavesNothingBehindAtAnyPixelRatio) {
+  TCurveSet set = kelvaris::test::MakeSensorgrams(
+      {{{0, 1}, {20, 5}, {40, 2}, {49, 4}}, {{0, -1}, {25, 3}, {49, -2}}});
+  for (const double ratio : {1.0, 1.25, 1.5, 2.0}) {
+    SCOPED_TRACE(ratio);
+    TPlot plot("graph");
+    plot.BindCurveSet(set);
+    plot.SetSize(500, 300);
+    QImage screen(static_cast<int>(500 * ratio), static_cast<int>(300 * ratio), QImage::Format_RGB32);
+    screen.setDevicePixelRatio(ratio);
+    screen.fill(Qt::magenta);
+    auto paint = [&] {
+      QPainterCanvas canvas(screen);
+      plot.Paint(canvas);
+    };
+    paint();
+    const QImage before = screen.copy();
+    plot.MouseDown(MouseButton::Left, 0, 100, 100);
+    for (int x = 101; x < 300; x += 7) plot.MouseMove(0, x, x / 2 + 60);
+    plot.MouseUp(MouseButton::Left, 0, 297, 208);
+    plot.MouseDown(MouseButton::Left, 0, 2, 2);  // outside the box: the selection goes
+    plot.MouseUp(MouseButton::Left, 0, 2, 2);
+    ASSERT_FALSE(plot.RepaintPending());
+    paint();
+    int changed = 0;
+    for (int y = 0; y < screen.height(); ++y)
+      for (int x = 0; x < screen.width(); ++x) changed += screen.pixel(x, y) != before.pixel(x, y);
+    EXPECT_EQ(changed, 0);
+  }
 }
 
 TEST(QtBitmapTest, EmptyBitmapsAndMissingResourcesDrawNothing) {

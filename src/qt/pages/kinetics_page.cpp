@@ -77,8 +77,11 @@ void BuildKineticsPage(TMainForm& form, QWidget* page) {
   statusRow->addWidget(new QLabel("Res sd", status));
   statusRow->addWidget(BoundTo<QLabel>(form.ChisqLabel, status), 1);
   column->addWidget(status);
-  right->setFixedWidth(440);
-  layout->addWidget(right);
+  // The table side takes two fifths of the page up to 440 pixels, and
+  // gives way in a narrow window.
+  right->setMaximumWidth(440);
+  layout->setStretch(0, 3);
+  layout->addWidget(right, 2);
 }
 
 }  // namespace kelvaris::qt

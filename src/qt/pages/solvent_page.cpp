@@ -24,17 +24,23 @@ void BuildSolventPage(TMainForm& form, QWidget* page) {
   boxes->addRow("to", EditFor(form.StopDMSOBox, controls));
   // The same "Inj end" box as on the Ref page.
   boxes->addRow("Inj end", EditFor(form.InjEndBox, controls));
-  controls->setFixedWidth(200);
+  controls->setMaximumWidth(200);
   layout->addWidget(controls, 0, Qt::AlignTop);
-  layout->addWidget(BoundTo<QGroupBox>(form.DMSOGroup, strip), 0, Qt::AlignTop);
-  auto* file = new QWidget(strip);
-  auto* fileRow = new QHBoxLayout(file);
-  fileRow->addWidget(EditFor(form.DMSOFileBox, file), 1);
-  QToolButton* browse = ButtonFor(form.DMSOFileButton, file);
+  // The standards' source under its choices, so that the page fits a
+  // narrow window.
+  auto* source = new QWidget(strip);
+  auto* sourceColumn = new QVBoxLayout(source);
+  sourceColumn->setContentsMargins(0, 0, 0, 0);
+  sourceColumn->addWidget(BoundTo<QGroupBox>(form.DMSOGroup, source));
+  auto* fileRow = new QHBoxLayout;
+  fileRow->addWidget(EditFor(form.DMSOFileBox, source), 1);
+  QToolButton* browse = ButtonFor(form.DMSOFileButton, source);
   // A button's text drops a trailing "..." unless it is set as its own.
   if (QAction* action = browse->defaultAction()) action->setIconText("...");
   fileRow->addWidget(browse);
-  layout->addWidget(file, 0, Qt::AlignTop);
+  sourceColumn->addLayout(fileRow);
+  sourceColumn->addStretch(1);
+  layout->addWidget(source, 0, Qt::AlignTop);
   layout->addWidget(new StandardGraphWidget(form, strip), 1);
 }
 
