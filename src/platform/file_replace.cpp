@@ -76,7 +76,8 @@ int CreateTemporary(const std::string& path, std::string& temporary, int& error)
   for (int attempt = 0; attempt < 64; ++attempt) {
     if ((error = Injected(WriteStep::Create))) return -1;
     const auto ticks = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-    const unsigned long long tag = (ticks * 2654435761ULL) ^ (static_cast<unsigned long long>(::getpid()) << 20) ^ counter++;
+    const unsigned long long tag =
+        (ticks * 2654435761ULL) ^ (static_cast<unsigned long long>(::getpid()) << 20) ^ counter++;
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, ".%012llx.tmp", tag & 0xFFFFFFFFFFFFULL);
     temporary = FolderOf(path) + "/." + stem + suffix;

@@ -26,15 +26,16 @@ TEST(SaveFiles, SaveMethodKeepsTheOldMethodWhenTheDiskFails) {
   TMainForm& form = *app.MainForm;
   ASSERT_TRUE(form.LoadDataFile(run, true));
   const std::string gone = dir.Path() + "/gone/m.kvx";
+  const std::string full = std::generic_category().message(ENOSPC);
   struct Case {
     std::string path;
     std::optional<WriteStep> failing;
     std::string message;  // empty: saved
   } cases[] = {
-      {method, WriteStep::Write,
-       "Failed to write file\nCannot write " + method + ": " + std::generic_category().message(ENOSPC)},
-      {method, WriteStep::Sync, "Failed to write file\nCannot write " + method + ": " + std::generic_category().message(ENOSPC)},
-      {gone, std::nullopt, "Failed to open file\nCannot write " + gone + ": the folder " + dir.Path() + "/gone does not exist"},
+      {method, WriteStep::Write, "Failed to write file\nCannot write " + method + ": " + full},
+      {method, WriteStep::Sync, "Failed to write file\nCannot write " + method + ": " + full},
+      {gone, std::nullopt,
+       "Failed to open file\nCannot write " + gone + ": the folder " + dir.Path() + "/gone does not exist"},
       {method, std::nullopt, ""},
   };
   for (const Case& k : cases) {

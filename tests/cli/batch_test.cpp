@@ -407,10 +407,13 @@ TEST(ResultsTable, ABrokenTableStopsTheJoin) {
       {"gone.csv", "", "cannot read"},
       // Numbers are read with checked conversions, and both formats take
       // single values under the columns' names only.
-      {"huge.csv", FormatResultsTable({huge}, TableFormat::Csv), "line 2: flow_cell \"99999999999999999999\" is not a flow cell number"},
-      {"huge.jsonl", edited("\"flow_cell\":1", "\"flow_cell\":99999999999999999999"), "line 1: flow_cell \"1e+20\" is not a flow cell number"},
+      {"huge.csv", FormatResultsTable({huge}, TableFormat::Csv),
+       "line 2: flow_cell \"99999999999999999999\" is not a flow cell number"},
+      {"huge.jsonl", edited("\"flow_cell\":1", "\"flow_cell\":99999999999999999999"),
+       "line 1: flow_cell \"1e+20\" is not a flow cell number"},
       {"word.tsv", FormatResultsTable({word}, TableFormat::Tsv), "line 2: ka \"fast\" is not a number"},
-      {"deep.jsonl", edited("\"r.txt\"", std::string(100000, '[') + std::string(100000, ']')), "line 1 holds a list or an object"},
+      {"deep.jsonl", edited("\"r.txt\"", std::string(100000, '[') + std::string(100000, ']')),
+       "line 1 holds a list or an object"},
       {"list.jsonl", edited("\"ka\":null", "\"ka\":[1]"), "line 1 holds a list or an object"},
       {"extra.jsonl", edited("}", ",\"colour\":\"red\"}"), "line 1 has \"colour\", which is not a column"},
   };
