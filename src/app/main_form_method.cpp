@@ -76,15 +76,9 @@ void TMainForm::SaveMethodButtonClick() {
     SaveAssociatedData = chosen.options[optSaveAssociatedData].checked;
     DataAsText = chosen.options[optDataAsText].checked;
   }
-  const std::string text = MethodText(SaveAssociatedData, DataAsText);
-  std::ofstream file(chosen.path, std::ios::binary | std::ios::trunc);
   ws_.SetCurrentFolder(currentFolder);
-  if (!file) {
-    ws_.MessageBox("Failed to open file", "Save Error", MsgButtons::Ok, MsgIcon::None);
-    return;
-  }
+  if (!WriteMethodFile(chosen.path, SaveAssociatedData, DataAsText)) return;
   titleForm_.AddRecent(chosen.path);
-  file.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 bool TMainForm::ReadMethodFile(const std::string& path) {

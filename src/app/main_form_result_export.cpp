@@ -7,6 +7,7 @@
 #include "analysis/affinity_texts.h"
 #include "analysis/kinetic_texts.h"
 #include "app/main_form.h"
+#include "app/save_failure.h"
 #include "app/save_plot_dialog.h"
 #include "import/file_bytes.h"
 #include "model/numbers.h"
@@ -261,13 +262,7 @@ void TMainForm::SaveResultGraph(int graph) {
     SensorgramFilterIndex = chosen.filterIndex == 2 ? 2 : 1;
     layout = SensorgramFilterIndex;
   }
-  std::ofstream file(chosen.path, std::ios::binary | std::ios::trunc);
-  if (!file) {
-    ws_.MessageBox("Failed to open file", "Save Error", MsgButtons::Ok, MsgIcon::None);
-    return;
-  }
-  const std::string text = ResultGraphText(graph, layout);
-  file.write(text.data(), static_cast<std::streamsize>(text.size()));
+  SaveFileOrSay(ws_, chosen.path, ResultGraphText(graph, layout));
 }
 
 void TMainForm::SaveDataButtonClick() {

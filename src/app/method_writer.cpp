@@ -1,11 +1,11 @@
 // The method file writer: every setting of the analysis in the order its
 // reader expects, then the curves as text or in binary when asked.
 #include <ctime>
-#include <fstream>
 
 #include "analysis/affinity_entries.h"
 #include "analysis/affinity_stage.h"
 #include "app/main_form.h"
+#include "app/save_failure.h"
 #include "methodfile/method_data.h"
 #include "methodfile/method_text.h"
 #include "model/numbers.h"
@@ -395,15 +395,10 @@ std::string TMainForm::MethodText(bool saveData, bool dataAsText) {
   return out;
 }
 
+// The whole method is made first and replaces the old file in one rename:
+// a save that fails halfway keeps the method that was there.
 bool TMainForm::WriteMethodFile(const std::string& path, bool saveData, bool dataAsText) {
-  const std::string text = MethodText(saveData, dataAsText);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) file.write(text.data(), static_cast<std::streamsize>(text.size()));
-  if (!file) {
-    ws_.MessageBox("Method file open failure", "File Load Error", MsgButtons::Ok, MsgIcon::None);
-    return false;
-  }
-  return true;
+  return SaveFileOrSay(ws_, path, MethodText(saveData, dataAsText));
 }
 
 }  // namespace kelvaris

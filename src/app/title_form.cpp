@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "import/file_bytes.h"
+#include "platform/file_replace.h"
 
 namespace kelvaris {
 
@@ -40,11 +41,9 @@ TTitleForm::TTitleForm(WindowSystem& ws, std::string settingsPath)
 
 TTitleForm::~TTitleForm() {
   if (settingsPath_.empty()) return;
-  std::FILE* f = std::fopen(settingsPath_.c_str(), "w");
-  if (!f) return;  // an unwritable settings file is silently skipped
-  const std::string text = FormatSettings(Recent);
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::fclose(f);
+  // An unwritable settings file is skipped without a word at quitting; the
+  // old one stays whole.
+  ReplaceFile(settingsPath_, FormatSettings(Recent));
 }
 
 void TTitleForm::SplashTimerTimer() {

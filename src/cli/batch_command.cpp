@@ -6,6 +6,7 @@
 #include "cli/batch_run.h"
 #include "cli/batch_run_files.h"
 #include "cli/results_table.h"
+#include "platform/file_replace.h"
 
 namespace kelvaris {
 
@@ -18,6 +19,13 @@ constexpr const char* kUsage =
 
 int Unusable(std::ostream& err, const std::string& message) {
   err << "kelvaris-cli: " << message << "\n" << kUsage;
+  return 2;
+}
+
+// A table that cannot be written: the status of an unusable argument,
+// since the argument names a file that cannot be.
+int Unwritable(std::ostream& err, const std::string& message) {
+  err << "kelvaris-cli: " << message << "\n";
   return 2;
 }
 
@@ -51,6 +59,8 @@ int ReplayMethod(const std::vector<std::string>& args, std::ostream& err) {
   if (TableFormatOf(results) == TableFormat::Unknown)
     return Unusable(err, "the result table " + results + " ends in .csv, .tsv or .jsonl");
   if (runs.empty()) return Unusable(err, "--method needs at least one run file");
+  // Found before the first run is analysed, not after the last.
+  if (const WriteResult writable = CheckReplaceable(results); !writable) return Unwritable(err, writable.message);
   std::vector<ResultRow> rows;
   bool failed = false;
   for (const BatchRunFile& run : RunsOf(runs, err)) {
@@ -58,16 +68,16 @@ int ReplayMethod(const std::vector<std::string>& args, std::ostream& err) {
     failed = failed || r.failed;
     rows.insert(rows.end(), std::make_move_iterator(r.rows.begin()), std::make_move_iterator(r.rows.end()));
   }
+  // The table is written whole and renamed into place: of two batches
+  // writing one table, the one that ends last leaves its whole table.
   std::string error;
-  if (!WriteResultsTable(results, rows, error)) {
-    err << "kelvaris-cli: " << error << "\n";
-    return 1;
-  }
+  if (!WriteResultsTable(results, rows, error)) return Unwritable(err, error);
   return failed ? 1 : 0;
 }
 
 // Every input is read before the output is written: a table that cannot be
-// read leaves no partial join behind.
+// read leaves no partial join behind, and an output that is also an input
+// is read whole before it is replaced.
 int MergeResults(const std::vector<std::string>& args, std::ostream& err) {
   if (args.size() < 3) return Unusable(err, "--merge-results needs OUT and at least one input table");
   const std::string& out = args[1];
@@ -83,10 +93,7 @@ int MergeResults(const std::vector<std::string>& args, std::ostream& err) {
     }
   }
   std::string error;
-  if (!WriteResultsTable(out, rows, error)) {
-    err << "kelvaris-cli: " << error << "\n";
-    return 1;
-  }
+  if (!WriteResultsTable(out, rows, error)) return Unwritable(err, error);
   return 0;
 }
 

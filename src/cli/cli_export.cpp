@@ -1,8 +1,7 @@
 #include "cli/cli_export.h"
 
-#include <fstream>
-
 #include "app/main_form.h"
+#include "platform/file_replace.h"
 
 namespace kelvaris {
 
@@ -24,18 +23,9 @@ bool ExportResultGraph(TMainForm& form, const std::string& what, const std::stri
     error = "no result graph named " + name + " (compute the page with --page Result)";
     return false;
   }
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) {
-    error = "cannot write " + path;
-    return false;
-  }
-  const std::string text = form.ResultGraphText(graph, layout);
-  file.write(text.data(), static_cast<std::streamsize>(text.size()));
-  if (!file) {
-    error = "cannot write " + path;
-    return false;
-  }
-  return true;
+  const WriteResult written = ReplaceFile(path, form.ResultGraphText(graph, layout));
+  if (!written) error = written.message;
+  return written.ok;
 }
 
 }  // namespace kelvaris

@@ -3,16 +3,17 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <ostream>
 
 #include "app/application.h"
+#include "app/save_failure.h"
 #include "cli/batch_command.h"
 #include "cli/cli_gui_actions.h"
 #include "cli/json_summary.h"
 #include "cli/cli_export.h"
 #include "graph/plot.h"
 #include "model/sample_layout.h"
+#include "platform/file_replace.h"
 #include "platform/headless_window_system.h"
 
 namespace kelvaris {
@@ -80,9 +81,9 @@ class CliSession {
     ws_.OnMessage = [this](const RecordedMessage& m) { err_ << m.caption << ": " << m.text << "\n"; };
     ws_.OnShowModal = [this](Panel& form) { return PlayDialog(form); };
     // Reports go into PDF files only; there is no printer here.
-    ws_.OnBeginPrint = [](const PrintRequest& request) -> std::unique_ptr<PrintJob> {
+    ws_.OnBeginPrint = [this](const PrintRequest& request) -> std::unique_ptr<PrintJob> {
       if (request.pdfPath.empty() || !Reports()) return nullptr;
-      return Reports()(request);
+      return Reports()(request, [this](const std::string& failure) { reportFailure_ = failure; });
     };
     registry_ = &form().Controls;
     form().Form.SetVisible(true);
@@ -282,15 +283,20 @@ class CliSession {
     else throw ArgumentError{"unknown option " + name};
   }
 
-  // The Save Method command with the current save options.
+  // The Save Method command with the current save options. The command
+  // tells a failed write by its message box, which is printed already.
   void SaveMethod(const std::string& path) {
     ws_.FireAllTimers();
     SaveDialogResult chosen;
     chosen.outcome = DialogOutcome::Accepted;
     chosen.path = path;
     ws_.QueueSaveResult(chosen);
+    const std::size_t before = ws_.Messages().size();
     form().SaveMethodButtonClick();
     ws_.ClearQueued();
+    const auto& messages = ws_.Messages();
+    for (std::size_t k = before; k < messages.size(); ++k)
+      if (messages[k].caption == kSaveErrorCaption) throw ArgumentError{"the method was not saved to " + path};
   }
 
   // A control of the main window, or of the dialog being worked.
@@ -542,7 +548,9 @@ class CliSession {
   void Report(const std::string& file) {
     if (!Reports()) throw ArgumentError{"--report needs the window build of kelvaris-cli"};
     ws_.FireAllTimers();
-    if (!form().SaveReportAsPdf(file, pageSize_)) throw ArgumentError{"cannot write " + file};
+    reportFailure_.clear();
+    if (!form().SaveReportAsPdf(file, pageSize_))
+      throw ArgumentError{reportFailure_.empty() ? "cannot write " + file : reportFailure_};
   }
 
   void PageSize(const std::string& value) {
@@ -564,9 +572,7 @@ class CliSession {
       out_ << text;
       return;
     }
-    std::ofstream f(file, std::ios::binary);
-    if (!f) throw ArgumentError{"cannot write " + file};
-    f << text;
+    if (const WriteResult written = ReplaceFile(file, text); !written) throw ArgumentError{written.message};
   }
 
   std::ostream& out_;
@@ -579,6 +585,7 @@ class CliSession {
   ControlRegistry* registry_ = nullptr;
   bool loadFailed_ = false;
   std::string locate_;  // the answer to "Unable to open the data file"
+  std::string reportFailure_;  // why the last report's file could not be written
 
   std::string pageSize_ = "A4";
   int width_ = 800;

@@ -26,11 +26,14 @@ using PictureWriter = std::function<bool(const std::function<void(Canvas&)>& dra
                                          int height, std::string& error)>;
 void SetPictureWriter(PictureWriter writer);
 // What --report prints into: a PDF job for a request (its pdfPath and
-// pageSize), null when the file cannot be written.
-using ReportWriter = std::function<std::unique_ptr<PrintJob>(const PrintRequest& request)>;
+// pageSize), null when the file cannot be written. Why a file cannot be
+// written (at the start or when the job ends) goes to `failure`.
+using ReportFailure = std::function<void(const std::string& message)>;
+using ReportWriter = std::function<std::unique_ptr<PrintJob>(const PrintRequest& request, ReportFailure failure)>;
 void SetReportWriter(ReportWriter writer);
 
-// Exit codes: 0 every load succeeded, 1 a load failed, 2 an unusable argument.
+// Exit codes: 0 every load succeeded, 1 a load failed, 2 an unusable
+// argument or a file that cannot be written.
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace kelvaris

@@ -4,11 +4,11 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "import/file_bytes.h"
 #include "model/text_encoding.h"
+#include "platform/file_replace.h"
 
 namespace kelvaris {
 
@@ -29,30 +29,100 @@ bool EndsWithNoCase(const std::string& s, const char* suffix) {
                     [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
-// A field quoted when it holds the separator, a quote or a line break.
-void AppendField(std::string& out, const std::string& field, char separator) {
-  const std::string text = TextToUtf8(field);
-  if (text.find_first_of(std::string{separator, '"', '\n', '\r'}) == std::string::npos) {
-    out += text;
+// A text cell a spreadsheet would take for a formula: it begins with =, +,
+// -, @, a tab or a carriage return, after any apostrophes. The writer puts
+// one more apostrophe before it and the reader takes exactly that one
+// away, so every text comes back as it went in.
+bool LooksLikeFormula(std::string_view text) {
+  const std::size_t first = text.find_first_not_of('\'');
+  return first != std::string_view::npos && std::string_view("=+-@\t\r").find(text[first]) != std::string_view::npos;
+}
+
+// A field quoted when it holds the separator, a quote or a line break, or
+// when a text cell is neutralised.
+void AppendField(std::string& out, const std::string& field, char separator, bool text) {
+  std::string cell = TextToUtf8(field);
+  const bool neutralised = text && LooksLikeFormula(cell);
+  if (neutralised) cell.insert(cell.begin(), '\'');
+  if (!neutralised && cell.find_first_of(std::string{separator, '"', '\n', '\r'}) == std::string::npos) {
+    out += cell;
     return;
   }
   out += '"';
-  for (char ch : text) {
+  for (char ch : cell) {
     if (ch == '"') out += '"';
     out += ch;
   }
   out += '"';
 }
 
-void AppendDelimitedLine(std::string& out, const std::vector<std::string>& fields, char separator) {
+void AppendDelimitedLine(std::string& out, const std::vector<std::string>& fields, char separator, bool cells) {
   for (std::size_t c = 0; c < fields.size(); ++c) {
     if (c) out += separator;
-    AppendField(out, fields[c], separator);
+    AppendField(out, fields[c], separator, cells && !NumericColumn(c));
   }
   out += '\n';
 }
 
 std::vector<std::string> Header() { return std::vector<std::string>(kResultColumns.begin(), kResultColumns.end()); }
+
+std::string LineText(const std::string& path, int line) { return path + ": line " + std::to_string(line); }
+
+// A cell read back: a text cell of CSV or TSV loses the apostrophe the
+// writer put before a formula-like text; a number cell must hold a whole
+// number (the flow cell) or a number, in full, or nothing.
+bool TakeCell(std::size_t column, bool delimited, std::string& cell, std::string& problem) {
+  if (!NumericColumn(column)) {
+    if (delimited && !cell.empty() && cell[0] == '\'' && LooksLikeFormula(cell)) cell.erase(0, 1);
+    return true;
+  }
+  if (cell.empty()) return true;
+  const char* end = cell.data() + cell.size();
+  if (column == rcFlowCell) {
+    int cellNumber = 0;
+    const auto [stop, ec] = std::from_chars(cell.data(), end, cellNumber);
+    if (ec == std::errc() && stop == end && cellNumber >= 0) return true;
+    problem = "flow_cell \"" + cell + "\" is not a flow cell number";
+    return false;
+  }
+  double number = 0;
+  const auto [stop, ec] = std::from_chars(cell.data(), end, number);
+  // Out of range still reads: the value was written as it is.
+  if ((ec == std::errc() || ec == std::errc::result_out_of_range) && stop == end) return true;
+  problem = std::string(kResultColumns[column]) + " \"" + cell + "\" is not a number";
+  return false;
+}
+
+bool TakeRow(ResultRow& row, bool delimited, const std::string& path, int line, std::string& error) {
+  std::string problem;
+  for (std::size_t c = 0; c < kColumns; ++c)
+    if (!TakeCell(c, delimited, row[c], problem)) {
+      error = LineText(path, line) + ": " + problem;
+      return false;
+    }
+  return true;
+}
+
+// How deep arrays and objects nest in a JSON text, counted before it is
+// parsed: the parser recurses once per level.
+int NestingDepth(std::string_view text) {
+  int depth = 0, deepest = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (inString) {
+      if (ch == '\\') ++i;
+      else if (ch == '"') inString = false;
+    } else if (ch == '"') {
+      inString = true;
+    } else if (ch == '[' || ch == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (ch == ']' || ch == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
 
 // Records of a delimited text: quoted fields may hold separators, quotes
 // ("") and line breaks; a CR before a line feed is dropped. False when a
@@ -132,6 +202,7 @@ bool ReadDelimited(const std::string& path, const std::string& text, char separa
     }
     ResultRow row;
     std::move(records[r].begin(), records[r].end(), row.begin());
+    if (!TakeRow(row, true, path, lines[r], error)) return false;
     rows.push_back(std::move(row));
   }
   return true;
@@ -149,11 +220,22 @@ bool ReadJsonLines(const std::string& path, const std::string& text, std::vector
     ++line;
     if (!view.empty() && view.back() == '\r') view.remove_suffix(1);
     if (view.find_first_not_of(" \t") == std::string_view::npos) continue;
+    if (NestingDepth(view) > 1) {
+      error = LineText(path, line) + " holds a list or an object as a value, not a single value";
+      return false;
+    }
     const nlohmann::json j = nlohmann::json::parse(view, nullptr, false);
     if (!j.is_object()) {
       error = path + ": line " + std::to_string(line) + " is not a JSON object";
       return false;
     }
+    // A key that is no column is refused, as a CSV column that is none is.
+    for (const auto& item : j.items())
+      if (std::find_if(kResultColumns.begin(), kResultColumns.end(),
+                       [&](const char* name) { return item.key() == name; }) == kResultColumns.end()) {
+        error = LineText(path, line) + " has \"" + item.key() + "\", which is not a column";
+        return false;
+      }
     ResultRow row;
     for (std::size_t c = 0; c < kColumns; ++c) {
       const auto it = j.find(kResultColumns[c]);
@@ -164,12 +246,24 @@ bool ReadJsonLines(const std::string& path, const std::string& text, std::vector
       }
       if (it->is_string()) row[c] = it->get<std::string>();
       else if (it->is_number_float()) row[c] = ResultNumber(it->get<double>());
-      else if (it->is_number()) row[c] = it->dump();
       else if (!it->is_null()) row[c] = it->dump();
     }
+    if (!TakeRow(row, false, path, line, error)) return false;
     rows.push_back(std::move(row));
   }
   return true;
+}
+
+}  // namespace
+
+namespace {
+
+// A whole flow cell number as a JSON integer; any other number as it reads.
+nlohmann::ordered_json FlowCellJson(const std::string& text, double number) {
+  long long whole = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), whole);
+  if (ec == std::errc() && end == text.data() + text.size()) return whole;
+  return number;
 }
 
 }  // namespace
@@ -198,9 +292,7 @@ std::string FormatResultsTable(const std::vector<ResultRow>& rows, TableFormat f
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
         if (text.empty()) j[kResultColumns[c]] = nullptr;
         else if (NumericColumn(c) && ec == std::errc() && end == text.data() + text.size() && std::isfinite(number))
-          j[kResultColumns[c]] = text.find_first_of(".eE") == std::string::npos && c == rcFlowCell
-                                     ? nlohmann::ordered_json(std::stoll(text))
-                                     : nlohmann::ordered_json(number);
+          j[kResultColumns[c]] = c == rcFlowCell ? FlowCellJson(text, number) : nlohmann::ordered_json(number);
         else j[kResultColumns[c]] = text;
       }
       out += j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
@@ -209,8 +301,9 @@ std::string FormatResultsTable(const std::vector<ResultRow>& rows, TableFormat f
     return out;
   }
   const char separator = format == TableFormat::Tsv ? '\t' : ',';
-  AppendDelimitedLine(out, Header(), separator);
-  for (const ResultRow& row : rows) AppendDelimitedLine(out, std::vector<std::string>(row.begin(), row.end()), separator);
+  AppendDelimitedLine(out, Header(), separator, false);
+  for (const ResultRow& row : rows)
+    AppendDelimitedLine(out, std::vector<std::string>(row.begin(), row.end()), separator, true);
   return out;
 }
 
@@ -220,15 +313,9 @@ bool WriteResultsTable(const std::string& path, const std::vector<ResultRow>& ro
     error = path + ": the result table ends in .csv, .tsv or .jsonl";
     return false;
   }
-  const std::string text = FormatResultsTable(rows, format);
-  std::ofstream f(path, std::ios::binary);
-  f << text;
-  f.close();
-  if (!f) {
-    error = "cannot write " + path;
-    return false;
-  }
-  return true;
+  const WriteResult written = ReplaceFile(path, FormatResultsTable(rows, format));
+  if (!written) error = written.message;
+  return written.ok;
 }
 
 bool ReadResultsTable(const std::string& path, std::vector<ResultRow>& rows, std::string& error) {
@@ -242,10 +329,13 @@ bool ReadResultsTable(const std::string& path, std::vector<ResultRow>& rows, std
     error = "cannot read " + path + (file.error.empty() ? "" : ": " + file.error);
     return false;
   }
+  // Spreadsheets save a byte-order mark before the text.
+  const std::string_view bom = "\xEF\xBB\xBF";
+  const std::string text = file.bytes.compare(0, bom.size(), bom) == 0 ? file.bytes.substr(bom.size()) : file.bytes;
   std::vector<ResultRow> read;
-  const bool ok = format == TableFormat::Jsonl ? ReadJsonLines(path, file.bytes, read, error)
-                                               : ReadDelimited(path, file.bytes, format == TableFormat::Tsv ? '\t' : ',',
-                                                               read, error);
+  const bool ok = format == TableFormat::Jsonl
+                      ? ReadJsonLines(path, text, read, error)
+                      : ReadDelimited(path, text, format == TableFormat::Tsv ? '\t' : ',', read, error);
   if (!ok) return false;
   rows.insert(rows.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
   return true;

@@ -1,11 +1,13 @@
 #include "qt/plot_image.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QSvgGenerator>
 
 #include "graph/plot.h"
+#include "platform/file_replace.h"
 #include "qt/qpainter_canvas.h"
 #include "qt/qt_print_job.h"
 #include "qt/qt_text.h"
@@ -33,9 +35,9 @@ void Draw(const std::function<void(Canvas&)>& draw, QPaintDevice& device) {
 
 }  // namespace
 
-std::unique_ptr<PrintJob> BeginPdfFile(const PrintRequest& request) {
+std::unique_ptr<PrintJob> BeginPdfFile(const PrintRequest& request, std::function<void(const std::string&)> failure) {
   EnsureApplication();
-  return BeginPdfJob(request.pdfPath, request.title, request.pageSize);
+  return BeginPdfJob(request.pdfPath, request.title, request.pageSize, std::move(failure));
 }
 
 bool WritePlotImage(TPlot& plot, const std::string& path, int width, int height, std::string& error) {
@@ -43,30 +45,32 @@ bool WritePlotImage(TPlot& plot, const std::string& path, int width, int height,
                       height, error);
 }
 
+// The picture is made in memory and written through ReplaceFile: a full
+// disk or a killed tool leaves the old picture, and every failure is told.
 bool WritePicture(const std::function<void(Canvas&)>& draw, const std::string& path, int width, int height,
                   std::string& error) {
   EnsureApplication();
-  const QString file = PathToQString(path);
-  if (QFileInfo(file).suffix().compare("svg", Qt::CaseInsensitive) == 0) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  if (QFileInfo(PathToQString(path)).suffix().compare("svg", Qt::CaseInsensitive) == 0) {
     QSvgGenerator svg;
-    svg.setFileName(file);
+    svg.setOutputDevice(&buffer);
     svg.setSize(QSize(width, height));
     svg.setViewBox(QRect(0, 0, width, height));
     Draw(draw, svg);
-    if (!QFileInfo::exists(file)) {
-      error = "cannot write " + path;
+  } else {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    Draw(draw, image);
+    if (!image.save(&buffer, "PNG")) {
+      error = "cannot write " + path + ": the picture could not be encoded";
       return false;
     }
-    return true;
   }
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  Draw(draw, image);
-  if (!image.save(file, "PNG")) {
-    error = "cannot write " + path;
-    return false;
-  }
-  return true;
+  const QByteArray& bytes = buffer.data();
+  const WriteResult written = ReplaceFile(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  if (!written) error = written.message;
+  return written.ok;
 }
 
 }  // namespace kelvaris::qt

@@ -22,7 +22,9 @@ bool WritePlotImage(TPlot& plot, const std::string& path, int width, int height,
 bool WritePicture(const std::function<void(Canvas&)>& draw, const std::string& path, int width, int height,
                   std::string& error);
 // A print job into the request's PDF file (its page size); null when the
-// file cannot be written.
-std::unique_ptr<PrintJob> BeginPdfFile(const PrintRequest& request);
+// file cannot be written. Why it cannot (at the start, or when the job
+// ends) goes to `failure`.
+std::unique_ptr<PrintJob> BeginPdfFile(const PrintRequest& request,
+                                       std::function<void(const std::string&)> failure = {});
 
 }  // namespace kelvaris::qt

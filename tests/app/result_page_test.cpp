@@ -3,19 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "analysis/affinity_entries.h"
 #include "analysis/affinity_texts.h"
 #include "app/application.h"
+#include "import/file_bytes.h"
 #include "model/numbers.h"
 #include "platform/headless_window_system.h"
 #include "platform/recording_canvas.h"
 #include "synthetic_plain_text.h"
 #include "synthetic_run.h"
 #include "test_support.h"
+#include "write_fault.h"
 
 namespace kelvaris {
 namespace {
@@ -174,11 +178,25 @@ TEST_F(ResultSmallRun, SaveDataWritesTheChosenLayoutAndReportsAFileItCannotCreat
   EXPECT_EQ(written.str(), form().ResultGraphText(0, TMainForm::rtBiosensor));
   EXPECT_EQ(form().SensorgramFilterIndex, 2) << "the layout is remembered";
   EXPECT_EQ(form().DataFolder, dir.Path() + "/");
-  chosen.path = dir.Path() + "/missing/out.txt";
-  ws.QueueSaveResult(chosen);
-  form().SaveDataButton.Click();
+  // A full disk keeps the file there; each failure names the file and why.
+  const std::string saved = written.str();
+  {
+    test::WriteFault fault(WriteStep::Write, 1, ENOSPC);
+    form().ShowConcButton.Click();
+    ws.QueueSaveResult(chosen);
+    form().SaveResultGraph(1);
+  }
   ASSERT_FALSE(ws.Messages().empty());
-  EXPECT_EQ(ws.Messages().back().text, "Failed to open file");
+  EXPECT_EQ(ws.Messages().back().text, "Failed to write file\nCannot write " + chosen.path + ": " +
+                                           std::generic_category().message(ENOSPC));
+  EXPECT_EQ(ReadFileBytes(chosen.path).bytes, saved);
+  const std::string folder = dir.Path() + "/missing";
+  chosen.path = folder + "/out.txt";
+  ws.QueueSaveResult(chosen);
+  form().SaveResultGraph(0);
+  ASSERT_FALSE(ws.Messages().empty());
+  EXPECT_EQ(ws.Messages().back().text,
+            "Failed to open file\nCannot write " + chosen.path + ": the folder " + folder + " does not exist");
   EXPECT_EQ(ws.Messages().back().caption, "Save Error");
 }
 

@@ -383,6 +383,17 @@ TEST(ResultsTable, ABrokenTableStopsTheJoin) {
   std::string header;
   for (const char* c : kResultColumns) header += std::string(header.empty() ? "" : ",") + c;
   const std::string good = dir.Write("good.csv", header + "\n");
+  ResultRow row;
+  row[rcRunFile] = "r.txt";
+  row[rcFlowCell] = "1";
+  ResultRow huge = row, word = row;
+  huge[rcFlowCell] = "99999999999999999999";
+  word[rcKa] = "fast";
+  const std::string line = FormatResultsTable({row}, TableFormat::Jsonl);
+  const auto edited = [&line](const std::string& from, const std::string& to) {
+    std::string text = line;
+    return text.replace(text.find(from), from.size(), to);
+  };
   struct Case {
     const char* name;
     std::string text;
@@ -394,6 +405,17 @@ TEST(ResultsTable, ABrokenTableStopsTheJoin) {
       {"text.jsonl", "{\"run_file\": \"r\"}\n", "line 1 has no \"flow_cell\""},
       {"bytes.jsonl", "\xB5\xFF\n", "line 1 is not a JSON object"},
       {"gone.csv", "", "cannot read"},
+      // Numbers are read with checked conversions, and both formats take
+      // single values under the columns' names only.
+      {"huge.csv", FormatResultsTable({huge}, TableFormat::Csv),
+       "line 2: flow_cell \"99999999999999999999\" is not a flow cell number"},
+      {"huge.jsonl", edited("\"flow_cell\":1", "\"flow_cell\":99999999999999999999"),
+       "line 1: flow_cell \"1e+20\" is not a flow cell number"},
+      {"word.tsv", FormatResultsTable({word}, TableFormat::Tsv), "line 2: ka \"fast\" is not a number"},
+      {"deep.jsonl", edited("\"r.txt\"", std::string(100000, '[') + std::string(100000, ']')),
+       "line 1 holds a list or an object"},
+      {"list.jsonl", edited("\"ka\":null", "\"ka\":[1]"), "line 1 holds a list or an object"},
+      {"extra.jsonl", edited("}", ",\"colour\":\"red\"}"), "line 1 has \"colour\", which is not a column"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);

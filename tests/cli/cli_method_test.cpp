@@ -194,7 +194,7 @@ TEST(CliMethod, KineticFitsAndLinksSurviveTheRoundTrip) {
 class RecordedReports {
  public:
   RecordedReports() {
-    SetReportWriter([this](const PrintRequest&) { return std::make_unique<Job>(texts_); });
+    SetReportWriter([this](const PrintRequest&, ReportFailure) { return std::make_unique<Job>(texts_); });
   }
   ~RecordedReports() { SetReportWriter(nullptr); }
   std::vector<std::string> Take() { return std::exchange(texts_, {}); }
