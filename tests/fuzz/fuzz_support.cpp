@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <random>
 
 namespace kelvaris::test {
@@ -50,9 +52,13 @@ void ExpectConsistent(const RawRun& run, const std::string& what) {
 
 void FuzzReader(DataReader reader, const std::string& fixture, const FuzzOptions& options) {
   auto feed = [&](const std::string& text, const std::string& what) {
+    // The loader hands a reader a buffer of exactly the file's size; a
+    // std::string would hide a read of the byte after it (its terminator).
+    const std::unique_ptr<char[]> exact(new char[text.size()]);
+    std::memcpy(exact.get(), text.data(), text.size());
     RawRun run;
     ReadMessage message;
-    if (!reader(text, options.reader, run, message, nullptr)) return;
+    if (!reader(std::string_view(exact.get(), text.size()), options.reader, run, message, nullptr)) return;
     ExpectConsistent(run, what);
     // Whatever the file says, it cannot make the reader take more than its
     // size allows.
