@@ -60,10 +60,11 @@ void FuzzReader(DataReader reader, const std::string& fixture, const FuzzOptions
     ReadMessage message;
     if (!reader(std::string_view(exact.get(), text.size()), options.reader, run, message, nullptr)) return;
     ExpectConsistent(run, what);
-    // Whatever the file says, it cannot make the reader take more than its
-    // size allows.
+    // Whatever the file says, it cannot make the reader take more room
+    // than the points its bytes can hold.
     const long long cost = static_cast<long long>(run.curves.CurveCount) * (run.curves.Capacity + kPointsPerCurve);
-    EXPECT_LE(cost, kRawPointsPerFileByte * static_cast<long long>(text.size())) << what;
+    const auto textBytes = static_cast<std::size_t>(options.textPerByte) * text.size();
+    EXPECT_LE(cost, RawRoomFor(PointsTextCanHold(textBytes))) << what;
   };
   // Every prefix of a small file; evenly spread prefixes of a larger one.
   const std::size_t step = fixture.size() <= 2000 ? 1 : fixture.size() / 2000;

@@ -15,6 +15,8 @@ struct FuzzOptions {
   int mutations = 1500;  // mutated copies besides the truncations
   unsigned seed = 1;
   ReaderOptions reader;
+  // Text bytes a file byte may stand for (a zip member inflates).
+  long long textPerByte = 1;
 };
 
 // Runs the reader over the truncated and mutated copies of `fixture` and
