@@ -14,6 +14,8 @@ namespace {
 // markers and the letters that start keys and tags.
 constexpr char kInteresting[] = "\t\n\r :=<>_-+.,eE0123456789TtCFVLcfS\x1a\xff";
 
+}  // namespace
+
 std::string Mutate(const std::string& text, std::mt19937& rng) {
   std::string s = text;
   const int edits = 1 + static_cast<int>(rng() % 4);
@@ -33,8 +35,6 @@ std::string Mutate(const std::string& text, std::mt19937& rng) {
   }
   return s;
 }
-
-}  // namespace
 
 void ExpectConsistent(const RawRun& run, const std::string& what) {
   const TCurveSet& set = run.curves;
