@@ -4,6 +4,7 @@
 // its target as it was.
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "analysis/affinity_entries.h"
 #include "app/busy_scope.h"
@@ -21,6 +22,13 @@ namespace {
 // grid beyond this would only cost memory.
 constexpr int kMaxGridSide = 4096;
 constexpr long long kMaxGridCells = 1 << 20;
+// The table cells a method's counts may make, all their lines together:
+// any method this many, and more only as far as its text holds a cell's
+// token (a character and a separator) for each. A file of a few bytes
+// asking for a million cells, or a line asking again and again, gets no
+// more.
+constexpr long long kCellsForAnyMethod = 1 << 16;
+constexpr long long kTextBytesPerCell = 2;
 
 bool Starts(std::string_view line, std::string_view key) { return line.substr(0, key.size()) == key; }
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
@@ -36,7 +44,11 @@ bool LeadingInt(std::string_view text, int& n) {
 class MethodReader {
  public:
   MethodReader(TMainForm& f, std::string_view text, bool dataLoaded)
-      : f_(f), e_(f.Experiment), s_(text), dataLoaded_(dataLoaded) {}
+      : f_(f),
+        e_(f.Experiment),
+        s_(text),
+        dataLoaded_(dataLoaded),
+        cellsLeft_(kCellsForAnyMethod + static_cast<long long>(text.size()) / kTextBytesPerCell) {}
 
   // Reads every line; true (a method is never refused for its content).
   bool Read() {
@@ -57,6 +69,9 @@ class MethodReader {
  private:
   void Act(std::string_view line, std::string_view value) {
     if (Starts(line, "Data")) {
+      // A method names one data file: a line after the first asks nothing.
+      if (dataLineRead_) return;
+      dataLineRead_ = true;
       if (f_.LoadAssociatedData) dataLoaded_ = f_.LoadMethodDataFile(std::string(value));
       // The load's reset leaves the handlers live; the settings that follow
       // are the program's own changes.
@@ -227,9 +242,18 @@ class MethodReader {
     }
   }
 
+  // Takes `cells` from what the method's counts may still make; false,
+  // taking nothing, when that is not enough.
+  bool SpendCells(long long cells) {
+    if (cells > cellsLeft_) return false;
+    cellsLeft_ -= cells;
+    return true;
+  }
+
   void Rows(std::string_view value) {
     int n = 0;
-    if (!LeadingInt(value, n) || n < 1 || n > kMaxGridSide || static_cast<long long>(n + 1) * (cols_ + 1) > kMaxGridCells)
+    if (!LeadingInt(value, n) || n < 1 || n > kMaxGridSide || static_cast<long long>(n + 1) * (cols_ + 1) > kMaxGridCells ||
+        !SpendCells(static_cast<long long>(n + 1) * f_.SampleGrid.ColCount()))
       return;
     rows_ = n;
     f_.RowUpDown.SetPosition(n);
@@ -239,7 +263,8 @@ class MethodReader {
 
   void Cols(std::string_view value) {
     int n = 0;
-    if (!LeadingInt(value, n) || n < 1 || n > kMaxGridSide || static_cast<long long>(rows_ + 1) * (n + 1) > kMaxGridCells)
+    if (!LeadingInt(value, n) || n < 1 || n > kMaxGridSide || static_cast<long long>(rows_ + 1) * (n + 1) > kMaxGridCells ||
+        !SpendCells(static_cast<long long>(f_.SampleGrid.RowCount()) * (n + 1)))
       return;
     cols_ = n;
     f_.SampleGrid.SetColCount(n + 1);
@@ -639,10 +664,16 @@ class MethodReader {
     int n = 0;
     if (!LeadingInt(value, n) || n < 0) return;
     f_.ResultGraphProps.clear();
+    // A graph is known by its type and cell, and its last record is the one
+    // it takes: a later block for the same graph replaces the earlier one,
+    // so blocks repeated by the million cost one record.
+    std::map<std::pair<int, int>, std::size_t> graphs;
     for (int k = 0; k < n && !s_.AtEnd(); ++k) {
       auto props = std::make_unique<TGraphPropData>();
       s_.Seek(props->ReadText(s_.Text(), s_.Position()));
-      f_.ResultGraphProps.push_back(std::move(props));
+      const auto [at, added] = graphs.try_emplace({props->Type, props->CompFcNum}, f_.ResultGraphProps.size());
+      if (added) f_.ResultGraphProps.push_back(std::move(props));
+      else f_.ResultGraphProps[at->second] = std::move(props);
     }
     f_.ResultPropsLoaded = true;
   }
@@ -695,6 +726,8 @@ class MethodReader {
   int version_ = 0;
   int rows_ = 0;
   int cols_ = 0;
+  long long cellsLeft_;
+  bool dataLineRead_ = false;
   bool gridRead_ = false;
   bool hidOne_ = false;
   int starred_ = 0;

@@ -40,6 +40,8 @@ TCompoundFile::TCompoundFile(std::string_view bytes) : data_(bytes) {
   auto next = [this](std::uint32_t s) { return NextSector(s); };
   ReadDirectory(Chain(Read32(kHeaderDirectory), count, count, next));
   if (entries_.empty()) return;
+  LinkTree();
+  sectorTaker_.assign(count, kNobody);
 
   // The mini stream is the root entry's stream; small streams live in it.
   const Entry& root = entries_[0];
@@ -49,6 +51,7 @@ TCompoundFile::TCompoundFile(std::string_view bytes) : data_(bytes) {
     miniStream_ = Chain(root.start, count, sectors, next);
   }
   miniFat_ = Chain(Read32(kHeaderMiniFat), count, count, next);
+  miniSectorTaker_.assign(miniStream_.size() * kMiniPerSector, kNobody);
 }
 
 std::uint32_t TCompoundFile::SectorCount() const {
@@ -138,33 +141,63 @@ int TCompoundFile::EntryType(int entry) const { return entry >= 0 && entry < Ent
 
 int TCompoundFile::ChildOf(int entry) const { return HasSubtree(EntryType(entry)) ? entries_[entry].child : -1; }
 
-template <typename Visit>
-void TCompoundFile::Walk(int first, Visit&& visit) const {
-  // A corrupt directory may link back to an entry already visited; each
-  // entry is visited once, and the stack never holds more than the tree.
+namespace {
+
+// Where a walk of the directory started: the root is reached from outside.
+constexpr int kOutside = -2;
+
+}  // namespace
+
+void TCompoundFile::LinkTree() {
+  // A corrupt directory may link back to an entry already reached, or link
+  // one entry from several; the first link that reaches an entry, walking
+  // from the root in search order, is the one the tree keeps.
+  reachedFrom_.assign(entries_.size(), kNobody);
   std::vector<bool> seen(entries_.size(), false);
+  std::vector<std::pair<int, int>> stack{{kOutside, 0}};
+  while (!stack.empty()) {
+    const auto [from, i] = stack.back();
+    stack.pop_back();
+    if (i < 0 || i >= EntryCount() || seen[i]) continue;
+    seen[i] = true;
+    reachedFrom_[i] = from;
+    if (!HasSubtree(entries_[i].type)) continue;
+    stack.emplace_back(i, entries_[i].child);
+    stack.emplace_back(i, entries_[i].left);
+    stack.emplace_back(i, entries_[i].right);
+  }
+}
+
+template <typename Visit>
+void TCompoundFile::Walk(int parent, int first, Visit&& visit) const {
+  // Only the tree's own links are followed: every entry is visited once,
+  // and a walk below an entry stays below it.
+  auto owned = [this](int from, int to) { return to >= 0 && to < EntryCount() && reachedFrom_[to] == from; };
+  if (!owned(parent, first)) return;
   std::vector<int> stack{first};
   while (!stack.empty()) {
     const int i = stack.back();
     stack.pop_back();
-    if (i < 0 || i >= EntryCount() || seen[i]) continue;
-    seen[i] = true;
+    ++entriesVisited_;
     const Step step = visit(i, entries_[i]);
     if (step == Step::Stop) return;
     if (step == Step::Skip || !HasSubtree(entries_[i].type)) continue;
-    stack.push_back(entries_[i].child);
-    stack.push_back(entries_[i].left);
-    stack.push_back(entries_[i].right);
+    const Entry& e = entries_[i];
+    // Two links of one entry to the same entry lead there once, where the
+    // right sibling link (searched first) would.
+    if (owned(i, e.child) && e.child != e.left && e.child != e.right) stack.push_back(e.child);
+    if (owned(i, e.left) && e.left != e.right) stack.push_back(e.left);
+    if (owned(i, e.right)) stack.push_back(e.right);
   }
 }
 
-std::string TCompoundFile::ReadRegular(std::uint32_t start, std::uint32_t size) const {
+std::string TCompoundFile::ReadRegular(int entry, std::uint32_t start, std::uint32_t size) const {
+  // A sector met before, by this stream (a loop) or by another one, ends
+  // the stream.
   const std::uint32_t count = SectorCount();
-  const std::uint64_t pieces = (static_cast<std::uint64_t>(size) + kSectorSize - 1) / kSectorSize;
-  const auto chain = Chain(start, count, pieces, [this](std::uint32_t s) { return NextSector(s); });
   std::string out;
-  out.reserve(std::min<std::size_t>(size, chain.size() * kSectorSize));
-  for (const std::uint32_t s : chain) {
+  for (std::uint32_t s = start; s < count && out.size() < size && sectorTaker_[s] == kNobody; s = NextSector(s)) {
+    sectorTaker_[s] = entry;
     const std::uint64_t at = SectorOffset(s);
     const std::size_t want = std::min<std::size_t>(kSectorSize, size - out.size());
     const std::size_t have = std::min<std::size_t>(want, data_.size() - at);
@@ -174,17 +207,16 @@ std::string TCompoundFile::ReadRegular(std::uint32_t start, std::uint32_t size) 
   return out;
 }
 
-std::string TCompoundFile::ReadMini(std::uint32_t start, std::uint32_t size) const {
+std::string TCompoundFile::ReadMini(int entry, std::uint32_t start, std::uint32_t size) const {
   if (!hasMiniStream_) {
     missingMiniStream_ = true;
     return {};
   }
-  const auto miniCount = static_cast<std::uint32_t>(miniStream_.size() * kMiniPerSector);
-  const std::uint64_t pieces = (static_cast<std::uint64_t>(size) + kMiniSectorSize - 1) / kMiniSectorSize;
-  const auto chain = Chain(start, miniCount, pieces, [this](std::uint32_t m) { return NextMiniSector(m); });
+  const auto miniCount = static_cast<std::uint32_t>(miniSectorTaker_.size());
   std::string out;
-  out.reserve(std::min<std::size_t>(size, chain.size() * kMiniSectorSize));
-  for (const std::uint32_t m : chain) {
+  for (std::uint32_t m = start; m < miniCount && out.size() < size && miniSectorTaker_[m] == kNobody;
+       m = NextMiniSector(m)) {
+    miniSectorTaker_[m] = entry;
     const std::uint64_t at = SectorOffset(miniStream_[m / kMiniPerSector]) + (m % kMiniPerSector) * kMiniSectorSize;
     const std::size_t want = std::min<std::size_t>(kMiniSectorSize, size - out.size());
     if (at >= data_.size()) break;
@@ -195,16 +227,28 @@ std::string TCompoundFile::ReadMini(std::uint32_t start, std::uint32_t size) con
   return out;
 }
 
-std::string TCompoundFile::ReadEntryStream(int entry) const {
+std::string_view TCompoundFile::ReadEntryStream(int entry) const {
   if (entry < 0 || entry >= EntryCount()) return {};
   const Entry& e = entries_[entry];
   if (e.size == 0) return {};
-  return e.size >= kMiniStreamCutoff ? ReadRegular(e.start, e.size) : ReadMini(e.start, e.size);
+  const auto known = streams_.find(entry);
+  if (known != streams_.end()) return known->second;
+  std::string bytes = e.size >= kMiniStreamCutoff ? ReadRegular(entry, e.start, e.size) : ReadMini(entry, e.start, e.size);
+  streamBytesRead_ += bytes.size();
+  return streams_.emplace(entry, std::move(bytes)).first->second;
 }
 
-std::string TCompoundFile::SearchFrom(int first, std::string_view name) const {
-  std::string found;
-  Walk(first, [&](int i, const Entry& e) {
+namespace {
+
+bool Stops(std::string_view name, std::string_view stopAt) { return !stopAt.empty() && StartsWith(name, stopAt); }
+
+}  // namespace
+
+std::string_view TCompoundFile::SearchFrom(int parent, int first, std::string_view name,
+                                           std::string_view stopAt) const {
+  std::string_view found;
+  Walk(parent, first, [&](int i, const Entry& e) {
+    if (Stops(e.name, stopAt)) return Step::Skip;
     if (!StartsWith(e.name, name)) return Step::Descend;
     // A match ends the search below it; an empty one lets it go on beside it.
     found = ReadEntryStream(i);
@@ -213,25 +257,28 @@ std::string TCompoundFile::SearchFrom(int first, std::string_view name) const {
   return found;
 }
 
-void TCompoundFile::ListFrom(int first, std::string_view prefix, std::vector<CompoundEntry>& list) const {
-  Walk(first, [&](int i, const Entry& e) {
+void TCompoundFile::ListFrom(int parent, int first, std::string_view prefix, std::vector<CompoundEntry>& list,
+                             std::string_view stopAt) const {
+  Walk(parent, first, [&](int i, const Entry& e) {
+    if (Stops(e.name, stopAt)) return Step::Skip;
     if (StartsWith(e.name, prefix)) list.push_back({e.name, i});
     return Step::Descend;
   });
 }
 
-std::string TCompoundFile::FindStream(std::string_view name) const { return SearchFrom(0, name); }
+std::string_view TCompoundFile::FindStream(std::string_view name) const { return SearchFrom(kOutside, 0, name, {}); }
 
-std::string TCompoundFile::FindStreamIn(int entry, std::string_view name) const {
-  return SearchFrom(ChildOf(entry), name);
+std::string_view TCompoundFile::FindStreamIn(int entry, std::string_view name, std::string_view stopAt) const {
+  return SearchFrom(entry, ChildOf(entry), name, stopAt);
 }
 
 void TCompoundFile::ListEntries(std::string_view prefix, std::vector<CompoundEntry>& list) const {
-  ListFrom(0, prefix, list);
+  ListFrom(kOutside, 0, prefix, list, {});
 }
 
-void TCompoundFile::ListEntriesIn(int entry, std::string_view prefix, std::vector<CompoundEntry>& list) const {
-  ListFrom(ChildOf(entry), prefix, list);
+void TCompoundFile::ListEntriesIn(int entry, std::string_view prefix, std::vector<CompoundEntry>& list,
+                                  std::string_view stopAt) const {
+  ListFrom(entry, ChildOf(entry), prefix, list, stopAt);
 }
 
 }  // namespace kelvaris

@@ -7,11 +7,16 @@
 // them: every sector number, directory index and size is checked against
 // the file before use, a sector chain that comes back to a sector it has
 // already passed ends there, and a directory tree that loops is walked once.
+// The directory is a tree: an entry that several entries link to belongs to
+// the first that reaches it from the root, and the others do not see it.
+// Each stream is read once, and a sector belongs to the first stream whose
+// chain reaches it, so the streams together hold no more than the file.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kelvaris {
@@ -36,25 +41,36 @@ class TCompoundFile {
   // object whose lookups all find nothing.
   explicit TCompoundFile(std::string_view bytes);
 
+  // Streams are handed out as views of the object's own copy, read once;
+  // they live as long as the object.
+
   // The first stream (searching from the root) whose name begins with
   // `name`; empty when there is none.
-  std::string FindStream(std::string_view name) const;
+  std::string_view FindStream(std::string_view name) const;
   // The same, searching the entries below `entry` (a storage, stream or
-  // the root); other entries give nothing.
-  std::string FindStreamIn(int entry, std::string_view name) const;
+  // the root); other entries give nothing. Entries whose names begin with
+  // `stopAt` (when given) are passed over with all below them: they hold
+  // what is theirs, not the entry's.
+  std::string_view FindStreamIn(int entry, std::string_view name, std::string_view stopAt = {}) const;
 
   // Appends every entry whose name begins with `prefix`, in search order.
   void ListEntries(std::string_view prefix, std::vector<CompoundEntry>& list) const;
-  void ListEntriesIn(int entry, std::string_view prefix, std::vector<CompoundEntry>& list) const;
+  void ListEntriesIn(int entry, std::string_view prefix, std::vector<CompoundEntry>& list,
+                     std::string_view stopAt = {}) const;
 
   // The content of one entry's stream (as far as the file holds it).
-  std::string ReadEntryStream(int entry) const;
+  std::string_view ReadEntryStream(int entry) const;
 
   int EntryType(int entry) const;  // 0 for an index outside the directory
   int EntryCount() const { return static_cast<int>(entries_.size()); }
 
   // A small stream was asked for and the root entry names no mini stream.
   bool MissingMiniStream() const { return missingMiniStream_; }
+
+  // Directory entries visited by searches and listings so far, and stream
+  // bytes read: what reading the container has cost.
+  std::uint64_t EntriesVisited() const { return entriesVisited_; }
+  std::uint64_t StreamBytesRead() const { return streamBytesRead_; }
 
  private:
   struct Entry {
@@ -66,6 +82,7 @@ class TCompoundFile {
   };
 
   static constexpr std::uint32_t kEnd = 0xFFFFFFFEu;
+  static constexpr int kNobody = -1;
 
   std::uint32_t SectorCount() const;
   std::uint32_t Read32(std::uint64_t offset) const;  // kEnd outside the file
@@ -77,27 +94,39 @@ class TCompoundFile {
   template <typename Next>
   static std::vector<std::uint32_t> Chain(std::uint32_t first, std::uint32_t count, std::uint64_t limit, Next&& next);
   void ReadDirectory(const std::vector<std::uint32_t>& sectors);
-  std::string ReadRegular(std::uint32_t start, std::uint32_t size) const;
-  std::string ReadMini(std::uint32_t start, std::uint32_t size) const;
-  // Visits the tree from `first` in search order: an entry, then (for a
-  // storage, stream or root) all below its right sibling, its left sibling
-  // and its child. `visit` answers whether to stop, go on below the entry,
-  // or go on without it.
+  // Which entry reached each entry first, walking from the root.
+  void LinkTree();
+  std::string ReadRegular(int entry, std::uint32_t start, std::uint32_t size) const;
+  std::string ReadMini(int entry, std::uint32_t start, std::uint32_t size) const;
+  // Visits the tree from `first` (reached from `parent`) in search order:
+  // an entry, then (for a storage, stream or root) all below its right
+  // sibling, its left sibling and its child, following only the links of
+  // the tree. `visit` answers whether to stop, go on below the entry, or go
+  // on without it.
   enum class Step { Stop, Descend, Skip };
   template <typename Visit>
-  void Walk(int first, Visit&& visit) const;
+  void Walk(int parent, int first, Visit&& visit) const;
   int ChildOf(int entry) const;
-  std::string SearchFrom(int first, std::string_view name) const;
-  void ListFrom(int first, std::string_view prefix, std::vector<CompoundEntry>& list) const;
+  std::string_view SearchFrom(int parent, int first, std::string_view name, std::string_view stopAt) const;
+  void ListFrom(int parent, int first, std::string_view prefix, std::vector<CompoundEntry>& list,
+                std::string_view stopAt) const;
 
   std::string_view data_;
   std::vector<Entry> entries_;
+  std::vector<int> reachedFrom_;           // per entry; kNobody when unreached
   std::vector<std::uint32_t> miniStream_;  // sectors of the mini stream
   std::vector<std::uint32_t> miniFat_;     // sectors of the mini FAT
   bool hasMiniStream_ = false;
   std::uint32_t firstDifat_ = kEnd;
   std::uint32_t difatCount_ = 0;
   mutable bool missingMiniStream_ = false;
+  // The streams read so far, by entry, and the stream that took each sector
+  // and mini sector.
+  mutable std::unordered_map<int, std::string> streams_;
+  mutable std::vector<int> sectorTaker_;
+  mutable std::vector<int> miniSectorTaker_;
+  mutable std::uint64_t entriesVisited_ = 0;
+  mutable std::uint64_t streamBytesRead_ = 0;
 };
 
 }  // namespace kelvaris

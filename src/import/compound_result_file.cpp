@@ -54,9 +54,9 @@ double StoredResponse(float r) { return std::isfinite(r) && r <= 1e10f ? r : 0.0
 
 // One curve's points as the file stores them: a "Segment" (start, step and
 // responses) or "XYData" (times and responses). The point count is held to
-// what the bytes contain.
+// what the bytes contain. The bytes are the container's, read once.
 struct CurveRecord {
-  std::string bytes;
+  std::string_view bytes;
   bool xy = false;
 
   static constexpr std::size_t kSegmentHeader = 44;
@@ -114,7 +114,16 @@ void SortByNumber(std::vector<CompoundEntry>& list) {
   });
 }
 
-int FlowCellOf(const TCompoundFile& file, int curve) { return LabelsFlowCell(file.FindStreamIn(curve, "Labels")); }
+// What lies below a curve or a cycle is its own, up to the next curve or
+// cycle nested in it: each entry is searched for one of them only.
+constexpr std::string_view kCurvePrefix = "_Curve";
+constexpr std::string_view kCyclePrefix = "_Cycle";
+
+std::string_view CurveStream(const TCompoundFile& file, int curve, std::string_view name) {
+  return file.FindStreamIn(curve, name, kCurvePrefix);
+}
+
+int FlowCellOf(const TCompoundFile& file, int curve) { return LabelsFlowCell(CurveStream(file, curve, "Labels")); }
 
 // Spots 1 and 2 and the reference spot r are flow cells 1, 2 and 3; 0 for
 // any other spot.
@@ -167,10 +176,10 @@ EnteredSample SampleOf(std::string_view keywords, int kind, char unit, const std
 std::vector<ReadCurve> ReadCycles(const TCompoundFile& file, std::vector<CompoundEntry> cycles, int& kind, RawRun& run,
                                   const ReadProgress& progress) {
   kind = InstrumentKindOf(file.FindStream("Environment"), kind);
-  const std::string fileTag = file.FindStream("FileTag");
+  const std::string_view fileTag = file.FindStream("FileTag");
   const char unit = ConcentrationUnit(fileTag);
   const std::string massUnit = MassConcentrationUnit(fileTag);
-  const std::string log = file.FindStream("EventLog");
+  const std::string_view log = file.FindStream("EventLog");
   run.temperature = EventValue(log, 13);
   run.flowRate = EventValue(log, 28);
 
@@ -181,25 +190,25 @@ std::vector<ReadCurve> ReadCycles(const TCompoundFile& file, std::vector<Compoun
   ProgressSteps steps(progress, static_cast<long long>(cycles.size()));
   for (std::size_t n = 0; n < cycles.size(); ++n) {
     std::vector<CompoundEntry> curves;
-    file.ListEntriesIn(cycles[n].index, "_Curve", curves);
+    file.ListEntriesIn(cycles[n].index, kCurvePrefix, curves, kCyclePrefix);
     SortByNumber(curves);
     bool first = true;
     for (const CompoundEntry& curve : curves) {
       std::vector<CompoundEntry> segments;
-      file.ListEntriesIn(curve.index, "Segment", segments);
+      file.ListEntriesIn(curve.index, "Segment", segments, kCurvePrefix);
       if (segments.size() > 1 && !warned) {
         run.notices.push_back(OleError("Multiple segments not read"));
         warned = true;
       }
       if (segments.size() != 1) continue;
       ReadCurve c;
-      std::string keywords;
+      std::string_view keywords;
       if (kind == 1) {
-        keywords = file.FindStreamIn(curve.index, "_Keywords");
+        keywords = CurveStream(file, curve.index, "_Keywords");
         c.flowCell = SpotFlowCell(KeywordValue(keywords, "Spot"));
         if (c.flowCell == 0) continue;
       } else if (kind == 2 || kind == 4) {
-        keywords = file.FindStreamIn(curve.index, "_Keywords");
+        keywords = CurveStream(file, curve.index, "_Keywords");
         if (keywords.empty()) continue;
         c.flowCell = FlowCellOf(file, curve.index);
       } else {
@@ -230,16 +239,16 @@ std::vector<ReadCurve> ReadLooseCurves(const TCompoundFile& file, std::vector<Co
   ProgressSteps steps(progress, static_cast<long long>(curves.size()));
   for (std::size_t i = 0; i < curves.size(); ++i) {
     ReadCurve& c = read[i];
-    c.record.bytes = file.FindStreamIn(curves[i].index, "XYData");
+    c.record.bytes = CurveStream(file, curves[i].index, "XYData");
     c.record.xy = !c.record.bytes.empty();
-    if (!c.record.xy) c.record.bytes = file.FindStreamIn(curves[i].index, "Segment");
+    if (!c.record.xy) c.record.bytes = CurveStream(file, curves[i].index, "Segment");
     c.flowCell = FlowCellOf(file, curves[i].index);
-    const std::string history = file.FindStreamIn(curves[i].index, "_History");
+    const std::string_view history = CurveStream(file, curves[i].index, "_History");
     const std::size_t cycle = history.find("Cycle");
     c.injection = static_cast<int>(i) + 1;
     if (cycle != std::string::npos && cycle + 6 <= history.size()) {
       // "Cycle" and one more character, then the cycle's number.
-      const long long number = WholeNumber(std::string_view(history).substr(cycle + 6));
+      const long long number = WholeNumber(history.substr(cycle + 6));
       c.injection = static_cast<int>(std::clamp(number, -kMaxCycle, kMaxCycle));
     }
     steps.At(static_cast<long long>(i + 1));
@@ -371,13 +380,13 @@ bool ReadCompoundResultFile(std::string_view bytes, const ReaderOptions& options
                             const ReadProgress& progress) {
   const TCompoundFile file(bytes);
   std::vector<CompoundEntry> curves;
-  file.ListEntries("_Curve", curves);
+  file.ListEntries(kCurvePrefix, curves);
   if (curves.empty()) {
     message = {"Could not find data in file", "File Load Error", MsgIcon::None};
     return false;
   }
   std::vector<CompoundEntry> cycles;
-  file.ListEntries("_Cycle", cycles);
+  file.ListEntries(kCyclePrefix, cycles);
   std::erase_if(cycles, [&](const CompoundEntry& e) { return file.EntryType(e.index) != cotStorage; });
 
   int kind = options.instrumentKind;
@@ -387,9 +396,11 @@ bool ReadCompoundResultFile(std::string_view bytes, const ReaderOptions& options
   if (byCycles) run.instrumentKind = kind;
 
   int points = 0;
+  long long held = 0;
   bool anyRecord = false;
   for (const ReadCurve& c : read) {
     points = std::max(points, c.record.Points());
+    held += c.record.Points();
     anyRecord = anyRecord || !c.record.bytes.empty();
   }
   if (file.MissingMiniStream()) run.notices.push_back({"No small block defined", "OLE Error", MsgIcon::None, true});
@@ -399,7 +410,7 @@ bool ReadCompoundResultFile(std::string_view bytes, const ReaderOptions& options
     run.samples.clear();
     return true;
   }
-  if (!AllocateRawRun(run, static_cast<long long>(read.size()), points, bytes.size(), message)) return false;
+  if (!AllocateRawRun(run, static_cast<long long>(read.size()), points, held, message)) return false;
   int highest = 0;
   for (std::size_t i = 0; i < read.size(); ++i) {
     const int c = static_cast<int>(i);

@@ -22,7 +22,7 @@ bool ReadFlowCellLabelledStream(TextCursor& in, RawRun& run, ReadMessage& messag
   PairShape shape;
   if (!MeasurePairShape(text, headerStart, &CountFields, true, shape, message)) return false;
 
-  if (!AllocateRawRunUnfilled(run, shape.curves, shape.capacity, text.size(), message)) return false;
+  if (!AllocateRawRunUnfilled(run, shape.curves, shape.capacity, shape.extent.points, message)) return false;
   const std::vector<std::string_view> labels =
       SplitColumnLine(text.substr(lineStart, shape.lineEnd - lineStart), shape.separator);
   if (!ApplyPairLabels(labels, run, UnlabelledCycles::KeepPrevious, kMaxLabelledFlowCell)) {

@@ -31,7 +31,7 @@ bool ReadHeadedPairText(std::string_view bytes, const ReaderOptions&, RawRun& ru
   PairShape shape;
   if (!MeasurePairShape(text, 0, &CountNamedCells, true, shape, message)) return false;
 
-  if (!AllocateRawRunUnfilled(run, shape.curves, shape.capacity, text.size(), message)) return false;
+  if (!AllocateRawRunUnfilled(run, shape.curves, shape.capacity, shape.extent.points, message)) return false;
   // Curves are numbered in order, unless their labels name cycles.
   std::vector<std::string_view> labels = SplitColumnLine(text.substr(0, shape.lineEnd), shape.separator);
   labels.erase(std::remove_if(labels.begin(), labels.end(), [](std::string_view l) { return !IsNamed(l); }),

@@ -28,7 +28,7 @@ bool ReadHeaderlessPairText(std::string_view bytes, RawRun& run, ReadMessage& me
     return false;
   }
 
-  if (!AllocateRawRunUnfilled(run, curves, extent.capacity, text.size(), message)) return false;
+  if (!AllocateRawRunUnfilled(run, curves, extent.capacity, extent.points, message)) return false;
   for (int c = 0; c < run.curves.CurveCount; ++c) run.info[c].Injection = c + 1;
   run.highestFlowCell = 1;
   run.naming = FlowCellNaming::Default;

@@ -23,6 +23,7 @@ struct Shape {
   long long curves = 0;
   long long rows = 0;
   long long capacity = 0;
+  long long points = 0;     // the most points the rows hold
   std::size_t keyRows = 0;  // where line 2 begins
 };
 
@@ -65,6 +66,7 @@ bool ReadShape(std::string_view text, bool severalColumns, Shape& shape, ReadMes
   const RowExtent extent = MeasureRows(text, headerEnd + 1);
   shape.rows = extent.rows;
   shape.capacity = extent.capacity;
+  shape.points = extent.points;
   if (shape.curves < 1 || shape.rows < 2)
     return Refuse(message, "Poorly formated file", "Load Error");
   return true;
@@ -175,7 +177,7 @@ bool ReadKeyed(std::string_view bytes, bool severalColumns, int columnMask, RawR
   const std::string_view text = TextPart(bytes);
   Shape shape;
   if (!ReadShape(text, severalColumns, shape, message)) return false;
-  if (!AllocateRawRun(run, shape.curves, shape.capacity, text.size(), message)) return false;
+  if (!AllocateRawRun(run, shape.curves, shape.capacity, shape.points, message)) return false;
   for (int c = 0; c < run.curves.CurveCount; ++c) run.info[c].Injection = c + 1;
   run.highestFlowCell = 1;
   run.naming = FlowCellNaming::Default;

@@ -16,7 +16,7 @@ namespace kelvaris {
 // outside these ranges makes the row unreadable. They keep the ligand list
 // and the sample table the loader builds from them within reason.
 constexpr int kMaxKeyedFlowCell = 1000;
-constexpr int kMaxKeyedInjection = 100000;
+constexpr int kMaxKeyedInjection = kMaxInjection;
 
 // One response column per curve: the header holds a time and a response
 // column per curve.

@@ -151,10 +151,12 @@ struct LineReader {
         // the line end.
         const char* q = FastField(p, end, sep, point.time);
         const char* r = q && q != end && *q == sep ? FastField(q + 1, end, sep, point.response) : nullptr;
-        // The line end is looked at first: a file may end right after the number.
-        if (r && (endsLine(r) || *r == sep) && r - p < kPairLimit) {
+        // A text need not end in a line feed: the pair may end at `end`,
+        // where there is no byte to look at.
+        const bool moreOnLine = r && r != end && *r == sep;
+        if (r && (moreOnLine || endsLine(r)) && r - p < kPairLimit) {
           pairEnd = r;
-          if (r == end || *r != sep) lineEnd = r;
+          if (!moreOnLine) lineEnd = r;
         } else {
           // Any other pair runs to its second separator or the line end.
           findLineEnd();

@@ -102,6 +102,7 @@ PairRowExtent MeasurePairRows(std::string_view text, std::size_t from, char sepa
   }
   extent.end = static_cast<std::size_t>(first.stop - text.data());
   extent.rows = first.rows;
+  extent.points = first.points;
   extent.capacity = std::max(1LL, std::min(extent.rows, first.points));
   return extent;
 }
@@ -121,6 +122,7 @@ RowExtent MeasureRows(std::string_view text, std::size_t from) {
     ++extent.rows;
     at = end + 1;
   }
+  extent.points = points;
   extent.capacity = std::max(1LL, std::min(extent.rows, points));
   return extent;
 }

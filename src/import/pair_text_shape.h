@@ -14,6 +14,7 @@ namespace kelvaris {
 struct PairRowExtent {
   long long rows = 0;      // lines that hold a digit (a last line without line feed too)
   long long capacity = 1;  // points one curve can get, at least 1
+  long long points = 0;    // the most points the rows hold, all curves together
   // Where the rows may be cut in two for reading them side by side: the
   // start of a line near the middle (0: not worth it), and the rows before.
   std::size_t splitAt = 0;
@@ -34,6 +35,7 @@ PairRowExtent MeasurePairRows(std::string_view text, std::size_t from, char sepa
 struct RowExtent {
   long long rows = 0;      // line feeds
   long long capacity = 1;  // points one curve can get, at least 1
+  long long points = 0;    // the most points the rows hold, all curves together
 };
 RowExtent MeasureRows(std::string_view text, std::size_t from);
 

@@ -7,7 +7,7 @@ namespace kelvaris {
 
 namespace {
 
-bool AllocateRawCurves(RawRun& run, long long curves, long long capacity, std::size_t fileBytes,
+bool AllocateRawCurves(RawRun& run, long long curves, long long capacity, long long pointsHeld,
                        ReadMessage& message, bool unfilled) {
   auto refuse = [&] {
     message = {"Bad allocation request", "New Sens", MsgIcon::Warning};
@@ -17,10 +17,7 @@ bool AllocateRawCurves(RawRun& run, long long curves, long long capacity, std::s
   if (curves > kMaxRawPoints || capacity > kMaxRawPoints || curves * capacity > kMaxRawPoints)
     return refuse();
   // Both factors are below 2^28 here, so the cost cannot overflow.
-  const long long cost = curves * (capacity + kPointsPerCurve);
-  const long long budget = static_cast<long long>(std::min<std::size_t>(fileBytes, kMaxRawPoints)) *
-                           kRawPointsPerFileByte;
-  if (cost > budget) return refuse();
+  if (curves * (capacity + kPointsPerCurve) > RawRoomFor(pointsHeld)) return refuse();
   try {
     if (unfilled) {
       run.curves.AllocateUnfilled(static_cast<int>(curves), static_cast<int>(capacity));
@@ -52,14 +49,14 @@ bool AnySample(const std::vector<EnteredSample>& entries) {
 
 }  // namespace
 
-bool AllocateRawRun(RawRun& run, long long curves, long long capacity, std::size_t fileBytes,
+bool AllocateRawRun(RawRun& run, long long curves, long long capacity, long long pointsHeld,
                     ReadMessage& message) {
-  return AllocateRawCurves(run, curves, capacity, fileBytes, message, false);
+  return AllocateRawCurves(run, curves, capacity, pointsHeld, message, false);
 }
 
-bool AllocateRawRunUnfilled(RawRun& run, long long curves, long long capacity, std::size_t fileBytes,
+bool AllocateRawRunUnfilled(RawRun& run, long long curves, long long capacity, long long pointsHeld,
                             ReadMessage& message) {
-  return AllocateRawCurves(run, curves, capacity, fileBytes, message, true);
+  return AllocateRawCurves(run, curves, capacity, pointsHeld, message, true);
 }
 
 bool RawRun::NamesSamples() const {

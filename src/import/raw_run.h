@@ -4,6 +4,8 @@
 // broken file leaves the loaded curves exactly as they were.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -105,25 +107,43 @@ using ReadProgress = std::function<void(int tenths)>;
 // beyond it the allocation is refused like any impossible one.
 constexpr long long kMaxRawPoints = 256LL * 1024 * 1024;
 
-// What a file of n bytes may make a reader allocate: kRawPointsPerFileByte
-// x n points, where every curve also counts kPointsPerCurve points for its
-// description and counters. A well-formed file needs far less (a point takes
-// several bytes of its row); only the flat layout, where every curve has the
-// room of the longest, asks for more, and a few short curves beside a long
-// one stay well within it. A small file that describes millions of curves or
-// rows it does not hold is refused instead of taking gigabytes.
-constexpr long long kRawPointsPerFileByte = 64;
+// A raw stage is sized by what its file holds: `pointsHeld`, the points the
+// reader can place, counted from the content (exactly, or as many as the
+// bytes could hold where a reader does not count them). The flat layout
+// gives every curve the room of the longest, and each curve counts
+// kPointsPerCurve points more for its description and counters; so that
+// curves of unequal length still load, the room may exceed the points held
+// kRoomPerHeldPoint times, and any run may take kRoomForAnyRun. A file that
+// names millions of curves or rows it does not hold is refused instead of
+// taking gigabytes.
 constexpr long long kPointsPerCurve = 16;
+constexpr long long kRoomPerHeldPoint = 16;
+constexpr long long kRoomForAnyRun = 1LL << 16;
+
+// The points a text of n bytes can hold, for a reader that does not count
+// them: a point takes at least a one-character field and its separator.
+constexpr long long kTextBytesPerPoint = 2;
+constexpr long long PointsTextCanHold(std::size_t bytes) {
+  return static_cast<long long>(bytes / kTextBytesPerPoint);
+}
+
+// The most curves x (capacity + kPointsPerCurve) for that many points held.
+constexpr long long RawRoomFor(long long pointsHeld) {
+  return kRoomForAnyRun + kRoomPerHeldPoint * (pointsHeld < 0 ? 0 : std::min(pointsHeld, kMaxRawPoints));
+}
+
+// Injection numbers above this are refused: they index the sample table,
+// which has a cell for every number up to the highest.
+constexpr int kMaxInjection = 100000;
 
 // Sizes the raw curve set for n curves of m points, with the initial curve
 // descriptions. Fails with "Bad allocation request" for n < 1, m < 1, more
-// than the `fileBytes` of the text read can justify, or a size that cannot
-// be had.
-bool AllocateRawRun(RawRun& run, long long curves, long long capacity, std::size_t fileBytes,
+// than RawRoomFor(pointsHeld), or a size that cannot be had.
+bool AllocateRawRun(RawRun& run, long long curves, long long capacity, long long pointsHeld,
                     ReadMessage& message);
 // The same with the point values left unset (TCurveSet::AllocateUnfilled),
 // for the pair-column readers, whose row reading clears what it leaves.
-bool AllocateRawRunUnfilled(RawRun& run, long long curves, long long capacity, std::size_t fileBytes,
+bool AllocateRawRunUnfilled(RawRun& run, long long curves, long long capacity, long long pointsHeld,
                             ReadMessage& message);
 
 // Sends a progress value only when it differs from the last one sent.

@@ -154,7 +154,7 @@ bool ReadRoiBlockText(std::string_view bytes, const ReaderOptions&, RawRun& run,
   }
   if (curves == 0) return true;  // no block with an ROI column: no curves
   curves = std::max(curves, 2 * blocks.front().columns);
-  if (!AllocateRawRun(run, curves, capacity, bytes.size(), message)) return false;
+  if (!AllocateRawRun(run, curves, capacity, PointsTextCanHold(bytes.size()), message)) return false;
 
   TCurveSet& set = run.curves;
   RowWalker walker(bytes);

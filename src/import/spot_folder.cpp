@@ -220,7 +220,7 @@ bool ReadSpotFolder(const std::string& path, const FileSource& files, RawRun& ru
 
   std::size_t dataBytes = 0;
   for (const std::string& file : data) dataBytes += file.size();
-  if (!AllocateRawRun(run, cycles * spotCount, longest, dataBytes, message)) return false;
+  if (!AllocateRawRun(run, cycles * spotCount, longest, PointsTextCanHold(dataBytes), message)) return false;
   show(4);
 
   TCurveSet& set = run.curves;

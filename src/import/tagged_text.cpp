@@ -144,7 +144,7 @@ bool ReadSpotDataSection(TextCursor& in, int cycleCount, RawRun& run, int& spots
   long long capacity = 1;
   for (long long n : linesOfCycle) capacity = std::max(capacity, n);
   const long long s = separators - 4;
-  if (!AllocateRawRun(run, static_cast<long long>(cycles) * s, capacity, in.Text().size(), message))
+  if (!AllocateRawRun(run, static_cast<long long>(cycles) * s, capacity, PointsTextCanHold(end - start), message))
     return false;
   spots = static_cast<int>(s);
 

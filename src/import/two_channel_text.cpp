@@ -19,7 +19,7 @@ bool ReadTwoChannelText(std::string_view bytes, const ReaderOptions&, RawRun& ru
   PairShape shape;
   if (!MeasurePairShape(text, in.Position(), &CountSeparators, false, shape, message)) return false;
 
-  if (!AllocateRawRunUnfilled(run, shape.curves, shape.capacity, text.size(), message)) return false;
+  if (!AllocateRawRunUnfilled(run, shape.curves, shape.capacity, shape.extent.points, message)) return false;
   for (int c = 0; c < run.curves.CurveCount; ++c) {
     run.info[c].FlowCell = c % 2 == 0 ? 1 : 2;
     run.info[c].Injection = c / 2 + 1;

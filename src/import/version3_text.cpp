@@ -75,7 +75,7 @@ bool ReadVersion3Text(std::string_view bytes, const ReaderOptions&, RawRun& run,
   // Only the lines after the concentration line hold points.
   const PairRowExtent extent = MeasurePairRows(text, concentrationEnd + 1, '\t');
   const long long capacity = extent.capacity;
-  if (!AllocateRawRunUnfilled(run, shape.curves, capacity, text.size(), message)) return false;
+  if (!AllocateRawRunUnfilled(run, shape.curves, capacity, extent.points, message)) return false;
   for (int c = 0; c < run.curves.CurveCount; ++c) run.info[c].Injection = c + 1;
   run.highestFlowCell = 1;
   run.naming = FlowCellNaming::Default;

@@ -251,15 +251,16 @@ bool ReadXmlResultFiles(const std::string& path, const FileSource& files, RawRun
   std::vector<std::string> names;
   std::set<std::string> seen;
   int most = 0;
-  std::size_t documentBytes = 0;
+  long long held = 0;
   for (int n = 1;; ++n) {
     const std::string name = NumberedFileName(path, n);
     if (!seen.insert(name).second) break;
     const SourcedFile file = files(name);
     if (!file.exists) break;
     names.push_back(name);
-    most = std::max(most, CountXmlDataPoints(file.bytes));
-    documentBytes += file.bytes.size();
+    const int points = CountXmlDataPoints(file.bytes);
+    most = std::max(most, points);
+    held += points;
     if (n == 20 && progress) progress(2);
   }
   const int documents = static_cast<int>(names.size());
@@ -267,7 +268,7 @@ bool ReadXmlResultFiles(const std::string& path, const FileSource& files, RawRun
     message = {"Could not find data", "File Read Error", MsgIcon::None};
     return false;
   }
-  if (!AllocateRawRun(run, documents, most, documentBytes, message)) return false;
+  if (!AllocateRawRun(run, documents, most, held, message)) return false;
 
   int shown = -1;
   for (int n = 1; n <= documents; ++n) {

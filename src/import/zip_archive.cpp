@@ -72,6 +72,9 @@ ZipArchive::Member ZipArchive::OpenMember(const char* name) {
   const int found = unzLocateFile(zip_, name, 1);
   if (found == UNZ_END_OF_LIST_OF_FILE) return Member::Missing;
   if (found != UNZ_OK) return Member::Damaged;
+  unz_file_info64 info{};
+  if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return Member::Damaged;
+  memberSize_ = info.uncompressed_size;
   memberOpen_ = unzOpenCurrentFile(zip_) == UNZ_OK;
   return memberOpen_ ? Member::Opened : Member::Damaged;
 }

@@ -18,6 +18,9 @@ class ZipArchive {
   enum class Member { Opened, Missing, Damaged };
   // Opens the member of exactly this name (case counting).
   Member OpenMember(const char* name);
+  // The size the open member inflates to, as the archive states it; its
+  // reading never gives more.
+  std::uint64_t MemberSize() const { return memberSize_; }
   // The next piece of the open member into `buffer`: its length, 0 at the
   // member's end, below 0 when the member is damaged.
   int ReadPiece(char* buffer, unsigned size);
@@ -34,6 +37,7 @@ class ZipArchive {
   Memory memory_;
   void* zip_ = nullptr;
   bool memberOpen_ = false;
+  std::uint64_t memberSize_ = 0;
 };
 
 }  // namespace kelvaris

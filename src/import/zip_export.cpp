@@ -19,6 +19,7 @@ namespace {
 constexpr unsigned kPieceSize = 100000;  // bytes of a member handled at a time
 constexpr std::size_t kTokenLength = 999;
 constexpr const char* kReadError = "File Read Error";
+constexpr const char* kMissingData = "Could not find data.txt in zip file";
 
 std::string_view Trimmed(std::string_view s) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -29,11 +30,18 @@ std::string_view Trimmed(std::string_view s) {
 
 bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
 
+ReadMessage TooLarge() { return {"Bad allocation request", "New Sens", MsgIcon::Warning}; }
+
 // The expat handlers: the open elements and the text of the current one,
-// stored by the element and its parent.
+// stored by the element and its parent. The text is stored once before the
+// next tag, however many pieces the parser hands it over in, so a long text
+// costs its length, not its length times its pieces.
 class SprintHandler {
  public:
-  explicit SprintHandler(TSprintZip& sprint) : sprint_(sprint) {}
+  SprintHandler(TSprintZip& sprint, XML_Parser parser) : sprint_(sprint), parser_(parser) {}
+
+  // The description names more ROIs or cycles than an instrument has.
+  bool TooMany() const { return tooMany_; }
 
   static void Start(void* self, const XML_Char* name, const XML_Char**) {
     static_cast<SprintHandler*>(self)->Start(std::string_view(name));
@@ -45,22 +53,42 @@ class SprintHandler {
 
  private:
   void Start(std::string_view name) {
+    Flush();
     open_.emplace_back(name);
-    if (name == "ROI") sprint_.rois.emplace_back();
-    if (name == "AnalysisCycle") sprint_.cycles.emplace_back();
+    if (name == "ROI") Add(sprint_.rois, kMaxZipRois);
+    if (name == "AnalysisCycle") Add(sprint_.cycles, kMaxZipCycles);
   }
   void End() {
+    Flush();
     if (!open_.empty()) open_.pop_back();
     text_.clear();
   }
   void Text(std::string_view piece) {
     if (piece == "\n" || open_.size() < 2) return;
     text_ += piece;
-    Store(open_[open_.size() - 2], open_.back(), Trimmed(text_));
+    pending_ = true;
   }
 
-  void Store(std::string_view parent, std::string_view element, std::string_view value) {
+  template <class List>
+  void Add(List& list, std::size_t most) {
+    if (list.size() < most) {
+      list.emplace_back();
+    } else if (!tooMany_) {
+      tooMany_ = true;
+      XML_StopParser(parser_, XML_FALSE);
+    }
+  }
+
+  void Flush() {
+    if (!pending_) return;
+    pending_ = false;
+    Store(open_[open_.size() - 2], open_.back());
+  }
+
+  // The text is trimmed only for an element that keeps it.
+  void Store(std::string_view parent, std::string_view element) {
     TSprintZip& z = sprint_;
+    const std::string_view value = StoredText(parent, element) ? Trimmed(text_) : std::string_view();
     if (parent == "Sprint") {
       if (element == "Name") z.name = value;
       else if (element == "NrOfResultArr") z.pointsPerCurve = ReadWholeNumber(value);
@@ -87,9 +115,16 @@ class SprintHandler {
     }
   }
 
+  static bool StoredText(std::string_view parent, std::string_view element) {
+    return parent == "Sprint" || parent == "ROI" || parent == "RefROIs" || parent == "AnalysisCycle";
+  }
+
   TSprintZip& sprint_;
+  XML_Parser parser_;
   std::vector<std::string> open_;
   std::string text_;
+  bool pending_ = false;
+  bool tooMany_ = false;
 };
 
 // The tokens of an archive member read in pieces: a token ends at ";", a
@@ -136,10 +171,26 @@ class MemberTokens {
   bool damaged_ = false;
 };
 
+// Opens a member no larger than the archive can stand for.
+bool OpenMember(ZipArchive& zip, const char* name, const char* missing, std::size_t archiveBytes,
+                ReadMessage& message) {
+  auto fail = [&](const ReadMessage& m) {
+    message = m;
+    return false;
+  };
+  switch (zip.OpenMember(name)) {
+    case ZipArchive::Member::Missing: return fail({missing, kReadError, MsgIcon::None});
+    case ZipArchive::Member::Damaged: return fail({"Could not open data file", kReadError, MsgIcon::None});
+    case ZipArchive::Member::Opened: break;
+  }
+  if (zip.MemberSize() > MemberLimit(archiveBytes)) return fail(TooLarge());
+  return true;
+}
+
 bool ParseSprint(ZipArchive& zip, TSprintZip& sprint, ReadMessage& message) {
-  SprintHandler handler(sprint);
   XML_Parser parser = XML_ParserCreate(nullptr);
   if (!parser) throw std::bad_alloc();
+  SprintHandler handler(sprint, parser);
   XML_SetUserData(parser, &handler);
   XML_SetElementHandler(parser, &SprintHandler::Start, &SprintHandler::End);
   XML_SetCharacterDataHandler(parser, &SprintHandler::Text);
@@ -153,9 +204,10 @@ bool ParseSprint(ZipArchive& zip, TSprintZip& sprint, ReadMessage& message) {
       break;
     }
     if (XML_Parse(parser, piece.data(), n, n == 0) == XML_STATUS_ERROR) {
-      message = {std::string(XML_ErrorString(XML_GetErrorCode(parser))) + "\\n at line " +
-                     std::to_string(XML_GetCurrentLineNumber(parser)),
-                 kReadError, MsgIcon::Warning};
+      message = handler.TooMany() ? TooLarge()
+                                  : ReadMessage{std::string(XML_ErrorString(XML_GetErrorCode(parser))) + "\\n at line " +
+                                                    std::to_string(XML_GetCurrentLineNumber(parser)),
+                                                kReadError, MsgIcon::Warning};
       ok = false;
       break;
     }
@@ -165,7 +217,36 @@ bool ParseSprint(ZipArchive& zip, TSprintZip& sprint, ReadMessage& message) {
   return ok;
 }
 
+// The pairs of data.txt: after the header's two tokens per curve, for each
+// row and each curve two tokens, `take(curve, time, response)` for every
+// pair that reads. False when the tokens end before the header does.
+template <class Take>
+bool WalkPairs(MemberTokens& tokens, long long curves, long long rows, Take&& take) {
+  std::string a, b;
+  a.reserve(kTokenLength + 1);
+  b.reserve(kTokenLength + 1);
+  long long header = 0;
+  while (header < 2 * curves && tokens.Next(a)) ++header;
+  if (header < 2 * curves) return false;
+  for (long long row = 0; row < rows; ++row)
+    for (long long c = 0; c < curves; ++c) {
+      if (!tokens.Next(a) || !tokens.Next(b)) return true;
+      double time = 0, response = 0;
+      if (ScanDouble(a, time) && ScanDouble(b, response)) take(static_cast<int>(c), time, response);
+    }
+  return true;
+}
+
+// The curve count and rows of an export whose data.txt is open.
+long long RowsToRead(const TSprintZip& z) {
+  return z.overlay ? z.pointsPerCurve : z.pointsPerCurve * static_cast<long long>(z.cycles.size());
+}
+
 }  // namespace
+
+std::uint64_t MemberLimit(std::size_t archiveBytes) {
+  return kMemberBytesForAnyArchive + kMemberBytesPerArchiveByte * static_cast<std::uint64_t>(archiveBytes);
+}
 
 bool TSprintZip::Read(std::string_view archive, ReadMessage& message) {
   auto fail = [&](const char* text) {
@@ -174,48 +255,42 @@ bool TSprintZip::Read(std::string_view archive, ReadMessage& message) {
   };
   ZipArchive zip(archive);
   if (!zip.IsOpen()) return fail("Could not open data file");
-  switch (zip.OpenMember("Sprint.XML")) {
-    case ZipArchive::Member::Missing: return fail("Could not find Sprint.xml in zip file");
-    case ZipArchive::Member::Damaged: return fail("Could not open data file");
-    case ZipArchive::Member::Opened: break;
-  }
+  if (!OpenMember(zip, "Sprint.XML", "Could not find Sprint.xml in zip file", archive.size(), message)) return false;
   if (!ParseSprint(zip, *this, message)) return false;
   if (!zip.CloseMember()) return fail("Could not open data file");
 
-  switch (zip.OpenMember("data.txt")) {
-    case ZipArchive::Member::Missing: return fail("Could not find data.txt in zip file");
-    case ZipArchive::Member::Damaged: return fail("Could not open data file");
-    case ZipArchive::Member::Opened: break;
-  }
+  if (!OpenMember(zip, "data.txt", kMissingData, archive.size(), message)) return false;
   const long long roiCount = static_cast<long long>(rois.size());
   const long long cycleCount = static_cast<long long>(cycles.size());
   curveCount = overlay ? roiCount * cycleCount : roiCount;
-  if (!overlay) pointsPerCurve *= cycleCount;
+  const long long rows = RowsToRead(*this);
+  if (!overlay) pointsPerCurve = rows;
 
+  // Curves the header cannot name (two tokens, a separator each) cannot be
+  // in the file; their pairs are not counted.
   MemberTokens tokens(zip);
-  std::string a, b;
-  a.reserve(kTokenLength + 1);
-  b.reserve(kTokenLength + 1);
-  // Curves the header does not name cannot be in the file.
-  long long header = 0;
-  while (header < 2 * curveCount && curveCount <= kMaxRawPoints && tokens.Next(a)) ++header;
-  if (header == 2 * curveCount && curveCount <= kMaxRawPoints) {
+  if (curveCount <= static_cast<long long>(zip.MemberSize() / 2)) {
     pairsOfCurve.assign(static_cast<std::size_t>(curveCount), 0);
-    bool more = true;
-    for (long long row = 0; more && row < pointsPerCurve; ++row)
-      for (long long c = 0; c < curveCount; ++c) {
-        if (!tokens.Next(a) || !tokens.Next(b) || static_cast<long long>(pairs.size()) >= kMaxRawPoints) {
-          more = false;
-          break;
-        }
-        Pair p{};
-        if (!ScanDouble(a, p.time) || !ScanDouble(b, p.response)) continue;
-        pairs.push_back(p);
-        pairCurve.push_back(static_cast<int>(c));
-        ++pairsOfCurve[static_cast<std::size_t>(c)];
-      }
+    if (!WalkPairs(tokens, curveCount, rows, [&](int c, double, double) { ++pairsOfCurve[static_cast<std::size_t>(c)]; }))
+      pairsOfCurve.clear();
   }
   if (tokens.Damaged() || !zip.CloseMember()) return fail("Could not open data file");
+  return true;
+}
+
+bool TSprintZip::ReadPairs(std::string_view archive, TCurveSet& set, ReadMessage& message) const {
+  ZipArchive zip(archive);
+  if (!zip.IsOpen() || !OpenMember(zip, "data.txt", kMissingData, archive.size(), message)) return false;
+  MemberTokens tokens(zip);
+  // The counting pass sized every curve: a member that reads otherwise now
+  // has changed, and nothing past a curve's room is taken.
+  WalkPairs(tokens, curveCount, pointsPerCurve, [&](int c, double time, double response) {
+    if (set.PointCount[c] < set.Capacity) set.Append(c, time, response, 0, set.PointCount[c]);
+  });
+  if (tokens.Damaged() || !zip.CloseMember()) {
+    message = {"Could not open data file", kReadError, MsgIcon::None};
+    return false;
+  }
   return true;
 }
 
@@ -275,16 +350,18 @@ bool ReadZipExport(std::string_view archive, RawRun& run, ReadMessage& message, 
   TSprintZip sprint;
   if (!sprint.Read(archive, message)) return false;
   // A run whose data hold fewer curves than the description names, or no
-  // row at all, cannot be allocated.
-  // The data text is packed: it may hold many times the archive's bytes.
-  const std::size_t textBytes = archive.size() * 16;
-  if (sprint.pairsOfCurve.empty() || sprint.pointsPerCurve < 1) return AllocateRawRun(run, 0, 0, textBytes, message);
+  // row at all, cannot be allocated. The curves are sized by the pairs
+  // counted, before any is kept.
+  if (sprint.pairsOfCurve.empty() || sprint.pointsPerCurve < 1) return AllocateRawRun(run, 0, 0, 0, message);
   const long long most = *std::max_element(sprint.pairsOfCurve.begin(), sprint.pairsOfCurve.end());
-  if (!AllocateRawRun(run, sprint.curveCount, std::max(most, 1LL), textBytes, message)) return false;
+  long long held = 0;
+  for (const long long n : sprint.pairsOfCurve) held += n;
+  if (!AllocateRawRun(run, sprint.curveCount, std::max(most, 1LL), held, message)) return false;
   TCurveSet& set = run.curves;
-  for (std::size_t i = 0; i < sprint.pairs.size(); ++i) {
-    const int c = sprint.pairCurve[i];
-    set.Append(c, sprint.pairs[i].time, sprint.pairs[i].response, 0, set.PointCount[c]);
+  if (!sprint.ReadPairs(archive, set, message)) {
+    run.curves.Release();
+    run.info.clear();
+    return false;
   }
   for (int c = 0; c < set.CurveCount; ++c) {
     TCurveInfo& info = run.info[c];

@@ -6,6 +6,8 @@
 // one curve running through all cycles.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,14 +33,21 @@ struct TAnalysisCycle {
   std::string title;
 };
 
+// A description may name at most this many ROIs and cycles: no instrument
+// has more spots, and a run no more injections.
+constexpr std::size_t kMaxZipRois = 9999;
+constexpr std::size_t kMaxZipCycles = 100000;
+
+// The most text a member may inflate to: 16 times the archive (numbers in
+// text pack about 3 to 6 times) and 4 MiB whatever the archive's size.
+// Larger members are refused before they are read.
+constexpr std::uint64_t kMemberBytesPerArchiveByte = 16;
+constexpr std::uint64_t kMemberBytesForAnyArchive = 4 << 20;
+std::uint64_t MemberLimit(std::size_t archiveBytes);
+
 // What one read of an export finds; lives for that read.
 class TSprintZip {
  public:
-  struct Pair {
-    double time;      // s
-    double response;  // RU
-  };
-
   std::vector<TRoi> rois;
   std::vector<TAnalysisCycle> cycles;
   std::string name;
@@ -49,13 +58,15 @@ class TSprintZip {
   std::string version;
 
   long long curveCount = 0;
-  // The pairs of every curve, in the order data.txt gives them (row by
-  // row), with the curve each belongs to; and the pairs per curve.
-  std::vector<Pair> pairs;
-  std::vector<int> pairCurve;
+  // The pairs of every curve data.txt holds, counted before any curve is
+  // sized; empty when data.txt cannot hold every curve's header.
   std::vector<long long> pairsOfCurve;
 
+  // Reads the description and counts the pairs.
   bool Read(std::string_view archive, ReadMessage& message);
+  // Reads data.txt again, appending every curve's pairs to curve c of a
+  // set sized for pairsOfCurve.
+  bool ReadPairs(std::string_view archive, TCurveSet& set, ReadMessage& message) const;
 };
 
 // A number written as the general 15-digit format writes it: fixed for

@@ -58,7 +58,6 @@ void PutArray(std::string& out, const T* values, int count) {
 }
 
 constexpr std::size_t kCurveHeadBytes = 12;
-constexpr std::int32_t kMaxInjection = 1000000;
 constexpr std::size_t kPointBytes = 20;
 
 bool Poorly(ReadMessage& message) {
@@ -205,8 +204,7 @@ bool ReadArray(BinarySource& src, std::uint64_t at, T* values, int count) {
 
 }  // namespace
 
-bool ReadBinaryData(BinarySource& src, std::uint64_t fileBytes, RawRun& run, ReadMessage& message,
-                    const ReadProgress& progress) {
+bool ReadBinaryData(BinarySource& src, RawRun& run, ReadMessage& message, const ReadProgress& progress) {
   const std::uint64_t size = src.Size();
   if (size < 8) return false;
   bool ok = true;
@@ -214,8 +212,12 @@ bool ReadBinaryData(BinarySource& src, std::uint64_t fileBytes, RawRun& run, Rea
   const auto capacity = static_cast<std::int32_t>(ReadU32(src, 4, ok));
   if (!ok) return false;
   if (curves <= 0 || capacity < 2) return Poorly(message);
-  // Every count is checked against the bytes before anything is sized.
+  // Every count is checked against the bytes before anything is sized,
+  // and the curves get the room of the longest, not the capacity the file
+  // states: only the points it holds are worth memory.
   std::uint64_t at = 8;
+  std::int32_t longest = 0;
+  long long held = 0;
   for (std::int32_t c = 0; c < curves; ++c) {
     if (size - at < kCurveHeadBytes) return Poorly(message);
     const auto points = static_cast<std::int32_t>(ReadU32(src, at, ok));
@@ -230,12 +232,12 @@ bool ReadBinaryData(BinarySource& src, std::uint64_t fileBytes, RawRun& run, Rea
     at += kCurveHeadBytes;
     if (static_cast<std::uint64_t>(points) * kPointBytes > size - at) return Poorly(message);
     at += static_cast<std::uint64_t>(points) * kPointBytes;
+    longest = std::max(longest, points);
+    held += points;
   }
   // Every point a curve holds is read over; the slots past its count are
   // cleared at the end, so nothing is zeroed twice.
-  if (!AllocateRawRunUnfilled(run, curves, capacity,
-                              static_cast<std::size_t>(std::min<std::uint64_t>(fileBytes, SIZE_MAX)), message))
-    return false;
+  if (!AllocateRawRunUnfilled(run, curves, std::max(longest, 2), held, message)) return false;
   ProgressSteps steps(progress, curves);
   TCurveSet& set = run.curves;
   at = 8;
@@ -268,13 +270,13 @@ bool ReadBinaryData(std::string_view bytes, RawRun& run, ReadMessage& message, c
   const std::size_t start = BinaryStart(bytes);
   if (start == std::string_view::npos) return false;
   BytesSource src(bytes.substr(start));
-  return ReadBinaryData(src, bytes.size(), run, message, progress);
+  return ReadBinaryData(src, run, message, progress);
 }
 
 bool ReadBinaryDataFile(const std::string& path, std::uint64_t start, RawRun& run, ReadMessage& message,
                         const ReadProgress& progress) {
   FileSource src(path, start);
-  return ReadBinaryData(src, start + src.Size(), run, message, progress);
+  return ReadBinaryData(src, run, message, progress);
 }
 
 }  // namespace kelvaris

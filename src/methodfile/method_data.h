@@ -31,8 +31,9 @@ void AppendBinaryData(std::string& out, const TCurveSet& raw, const std::vector<
 // Reads the binary curves of a method file's bytes into `run`. The line
 // "Input bin 1:" must follow the first two lines, and the data the first
 // byte 1A after it. A count or capacity the bytes that follow cannot hold
-// is refused with "Poorly formated file" / "Load Error"; a file without the
-// data fails with an empty message.
+// is refused with "Poorly formated file" / "Load Error", and so is an
+// injection number above kMaxInjection; a file without the data fails with
+// an empty message.
 bool ReadBinaryData(std::string_view bytes, RawRun& run, ReadMessage& message, const ReadProgress& progress);
 
 // The bytes after the marker, wherever they are.
@@ -44,10 +45,9 @@ class BinarySource {
   virtual bool Read(std::uint64_t at, void* out, std::size_t n) = 0;
 };
 
-// The same reading from any source; `fileBytes` (the whole file's size)
-// bounds the allocation.
-bool ReadBinaryData(BinarySource& src, std::uint64_t fileBytes, RawRun& run, ReadMessage& message,
-                    const ReadProgress& progress);
+// The same reading from any source. The curves are sized by the points
+// they hold (the longest curve's count), whatever capacity the file states.
+bool ReadBinaryData(BinarySource& src, RawRun& run, ReadMessage& message, const ReadProgress& progress);
 
 // The binary curves of a method file whose data start at byte `start` (the
 // one after the marker), read from the file straight into the curves, so a

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "qt/qpainter_canvas.h"
@@ -111,14 +112,16 @@ void GridWidget::FromGrid() {
   update();
 }
 
-void GridWidget::paintEvent(QPaintEvent*) {
+void GridWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   if (!grid_) {
     painter.fillRect(rect(), ToQColor(colours::ButtonFace));
     return;
   }
   QPainterCanvas canvas(painter);
-  grid_->Paint(canvas);
+  // Only what is shown: a grid of a million cells is mostly out of sight.
+  const QRect shown = event->rect();
+  grid_->Paint(canvas, Rect{shown.left(), shown.top(), shown.left() + shown.width(), shown.top() + shown.height()});
 }
 
 namespace {

@@ -223,7 +223,9 @@ void TKelvarisGrid::GrowColumn(int col, int textWidth) {
   if (autoWidth_ && ColWidth(col) < textWidth + 15) SetColWidth(col, textWidth + 15);
 }
 
-void TKelvarisGrid::Paint(Canvas& canvas) {
+void TKelvarisGrid::Paint(Canvas& canvas) { Paint(canvas, Rect{0, 0, canvas.Width(), canvas.Height()}); }
+
+void TKelvarisGrid::Paint(Canvas& canvas, const Rect& area) {
   // Widen first, so that every cell is drawn where it ends up.
   if (autoWidth_) {
     std::string text;
@@ -231,8 +233,18 @@ void TKelvarisGrid::Paint(Canvas& canvas) {
       for (int c = 0; c < cols_; ++c)
         if (!Cell(c, r).empty() && !GetBlocked(c, r)) GrowColumn(c, MeasureCell(canvas, c, r, text));
   }
-  for (int r = 0; r < rows_; ++r)
-    for (int c = 0; c < cols_; ++c) DrawCell(canvas, c, r, CellRect(c, r));
+  // Only the cells that meet the area are drawn, each at the position the
+  // walk along its row and column gives, not one found from the start.
+  int firstCol = 0, firstLeft = 0;
+  while (firstCol < cols_ && firstLeft + colWidths_[firstCol] + 1 <= area.left) firstLeft += colWidths_[firstCol++] + 1;
+  int firstRow = 0, firstTop = 0;
+  while (firstRow < rows_ && firstTop + rowHeights_[firstRow] + 1 <= area.top) firstTop += rowHeights_[firstRow++] + 1;
+  layoutSteps_ += static_cast<std::uint64_t>(firstCol + firstRow);
+  for (int r = firstRow, top = firstTop; r < rows_ && top < area.bottom; top += rowHeights_[r++] + 1)
+    for (int c = firstCol, left = firstLeft; c < cols_ && left < area.right; left += colWidths_[c++] + 1) {
+      ++layoutSteps_;
+      DrawCell(canvas, c, r, Rect{left, top, left + colWidths_[c], top + rowHeights_[r]});
+    }
   // Past the last column and row: the grid's own button-face colour.
   const int w = TotalWidth(), h = TotalHeight();
   canvas.SetBrush(Brush{colours::ButtonFace});

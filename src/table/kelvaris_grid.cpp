@@ -1,6 +1,7 @@
 #include "table/kelvaris_grid.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace kelvaris {
 
@@ -31,6 +32,8 @@ void TKelvarisGrid::Resize(int cols, int rows) {
   rows_ = rows;
   colWidths_.resize(cols, defaultColWidth_);
   rowHeights_.resize(rows, defaultRowHeight_);
+  totalWidth_ = cols + std::accumulate(colWidths_.begin(), colWidths_.end(), 0);
+  totalHeight_ = rows + std::accumulate(rowHeights_.begin(), rowHeights_.end(), 0);
   if (cursorCol_ >= cols_) cursorCol_ = std::max(0, cols_ - 1);
   if (cursorRow_ >= rows_) cursorRow_ = std::max(0, rows_ - 1);
   if (anchorCol_ >= cols_ || anchorRow_ >= rows_) anchorCol_ = -1;
@@ -64,12 +67,14 @@ void TKelvarisGrid::SetFixedRows(int n) {
 void TKelvarisGrid::SetDefaultColWidth(int w) {
   defaultColWidth_ = w;
   colWidths_.assign(cols_, w);
+  totalWidth_ = cols_ * (w + 1);
   Notify();
 }
 
 void TKelvarisGrid::SetDefaultRowHeight(int h) {
   defaultRowHeight_ = h;
   rowHeights_.assign(rows_, h);
+  totalHeight_ = rows_ * (h + 1);
   Notify();
 }
 
@@ -79,6 +84,7 @@ int TKelvarisGrid::ColWidth(int col) const {
 
 void TKelvarisGrid::SetColWidth(int col, int width) {
   if (col < 0 || col >= cols_ || colWidths_[col] == width) return;
+  totalWidth_ += width - colWidths_[col];
   colWidths_[col] = width;
   Notify();
 }
@@ -89,6 +95,7 @@ int TKelvarisGrid::RowHeight(int row) const {
 
 void TKelvarisGrid::SetRowHeight(int row, int height) {
   if (row < 0 || row >= rows_ || rowHeights_[row] == height) return;
+  totalHeight_ += height - rowHeights_[row];
   rowHeights_[row] = height;
   Notify();
 }
@@ -98,6 +105,7 @@ Rect TKelvarisGrid::CellRect(int col, int row) const {
   for (int c = 0; c < col && c < cols_; ++c) left += colWidths_[c] + 1;
   int top = 0;
   for (int r = 0; r < row && r < rows_; ++r) top += rowHeights_[r] + 1;
+  layoutSteps_ += static_cast<std::uint64_t>(std::clamp(col, 0, cols_) + std::clamp(row, 0, rows_));
   return Rect{left, top, left + ColWidth(col), top + RowHeight(row)};
 }
 
@@ -114,6 +122,7 @@ bool TKelvarisGrid::CellAt(int x, int y, int& col, int& row) const {
     top += rowHeights_[r] + 1;
     if (y < top) break;
   }
+  layoutSteps_ += static_cast<std::uint64_t>(c + r);
   if (c >= cols_ || r >= rows_) return false;
   col = c;
   row = r;
@@ -121,15 +130,13 @@ bool TKelvarisGrid::CellAt(int x, int y, int& col, int& row) const {
 }
 
 int TKelvarisGrid::TotalWidth() const {
-  int w = 0;
-  for (int width : colWidths_) w += width + 1;
-  return w;
+  ++layoutSteps_;
+  return totalWidth_;
 }
 
 int TKelvarisGrid::TotalHeight() const {
-  int h = 0;
-  for (int height : rowHeights_) h += height + 1;
-  return h;
+  ++layoutSteps_;
+  return totalHeight_;
 }
 
 // --- cells ---

@@ -77,9 +77,13 @@ class TKelvarisGrid : public Control {
   Rect CellRect(int col, int row) const;
   // The cell under a pixel; false outside the cells.
   bool CellAt(int x, int y, int& col, int& row) const;
-  // Width and height of all cells with their lines.
+  // Width and height of all cells with their lines, kept as widths and
+  // heights change: a view asks for them after every change.
   int TotalWidth() const;
   int TotalHeight() const;
+  // Columns and rows walked to find sizes and positions so far: what laying
+  // the grid out has cost.
+  std::uint64_t LayoutSteps() const { return layoutSteps_; }
 
   // --- cells (the program's own changes; they raise no events) ---
   const std::string& Cell(int col, int row) const;
@@ -151,7 +155,11 @@ class TKelvarisGrid : public Control {
   void FocusLost();
 
   // --- drawing ---
+  // Draws the cells that meet `area` (in the grid's pixels; all of the
+  // canvas by default), and the button-face colour past the last column
+  // and row.
   void Paint(Canvas& canvas);
+  void Paint(Canvas& canvas, const Rect& area);
   void DrawCell(Canvas& canvas, int col, int row, const Rect& rect);
   // Asks the view to repaint.
   void Invalidate() { Notify(); }
@@ -209,6 +217,9 @@ class TKelvarisGrid : public Control {
   int defaultRowHeight_ = 21;
   std::vector<int> colWidths_;
   std::vector<int> rowHeights_;
+  int totalWidth_ = 0;   // the widths of colWidths_ with a line each
+  int totalHeight_ = 0;  // the same for rowHeights_
+  mutable std::uint64_t layoutSteps_ = 0;
   std::vector<CellData> cells_;
   int anchorCol_ = -1;
   int anchorRow_ = 0;

@@ -217,6 +217,68 @@ TEST(MethodFileReadTest, GridTokensAndHostileCounts) {
   EXPECT_EQ(b.form().ReferenceCombo.ItemIndex(), 0);
 }
 
+// The work the tables do while a method loads: every change a grid reports,
+// and every cell of a grid each time its size changes (a resize moves them
+// all).
+struct TableWork {
+  long long steps = 0;
+  std::vector<std::pair<int, int>> sizes;
+  explicit TableWork(TMainForm& f) {
+    for (TKelvarisGrid* g : {&f.SampleGrid, &f.InjAnalyteGrid, &f.CompoundGrid, &f.KmGrid}) {
+      const std::size_t k = sizes.size();
+      sizes.emplace_back(g->RowCount(), g->ColCount());
+      g->Observe([this, g, k](Control&) {
+        ++steps;
+        const std::pair<int, int> size{g->RowCount(), g->ColCount()};
+        if (size != sizes[k]) steps += static_cast<long long>(size.first) * size.second;
+        sizes[k] = size;
+      });
+    }
+  }
+};
+
+// Counts in a method cost what its text holds, however large they are and
+// however often a line repeats: a 54-byte method once made a million table
+// cells, a few kilobytes of "Rows:" lines took minutes, 10 MB of graph
+// blocks took 800 MB, and 1000 "Data file:" lines asked 1000 questions.
+TEST(MethodFileReadTest, CountsCostWhatTheTextHolds) {
+  test::TempDir dir;
+  auto repeat = [](const std::string& piece, int n) {
+    std::string s;
+    for (int k = 0; k < n; ++k) s += piece;
+    return s;
+  };
+  struct Case {
+    std::string body;
+    const char* why;
+    std::function<void(Session&)> check;
+  } cases[] = {
+      {"Cols: 255\nRows: 4095\n", "a table of a million cells in 54 bytes", [](Session& b) {
+         EXPECT_LE(static_cast<long long>(b.form().SampleGrid.RowCount()) * b.form().SampleGrid.ColCount(), 1 << 16);
+       }},
+      {repeat("Rows: 4095\nRows: 4094\nCols: 15\nCols: 14\n", 100), "sizes asked again and again", nullptr},
+      {"ResultProps: 100001\n" + repeat("sc: 1\nen:\n", 100000) + "cf: 3\nen:\n", "one graph's record repeated",
+       [](Session& b) {
+         ASSERT_EQ(b.form().ResultGraphProps.size(), 2u);
+         EXPECT_TRUE(b.form().ResultGraphProps[0]->ShowCurve) << "a graph keeps its last record";
+         EXPECT_EQ(b.form().ResultGraphProps[1]->CompFcNum, 3);
+       }},
+      {repeat("Data file: " + dir.Path() + "/missing.txt\n", 1000), "a data file named a thousand times",
+       [](Session& b) {
+         EXPECT_EQ(b.ws.Messages().size(), 1u) << "one question";
+         EXPECT_FALSE(b.e().DataLoaded);
+       }},
+  };
+  for (const Case& c : cases) {
+    Session b;
+    const TableWork work(b.form());
+    const std::string text = "Kelvaris 2.00 Method File\nstamp\n\n" + c.body;
+    ASSERT_TRUE(b.Load(dir.Write("counts.kvx", text))) << c.why;
+    EXPECT_LE(work.steps, 300000 + 8 * static_cast<long long>(text.size())) << c.why;
+    if (c.check) c.check(b);
+  }
+}
+
 // Solvent standards with one rejected, a hidden injection and the display
 // settings: the binary round trip gives the same file and the same curves.
 TEST(MethodFileRoundTrip, SolventStandardsHiddenInjectionsAndDisplaySettings) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <random>
 
 namespace kelvaris::test {
@@ -11,6 +13,8 @@ namespace {
 // Characters that steer the text readers: separators, line ends, signs,
 // markers and the letters that start keys and tags.
 constexpr char kInteresting[] = "\t\n\r :=<>_-+.,eE0123456789TtCFVLcfS\x1a\xff";
+
+}  // namespace
 
 std::string Mutate(const std::string& text, std::mt19937& rng) {
   std::string s = text;
@@ -32,8 +36,6 @@ std::string Mutate(const std::string& text, std::mt19937& rng) {
   return s;
 }
 
-}  // namespace
-
 void ExpectConsistent(const RawRun& run, const std::string& what) {
   const TCurveSet& set = run.curves;
   if (!set.Exists()) return;
@@ -50,14 +52,19 @@ void ExpectConsistent(const RawRun& run, const std::string& what) {
 
 void FuzzReader(DataReader reader, const std::string& fixture, const FuzzOptions& options) {
   auto feed = [&](const std::string& text, const std::string& what) {
+    // The loader hands a reader a buffer of exactly the file's size; a
+    // std::string would hide a read of the byte after it (its terminator).
+    const std::unique_ptr<char[]> exact(new char[text.size()]);
+    std::memcpy(exact.get(), text.data(), text.size());
     RawRun run;
     ReadMessage message;
-    if (!reader(text, options.reader, run, message, nullptr)) return;
+    if (!reader(std::string_view(exact.get(), text.size()), options.reader, run, message, nullptr)) return;
     ExpectConsistent(run, what);
-    // Whatever the file says, it cannot make the reader take more than its
-    // size allows.
+    // Whatever the file says, it cannot make the reader take more room
+    // than the points its bytes can hold.
     const long long cost = static_cast<long long>(run.curves.CurveCount) * (run.curves.Capacity + kPointsPerCurve);
-    EXPECT_LE(cost, kRawPointsPerFileByte * static_cast<long long>(text.size())) << what;
+    const auto textBytes = static_cast<std::size_t>(options.textPerByte) * text.size();
+    EXPECT_LE(cost, RawRoomFor(PointsTextCanHold(textBytes))) << what;
   };
   // Every prefix of a small file; evenly spread prefixes of a larger one.
   const std::size_t step = fixture.size() <= 2000 ? 1 : fixture.size() / 2000;

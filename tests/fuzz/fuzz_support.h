@@ -5,6 +5,7 @@
 // sanitizer build watches that) and must deliver a consistent curve set.
 #pragma once
 
+#include <random>
 #include <string>
 
 #include "import/data_readers.h"
@@ -15,7 +16,14 @@ struct FuzzOptions {
   int mutations = 1500;  // mutated copies besides the truncations
   unsigned seed = 1;
   ReaderOptions reader;
+  // Text bytes a file byte may stand for (a zip member inflates).
+  long long textPerByte = 1;
 };
+
+// A copy of `text` with one to four bytes flipped, dropped, repeated or
+// replaced by steering characters, pieces repeated, the end cut, or long
+// runs of one steering character inserted.
+std::string Mutate(const std::string& text, std::mt19937& rng);
 
 // Runs the reader over the truncated and mutated copies of `fixture` and
 // checks each accepted result with ExpectConsistent.

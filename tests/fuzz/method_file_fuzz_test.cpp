@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 #include "app/application.h"
 #include "fuzz_support.h"
+#include "graph/graph_props.h"
 #include "methodfile/method_data.h"
 #include "methodfile/method_text.h"
 #include "platform/headless_window_system.h"
@@ -68,6 +70,43 @@ TEST(FuzzReaders, MethodFileText) {
     const TCurveSet& raw = f.Experiment.Stage(stRaw);
     ASSERT_EQ(static_cast<int>(f.Experiment.CurveInfo.size()), raw.CurveCount) << "copy " << k;
     for (int c = 0; c < raw.CurveCount; ++c) ASSERT_LE(raw.PointCount[c], raw.Capacity) << "copy " << k;
+  }
+}
+
+// Methods whose counts are pieces repeated, cut and garbled: the sample
+// tables their Rows and Cols lines make stay within 64K cells and two
+// bytes of text a cell, and a graph repeated in the result records is kept
+// once, however often its block comes.
+TEST(FuzzReaders, MethodCounts) {
+  test::TempDir dir;
+  HeadlessWindowSystem ws;
+  TApplication app{ws, {}, ""};
+  TMainForm& f = *app.MainForm;
+  const std::string method = std::string(kMethodHeader) +
+                             "\nstamp\n\nCols: 12\nRows: 8\nCols: 255\nRows: 4095\n"
+                             "ResultProps: 4\ngt: 1\ncf: 2\nsc: 1\nen:\n\ngt: 1\ncf: 2\nsc: 0\nen:\n\n"
+                             "cf: 3\nen:\n\ngt: 1\ncf: 2\nen:\n\nData file: " +
+                             dir.Path() + "/missing.txt\nData file: " + dir.Path() + "/missing.txt\n";
+  std::mt19937 rng(3);
+  std::size_t largest = 0;
+  for (int k = 0; k < 400; ++k) {
+    std::string copy = test::Mutate(method, rng);
+    // Most copies repeat a piece many times over, as a hostile file would.
+    if (k % 2 == 0 && !copy.empty()) {
+      const std::size_t at = rng() % copy.size();
+      const std::string piece = copy.substr(at, 1 + rng() % 60);
+      for (int n = 0; n < 200; ++n) copy.insert(at, piece);
+    }
+    largest = std::max(largest, copy.size());
+    ws.ClearMessages();
+    f.Experiment.Busy = true;
+    f.LoadDataFile(dir.Write("m.kvx", copy), false);
+    f.Experiment.Busy = false;
+    const long long cells = static_cast<long long>(f.SampleGrid.RowCount()) * f.SampleGrid.ColCount();
+    ASSERT_LE(cells, (1 << 16) + static_cast<long long>(largest) / 2) << "copy " << k;
+    std::set<std::pair<int, int>> graphs;
+    for (const auto& props : f.ResultGraphProps)
+      ASSERT_TRUE(graphs.insert({props->Type, props->CompFcNum}).second) << "copy " << k;
   }
 }
 

@@ -31,6 +31,7 @@ TEST(FuzzReaders, ZipExport) {
     ASSERT_FALSE(archive.empty());
     test::FuzzOptions options;
     options.seed = static_cast<unsigned>(method + 1);
+    options.textPerByte = static_cast<long long>(kMemberBytesPerArchiveByte);
     test::FuzzReader(&ReadArchive, archive, options);
   }
 }

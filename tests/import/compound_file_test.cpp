@@ -143,6 +143,115 @@ TEST(CompoundFile, BrokenChainsEndTheStream) {
   }
 }
 
+// The child link of a directory entry as the file holds it.
+std::uint32_t ChildField(const synth::CompoundImage& image, int entry) {
+  const auto* p = reinterpret_cast<const unsigned char*>(image.bytes.data() + image.EntryOffset(entry) + 76);
+  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+// C cycles of K curves each, every curve with its own Segment.
+synth::CompoundNode Cycles(int cycles, int curves) {
+  std::vector<synth::CompoundNode> top;
+  for (int c = 1; c <= cycles; ++c) {
+    std::vector<synth::CompoundNode> inCycle;
+    for (int k = 1; k <= curves; ++k)
+      inCycle.push_back(Storage("_Curve " + std::to_string(k),
+                                {Stream("Labels", "Fc=1\n"), Stream("Segment 1", Pattern(100, c * 100 + k))}));
+    top.push_back(Storage("_Cycle " + std::to_string(c), std::move(inCycle)));
+  }
+  return Storage("", std::move(top));
+}
+
+// A directory is a tree: an entry that several entries link to is below the
+// first that reaches it, and the others hold nothing. So every entry is
+// searched below one parent and every stream serves one curve. (Each cycle
+// walking one shared chain of curves took minutes for a few hundred
+// kilobytes; each curve copying one shared stream asked for gigabytes.)
+TEST(CompoundFile, AnEntryLinkedFromManyBelongsToTheFirst) {
+  constexpr int kCycles = 20, kCurves = 20;
+  const synth::CompoundImage good = synth::CompoundFile(Cycles(kCycles, kCurves));
+  auto cycle = [](int c) { return "_Cycle " + std::to_string(c); };
+  auto curve = [&](int c, int k) { return cycle(c) + "/_Curve " + std::to_string(k); };
+  struct Case {
+    const char* what;
+    std::function<void(synth::CompoundImage&)> share;
+    std::size_t curves;    // listed below all the cycles
+    std::size_t segments;  // found below all those curves
+  };
+  const Case cases[] = {
+      {"a tree", [](auto&) {}, kCycles * kCurves, kCycles * kCurves},
+      {"every cycle's child the first cycle's",
+       [&](auto& i) {
+         const std::uint32_t first = ChildField(i, good.Entry(cycle(1)));
+         for (int c = 2; c <= kCycles; ++c) i.Put32(i.EntryOffset(good.Entry(cycle(c))) + 76, first);
+       },
+       kCurves, kCurves},
+      {"every curve's child the first curve's",
+       [&](auto& i) {
+         const std::uint32_t first = ChildField(i, good.Entry(curve(1, 1)));
+         for (int c = 1; c <= kCycles; ++c)
+           for (int k = 1; k <= kCurves; ++k)
+             if (c > 1 || k > 1) i.Put32(i.EntryOffset(good.Entry(curve(c, k))) + 76, first);
+       },
+       kCycles * kCurves, 1},
+  };
+  for (const Case& c : cases) {
+    synth::CompoundImage image = good;
+    c.share(image);
+    const TCompoundFile file(image.bytes);
+    std::vector<CompoundEntry> cycles, curves;
+    file.ListEntries("_Cycle", cycles);
+    ASSERT_EQ(cycles.size(), static_cast<std::size_t>(kCycles)) << c.what;
+    for (const CompoundEntry& e : cycles) file.ListEntriesIn(e.index, "_Curve", curves);
+    std::size_t segments = 0;
+    for (const CompoundEntry& e : curves) segments += !file.FindStreamIn(e.index, "Segment").empty();
+    EXPECT_EQ(curves.size(), c.curves) << c.what;
+    EXPECT_EQ(segments, c.segments) << c.what;
+    // Each listing and search costs the entries below its own parent.
+    EXPECT_LE(file.EntriesVisited(), 3u * static_cast<std::size_t>(file.EntryCount())) << c.what;
+    EXPECT_LE(file.StreamBytesRead(), 100u * c.segments) << c.what;
+  }
+}
+
+// Streams whose sector chains meet: a sector belongs to the first stream
+// that reaches it, so what the streams hold together never exceeds the file.
+TEST(CompoundFile, ASectorBelongsToTheFirstStreamThatReachesIt) {
+  const std::string big = Pattern(5000, 3), big2 = Pattern(6000, 4);
+  const std::string small = Pattern(300, 5), small2 = Pattern(200, 6);
+  const synth::CompoundImage good = synth::CompoundFile(
+      Storage("", {Stream("Long", big), Stream("Wide", big2), Stream("Short", small), Stream("Tiny", small2)}));
+  auto start = [&](const char* name) { return good.starts[good.Entry(name)]; };
+  auto startAt = [&](synth::CompoundImage& i, const char* name, std::uint32_t s) {
+    i.Put32(i.EntryOffset(good.Entry(name)) + 116, s);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(synth::CompoundImage&)> breakIt;
+    std::size_t big2Bytes, small2Bytes;
+  };
+  const Case cases[] = {
+      {"separate chains", [](auto&) {}, 6000, 200},
+      {"a second stream starting where the first does", [&](auto& i) { startAt(i, "Wide", start("Long")); }, 0, 200},
+      {"a chain running into another stream", [&](auto& i) { i.SetNext(start("Wide") + 1, start("Long") + 3); },
+       1024, 200},
+      {"a second small stream starting where the first does", [&](auto& i) { startAt(i, "Tiny", start("Short")); },
+       6000, 0},
+  };
+  for (const Case& c : cases) {
+    synth::CompoundImage image = good;
+    c.breakIt(image);
+    const TCompoundFile file(image.bytes);
+    EXPECT_TRUE(file.FindStream("Long") == big) << c.what;
+    EXPECT_TRUE(file.FindStream("Short") == small) << c.what;
+    EXPECT_EQ(file.FindStream("Wide").size(), c.big2Bytes) << c.what;
+    EXPECT_TRUE(file.FindStream("Wide") == big2.substr(0, c.big2Bytes)) << c.what;
+    EXPECT_EQ(file.FindStream("Tiny").size(), c.small2Bytes) << c.what;
+    EXPECT_TRUE(file.FindStream("Tiny") == small2.substr(0, c.small2Bytes)) << c.what;
+    EXPECT_TRUE(file.FindStream("Long") == big) << c.what << ": read once, kept";
+    EXPECT_EQ(file.StreamBytesRead(), 5300 + c.big2Bytes + c.small2Bytes) << c.what;
+  }
+}
+
 TEST(CompoundFile, BrokenDirectoriesAreWalkedOnce) {
   const synth::CompoundImage good = synth::CompoundFile(Tree());
   const int cycle1 = good.Entry("_Cycle 1");

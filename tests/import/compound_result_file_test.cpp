@@ -363,6 +363,51 @@ TEST(CompoundResultFile, RecordsAreReadOnlyAsFarAsTheirBytes) {
   EXPECT_EQ(r.run.curves.PointCount[2], 0);
 }
 
+// The child link of a directory entry, pointed elsewhere.
+void SetChild(synth::CompoundImage& image, const std::string& path, const std::string& to) {
+  image.Put32(image.EntryOffset(image.Entry(path)) + 76, static_cast<std::uint32_t>(image.Entry(to)));
+}
+
+// Curves that all name one stream as theirs: it is read once and gives one
+// curve its points (each curve's copy of it once made a 400 KB file ask
+// for 12.5 GB). Curves nested in curves, or cycles in cycles, take only
+// what lies below them up to the next one.
+TEST(CompoundResultFile, AStreamNamedByManyCurvesIsOneCurvesPoints) {
+  constexpr int kCurves = 40;
+  std::vector<float> responses(2000, 1.5f);
+  std::vector<CompoundNode> loose;
+  for (int k = 1; k <= kCurves; ++k)
+    loose.push_back(Storage("_Curve " + std::to_string(k), {Stream("Segment", synth::SegmentRecord(0, 1, responses))}));
+  synth::CompoundImage image = synth::CompoundFile(Storage("", std::move(loose)));
+  for (int k = 2; k <= kCurves; ++k) SetChild(image, "_Curve " + std::to_string(k), "_Curve 1/Segment");
+  Read r = ReadBytes(image.bytes);
+  ASSERT_TRUE(r.ok) << r.message.text;
+  ASSERT_EQ(r.run.curves.CurveCount, kCurves);
+  int points = 0;
+  for (int c = 0; c < kCurves; ++c) points += r.run.curves.PointCount[c];
+  EXPECT_EQ(points, 2000);
+
+  // A curve inside a curve, and a cycle inside a cycle.
+  const std::string nested =
+      synth::CompoundFile(
+          Storage("", {Storage("_Cycle 1", {Stream("EventLog", "2\n"),
+                                            Storage("_Curve 1", {Stream("Labels", "Fc=1\n"),
+                                                                 Stream("Segment 1", synth::SegmentRecord(0, 1, {1, 2})),
+                                                                 Storage("_Curve 2", {Stream("Labels", "Fc=2\n")})}),
+                                            Storage("_Cycle 2", {Storage("_Curve 1", {Stream("Labels", "Fc=3\n"),
+                                                                                      Stream("Segment 1",
+                                                                                             synth::SegmentRecord(
+                                                                                                 0, 1, {3}))})})})}))
+          .bytes;
+  r = ReadBytes(nested);
+  ASSERT_TRUE(r.ok) << r.message.text;
+  ASSERT_EQ(r.run.curves.CurveCount, 2) << "curve 2 of cycle 1 has no segment of its own";
+  EXPECT_EQ(r.run.info[0].FlowCell, 1);
+  EXPECT_EQ(r.run.curves.PointCount[0], 2);
+  EXPECT_EQ(r.run.info[1].FlowCell, 3);
+  EXPECT_EQ(r.run.curves.PointCount[1], 1);
+}
+
 TEST(CompoundResultFile, TextsOfTheRun) {
   const std::string log = "2\nF0;85;t25\nF0;14;x\nF100;13;t24.5\nF0;28;f10\nF0;13;t99\nF200;33;pR2F1;f5\n";
   EXPECT_EQ(EventValue(log, 13), 24.5) << "the first line of the number";

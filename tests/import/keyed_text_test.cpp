@@ -269,12 +269,16 @@ TEST(KeyedRows, TheTextEndingWhereACellShouldStartFails) {
 
 // Key rows cost what they hold: many short rows over many curves read in
 // linear time (copying every curve's description per row would take
-// minutes here).
+// minutes here). The data rows give every curve its two points.
 TEST(KeyedTextReader, ManyShortKeyRowsOverManyCurves) {
   constexpr int kCurves = 100000;
   std::string text = "Vers 3.41 Data\n";
   for (int i = 0; i < kCurves / 3; ++i) text += "Conc\t5\nCycl\t3\nChan\t2\n";
-  text += "Time" + std::string(2 * kCurves - 1, '\t') + "\n0\t1\n1\t2\n";
+  text += "Time" + std::string(2 * kCurves - 1, '\t') + "\n0\t1";
+  for (int c = 1; c < kCurves; ++c) text += "\t0\t1";
+  text += "\n1\t2";
+  for (int c = 1; c < kCurves; ++c) text += "\t1\t2";
+  text += "\n";
   Read r = ReadText(text);
   ASSERT_TRUE(r.ok) << r.message.text;
   ASSERT_EQ(r.run.curves.CurveCount, kCurves);

@@ -134,6 +134,33 @@ TEST(PairRows, ExportsLoseNoPoint) {
   }
 }
 
+// A file without a final line feed ends where its buffer ends: the bytes
+// that happen to lie after it in memory (here a separator and a pair) are
+// no part of it. Each text is the file; `after` what follows it in memory.
+TEST(PairRows, TheLastRowEndsWithTheBuffer) {
+  struct Case {
+    DataFormat format;
+    std::string text;
+    std::string after;
+    std::vector<std::vector<double>> responses;
+  } cases[] = {
+      {DataFormat::HeadedPairText, "T1\tR1\tT2\tR2\n0\t1\t0\t3\n1\t2.5", "\t1\t9\n", {{1, 2.5}, {3}}},
+      {DataFormat::HeadedPairText, "T1,R1,T2,R2\n0,1,0,3\n1,2.5", ",1,9\n", {{1, 2.5}, {3}}},
+      {DataFormat::HeaderlessPairText, "0\t1\t0\t3\n1\t2.5", "\t1\t9\n", {{1, 2.5}, {3}}},
+      {DataFormat::FlowCellText, "Fc=1-1_X\tFc=1-1_Y\tFc=2-1_X\tFc=2-1_Y\n0\t1\t0\t3\n1\t2.5", "\t1\t9\n",
+       {{1, 2.5}, {3}}},
+  };
+  for (const Case& c : cases) {
+    const std::string memory = c.text + c.after;
+    Read r;
+    r.ok = ReaderFor(c.format)(std::string_view(memory).substr(0, c.text.size()), ReaderOptions{}, r.run, r.message,
+                               nullptr);
+    ASSERT_TRUE(r.ok) << c.text << ": " << r.message.text;
+    for (std::size_t k = 0; k < c.responses.size(); ++k)
+      EXPECT_EQ(Responses(r.run, static_cast<int>(k)), c.responses[k]) << c.text << " curve " << k;
+  }
+}
+
 // A text large enough to be read in two halves, with rows of every kind;
 // the expected points are written down while the text is made.
 struct Mixed {

@@ -378,8 +378,8 @@ std::vector<Shape> Shapes(int tabs) {
   };
 }
 
-// What the reader delivered fits the budget of the file's size, or the
-// reader refused the allocation.
+// What the reader delivered fits the room of the points the file can
+// hold, or the reader refused the allocation.
 void ExpectBounded(const Read& r, std::size_t fileBytes, const std::string& what) {
   if (!r.ok) {
     EXPECT_EQ(r.message.text, "Bad allocation request") << what;
@@ -388,7 +388,7 @@ void ExpectBounded(const Read& r, std::size_t fileBytes, const std::string& what
   }
   const long long curves = r.run.curves.CurveCount;
   const long long cost = curves * (r.run.curves.Capacity + kPointsPerCurve);
-  EXPECT_LE(cost, kRawPointsPerFileByte * static_cast<long long>(fileBytes)) << what;
+  EXPECT_LE(cost, RawRoomFor(PointsTextCanHold(fileBytes))) << what;
 }
 
 // Lines that hold nothing give no curve any room: thousands of curves by

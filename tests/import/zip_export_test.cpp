@@ -147,6 +147,39 @@ TEST_F(ZipExport, Refusals) {
   EXPECT_EQ(broken.message.icon, MsgIcon::Warning);
 }
 
+// What the archive may stand for is checked before anything is gathered:
+// a member that inflates past 16 times the archive (and past 4 MiB), or a
+// description of more ROIs than any instrument has, is refused. (A 62.5 KB
+// archive once gathered 1.27 GB of pairs before any check.)
+TEST_F(ZipExport, WhatAnArchiveMayStandForIsCheckedFirst) {
+  std::string manyPairs = "t;r\r\n";
+  for (int k = 0; k < 1300000; ++k) manyPairs += "0;1;";
+  auto curvesOfOnePair = [](int curves) {
+    std::string data;
+    for (int k = 0; k < curves; ++k) data += "a;b;";
+    for (int k = 0; k < curves; ++k) data += "0;1;";
+    return data;
+  };
+  struct Case {
+    std::string sprint, data;
+    int curves;  // 0: refused
+    const char* why;
+  } cases[] = {
+      {Sprint(false, 1, {"1"}, 2000000), manyPairs.substr(0, 4 << 20), 1, "4 MiB of text: any archive may hold it"},
+      {Sprint(false, 1, {"1"}, 2000000), manyPairs, 0, "5 MB of text in a few kilobytes"},
+      {Sprint(true, 9999, {"1"}, 1), curvesOfOnePair(9999), 9999, "9999 ROIs"},
+      {Sprint(true, 10000, {"1"}, 1), curvesOfOnePair(10000), 0, "10000 ROIs"},
+  };
+  for (const Case& c : cases) {
+    const std::string zip = Archive({{"Sprint.XML", c.sprint}, {"data.txt", c.data}});
+    ASSERT_LT(zip.size(), 200000u) << c.why;
+    Read r = ReadArchive(zip);
+    EXPECT_EQ(r.ok, c.curves > 0) << c.why << ": " << r.message.text;
+    EXPECT_EQ(r.run.curves.CurveCount, c.curves) << c.why;
+    if (c.curves == 0) EXPECT_EQ(r.message.text, "Bad allocation request") << c.why;
+  }
+}
+
 TEST(ZipExportNumbers, GeneralFormat) {
   ScopedDecimalSeparator comma(',');
   struct Case {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "methodfile/method_data.h"
+#include "import/raw_run.h"
 #include "methodfile/method_text.h"
 
 namespace kelvaris {
@@ -65,6 +66,7 @@ TEST(MethodDataTest, CountsTheBytesCannotHoldAreRefused) {
       {patched(8, 4), "more points than the capacity"},
       {patched(8, -1), "a negative point count"},
       {patched(12, 0x7fffffff), "a flow cell no instrument has"},
+      {patched(16, kMaxInjection + 1), "an injection past the sample table's last cell"},
       {good.substr(0, good.size() - 3), "the last curve cut short"},
   };
   for (const auto& k : cases) {
@@ -73,6 +75,26 @@ TEST(MethodDataTest, CountsTheBytesCannotHoldAreRefused) {
     EXPECT_FALSE(ReadBinaryData(k.bytes, run, message, {})) << k.reason;
     EXPECT_EQ(message.text, kPoorlyFormattedText) << k.reason;
     EXPECT_EQ(message.caption, "Load Error") << k.reason;
+  }
+}
+
+// The capacity a file states costs nothing: the curves get the room of
+// the longest one they hold (a 1 MB method once asked for gigabytes for a
+// curve of two points).
+TEST(MethodDataTest, CurvesAreSizedByThePointsTheyHold) {
+  std::vector<TCurveInfo> info;
+  const TCurveSet set = TwoCurves(info);
+  const std::string good = BinaryFile(set, info);
+  const std::size_t head = good.find('\x1a') + 1;
+  for (const std::int32_t stated : {3, 60000, 0x7fffffff}) {
+    std::string bytes = good;
+    std::memcpy(&bytes[head + 4], &stated, 4);
+    RawRun run;
+    ReadMessage message;
+    ASSERT_TRUE(ReadBinaryData(bytes, run, message, {})) << stated << ": " << message.text;
+    EXPECT_EQ(run.curves.Capacity, 3) << stated;
+    EXPECT_EQ(run.curves.Time.size(), 6u) << stated;
+    EXPECT_EQ(run.curves.ResponseOf(0)[2], -7.25) << stated;
   }
 }
 

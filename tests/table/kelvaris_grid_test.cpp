@@ -511,6 +511,30 @@ TEST_F(GridTest, PixelsMapToCellsWithTheGridLineAfterEach) {
   EXPECT_FALSE(grid.CellAt(-1, 5, c, r));
 }
 
+// The totals a view asks for after every change follow every way widths
+// and heights change, and cost one step however large the grid.
+TEST_F(GridTest, TotalsFollowEveryChangeAtOneStepEach) {
+  auto expectTotals = [&](const char* after) {
+    const Rect last = grid.CellRect(grid.ColCount() - 1, grid.RowCount() - 1);
+    EXPECT_EQ(grid.TotalWidth(), last.right + 1) << after;
+    EXPECT_EQ(grid.TotalHeight(), last.bottom + 1) << after;
+  };
+  grid.SetColWidth(2, 90);
+  grid.SetRowHeight(3, 5);
+  expectTotals("a column and a row changed");
+  grid.SetColCount(40000);
+  grid.SetRowCount(9);
+  expectTotals("a resize");
+  grid.SetDefaultRowHeight(30);
+  grid.SetColWidth(39999, 7);
+  expectTotals("defaults and the last column");
+  const std::uint64_t before = grid.LayoutSteps();
+  long long sum = 0;
+  for (int k = 0; k < 1000; ++k) sum += grid.TotalWidth() + grid.TotalHeight();
+  EXPECT_EQ(grid.LayoutSteps() - before, 2000u);
+  EXPECT_EQ(sum, 1000LL * (grid.TotalWidth() + grid.TotalHeight()));
+}
+
 // --- drawing ---
 
 struct Drawn {
@@ -529,6 +553,40 @@ Drawn DrawOne(TKelvarisGrid& g, int col, int row) {
   d.texts = canvas.CallsOf(DrawOp::TextOut);
   d.bitmaps = canvas.CallsOf(DrawOp::DrawBitmap);
   return d;
+}
+
+// A grid of many cells draws only those in sight, where they belong: a
+// sample table of a million cells once took minutes on every paint.
+TEST_F(GridTest, PaintingDrawsOnlyTheCellsInSight) {
+  grid.SetColCount(300);
+  grid.SetRowCount(300);
+  grid.SetColWidth(150, 60);
+  for (int r = 0; r < 300; ++r)
+    for (int c = 0; c < 300; ++c) grid.SetCell(c, r, std::to_string(c) + "," + std::to_string(r));
+  struct Case {
+    Rect area;
+    int firstCol, firstRow, cols, rows;  // the cells that meet the area
+  } cases[] = {
+      {{0, 0, 200, 100}, 0, 0, 5, 5},
+      {{grid.CellRect(150, 40).left + 5, grid.CellRect(150, 40).top, grid.CellRect(152, 40).left + 1,
+        grid.CellRect(150, 42).top},
+       150, 40, 3, 2},
+  };
+  for (const Case& c : cases) {
+    RecordingCanvas canvas(grid.TotalWidth(), grid.TotalHeight());
+    const std::uint64_t before = grid.LayoutSteps();
+    grid.Paint(canvas, c.area);
+    const std::vector<DrawCall> cells = canvas.CallsOf(DrawOp::Rectangle);
+    ASSERT_EQ(cells.size(), static_cast<std::size_t>(c.cols * c.rows)) << c.firstCol;
+    EXPECT_LE(grid.LayoutSteps() - before, 2u * 300 + 2 + cells.size()) << c.firstCol;
+    for (int k = 0; k < c.cols * c.rows; ++k) {
+      const Rect want = grid.CellRect(c.firstCol + k % c.cols, c.firstRow + k / c.cols);
+      EXPECT_EQ(cells[k].rect.left, want.left) << k;
+      EXPECT_EQ(cells[k].rect.top, want.top) << k;
+      EXPECT_EQ(cells[k].rect.right, want.right) << k;
+    }
+    EXPECT_EQ(canvas.Texts().front(), std::to_string(c.firstCol) + "," + std::to_string(c.firstRow));
+  }
 }
 
 TEST_F(GridTest, CellsAreFilledAndLetteredByTheirFlags) {
