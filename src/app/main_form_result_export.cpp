@@ -1,10 +1,10 @@
 // The data of the result graphs as text: the "Save data" files in the
 // layout of each graph's kind, and "Copy data" to the clipboard.
 #include <algorithm>
-#include <fstream>
 #include <functional>
 
 #include "analysis/affinity_texts.h"
+#include "app/file_writing.h"
 #include "app/main_form.h"
 #include "app/save_plot_dialog.h"
 #include "import/file_bytes.h"
@@ -248,13 +248,9 @@ void TMainForm::SaveResultGraph(int graph) {
     SensorgramFilterIndex = chosen.filterIndex == 2 ? 2 : 1;
     layout = SensorgramFilterIndex;
   }
-  std::ofstream file(chosen.path, std::ios::binary | std::ios::trunc);
-  if (!file) {
-    ws_.MessageBox("Failed to open file", "Save Error", MsgButtons::Ok, MsgIcon::None);
-    return;
-  }
-  const std::string text = ResultGraphText(graph, layout);
-  file.write(text.data(), static_cast<std::streamsize>(text.size()));
+  WriteFailure failure;
+  if (!WriteWholeFile(chosen.path, ResultGraphText(graph, layout), failure))
+    ws_.MessageBox(WriteFailureText(chosen.path, failure), "Save Error", MsgButtons::Ok, MsgIcon::None);
 }
 
 void TMainForm::SaveDataButtonClick() {

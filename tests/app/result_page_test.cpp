@@ -177,7 +177,7 @@ TEST_F(ResultSmallRun, SaveDataWritesTheChosenLayoutAndReportsAFileItCannotCreat
   ws.QueueSaveResult(chosen);
   form().SaveDataButton.Click();
   ASSERT_FALSE(ws.Messages().empty());
-  EXPECT_EQ(ws.Messages().back().text, "Failed to open file");
+  EXPECT_EQ(ws.Messages().back().text, "Failed to open file\n" + chosen.path + "\nIts folder does not exist.");
   EXPECT_EQ(ws.Messages().back().caption, "Save Error");
 }
 
