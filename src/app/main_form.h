@@ -834,9 +834,10 @@ class TMainForm : public ExperimentListener {
   bool MayReplaceAnalysis(const std::string& path);
   // The folder of a file the user loaded is where the next dialogs open.
   void FollowLoadedFolder(const std::string& path);
-  // The analysis a method file would hold, without its time stamp, as last
-  // loaded or saved.
-  std::string savedAnalysis_;
+  // A digest of the analysis as a method file with its curves would hold
+  // it (without its time stamp), as last loaded or saved.
+  std::size_t savedAnalysis_ = 0;
+  std::size_t AnalysisDigest();
 
   friend class MethodWriter;
   friend class MethodReader;

@@ -1,6 +1,7 @@
 // Save Method and the loading of a method file: the save dialog with its
 // two options, the Load command's two passes (the embedded curves, then
 // every setting), and the search for a data file that has moved.
+#include <functional>
 #include <new>
 #include <stdexcept>
 
@@ -86,17 +87,25 @@ std::string CutShortReason(std::string_view text, const MethodLayout& layout) {
 constexpr const char* kNothingChanged = "The analysis was left as it was.";
 
 // The method text without its time stamp (the second line).
-std::string WithoutTimeStamp(const std::string& text) {
+void EraseTimeStamp(std::string& text) {
   const std::size_t first = text.find('\n');
   const std::size_t second = first == std::string::npos ? first : text.find('\n', first + 1);
-  return second == std::string::npos ? text : text.substr(0, first + 1) + text.substr(second + 1);
+  if (second != std::string::npos) text.erase(first + 1, second - first);
 }
 
 }  // namespace
 
-bool TMainForm::HasUnsavedChanges() { return WithoutTimeStamp(MethodText(false, false)) != savedAnalysis_; }
+// The curves count too: hidden curves and points, and changed values, are
+// kept only with them.
+std::size_t TMainForm::AnalysisDigest() {
+  std::string text = MethodText(true, false);
+  EraseTimeStamp(text);
+  return std::hash<std::string>{}(text);
+}
 
-void TMainForm::NoteAnalysisSaved() { savedAnalysis_ = WithoutTimeStamp(MethodText(false, false)); }
+bool TMainForm::HasUnsavedChanges() { return AnalysisDigest() != savedAnalysis_; }
+
+void TMainForm::NoteAnalysisSaved() { savedAnalysis_ = AnalysisDigest(); }
 
 void TMainForm::SaveMethodButtonClick() {
   const std::string currentFolder = ws_.CurrentFolder();

@@ -298,6 +298,25 @@ TEST_F(LoadTest, ReplacingAnAnalysisWithUnsavedChangesAsksFirst) {
   EXPECT_EQ(e().Stage(stRaw).CurveCount, 4);
 }
 
+// Every change a method keeps counts, the curves' own too: a switch, a
+// hidden curve, a changed value.
+TEST_F(LoadTest, EveryChangeAMethodKeepsIsUnsaved) {
+  const std::string run = dir.Write("run.txt", kTwoCurves);
+  const std::function<void()> changes[] = {
+      [&] { form().ZeroCheck.UserClick(); },
+      [&] { e().Stage(stRaw).CurveFlags[1] |= cfHiddenInjection; },
+      [&] { e().Stage(stRaw).ResponseOf(1)[2] += 0.5; },
+  };
+  for (std::size_t i = 0; i < std::size(changes); ++i) {
+    ASSERT_TRUE(form().LoadDataFile(run, true));
+    form().ReplayLoadedAnalysis();
+    form().NoteAnalysisSaved();
+    ASSERT_FALSE(form().HasUnsavedChanges()) << i;
+    changes[i]();
+    EXPECT_TRUE(form().HasUnsavedChanges()) << i;
+  }
+}
+
 // Looking at every page of an analysed method is no change.
 TEST_F(LoadTest, LookingAtThePagesOfALoadedMethodChangesNothing) {
   const std::string method = std::string(KELVARIS_SOURCE_DIR) + "/examples/demo_method.kvx";
