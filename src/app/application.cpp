@@ -11,8 +11,9 @@ std::unique_ptr<T> Create(std::vector<std::string>& order, const char* name, Arg
 }
 }  // namespace
 
-TApplication::TApplication(WindowSystem& ws, std::vector<std::string> arguments, std::string settingsPath) {
-  TitleForm = Create<TTitleForm>(order_, "TitleForm", ws, std::move(settingsPath));
+TApplication::TApplication(WindowSystem& ws, std::vector<std::string> arguments, std::string settingsPath,
+                           const std::string& formerSettingsPath) {
+  TitleForm = Create<TTitleForm>(order_, "TitleForm", ws, std::move(settingsPath), formerSettingsPath);
   // The progress window exists before the main window so that a load started
   // at its first paint can report; it still counts sixth in the order.
   ProgForm = std::make_unique<TProgForm>();

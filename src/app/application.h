@@ -29,7 +29,10 @@ constexpr const char* kApplicationTitle = "Kelvaris2";
 class TApplication {
  public:
   // `settingsPath` empty: the recent lists are neither read nor written.
-  TApplication(WindowSystem& ws, std::vector<std::string> arguments, std::string settingsPath);
+  // The former settings file is read only while the settings file holds no
+  // recent entries.
+  TApplication(WindowSystem& ws, std::vector<std::string> arguments, std::string settingsPath,
+               const std::string& formerSettingsPath = {});
   ~TApplication();
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;

@@ -66,6 +66,7 @@ TMainForm::TMainForm(WindowSystem& ws, TTitleForm& titleForm, TProgForm& progres
   Form.SetHeight(static_cast<int>(534 * LayoutScale));
   Form.SetWidth(static_cast<int>(800 * LayoutScale));
   OpenFolder = titleForm.InitialFolder;
+  DataFolder = titleForm.InitialFolder;
   EditTimer = ws.CreateTimer();
   EditTimer->SetInterval(1000);
   EditTimer->OnTimer = [this] { EditTimerTimer(); };
@@ -75,6 +76,7 @@ TMainForm::TMainForm(WindowSystem& ws, TTitleForm& titleForm, TProgForm& progres
   ResetExperiment();
   Pages.SetActivePageIndex(pgScheme);
   Form.SetCaption(BaseTitle);
+  NoteAnalysisSaved();  // the empty analysis has nothing to lose
 }
 
 TMainForm::~TMainForm() { Experiment.SetListener(nullptr); }

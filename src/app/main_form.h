@@ -69,6 +69,7 @@ class THideDialog;
 class TChopDialog;
 struct HideListItem;
 struct RawRun;
+struct ReadMessage;
 enum class FlowCellNaming;
 // Names the ligand list's entries as a reader or method asks, covering
 // flow cells 1..n.
@@ -380,8 +381,10 @@ class TMainForm : public ExperimentListener {
   std::string MethodText(bool saveData, bool dataAsText);
   // False after "Method file open failure" when the file cannot be written.
   bool WriteMethodFile(const std::string& path, bool saveData, bool dataAsText);
-  // Restores a method into the reset analysis: its embedded curves (first
-  // pass) or the data file it names, then every setting.
+  // Restores a method: its embedded curves (first pass) or the data file
+  // it names, then every setting. A method that cannot be read whole (cut
+  // short, its curves unreadable) is refused with a message and leaves the
+  // loaded analysis as it was; only a readable one resets it.
   bool ReadMethodFile(const std::string& path);
   // The Result page's graph switches in the order of their letters
   // L, A, T, C, D, M, R, and the graph records a method brought for it.
@@ -483,6 +486,11 @@ class TMainForm : public ExperimentListener {
   // After a load: the chain from the raw curves and the Data page, when
   // data came in.
   void ReplayLoadedAnalysis();
+  // The analysis differs from the one last loaded or saved in what a method
+  // file would hold.
+  bool HasUnsavedChanges();
+  // The analysis as it stands counts as saved (after a load or a save).
+  void NoteAnalysisSaved();
   void FileListMenuPopup();
   void FileListClick(int index);
   void FormPaint();
@@ -841,12 +849,26 @@ class TMainForm : public ExperimentListener {
   EditBox* StartBoxOf(int stage);
   EditBox* StopBoxOf(int stage);
   OpenDialogRequest LoadDialogRequest();
-  void LoadChosenFiles(const OpenDialogResult& result);
+  // True when at least one of the files was loaded.
+  bool LoadChosenFiles(const OpenDialogResult& result);
+  // Before a load that would replace the analysis: true when nothing
+  // unsaved would be lost or the user agrees to lose it.
+  bool MayReplaceAnalysis(const std::string& path);
+  // The folder of a file the user loaded is where the next dialogs open.
+  void FollowLoadedFolder(const std::string& path);
+  // A digest of the analysis as a method file with its curves would hold
+  // it (without its time stamp), as last loaded or saved.
+  std::size_t savedAnalysis_ = 0;
+  std::size_t AnalysisDigest();
 
   friend class MethodWriter;
   friend class MethodReader;
   // Loads the data file a method names, asking where it went when it moved.
   bool LoadMethodDataFile(const std::string& path);
+  // The curves a method file carries, as text from `dataStart` of its text
+  // part or in binary after it, read into `run`.
+  bool ReadEmbeddedCurves(const std::string& path, const std::string& textPart, bool asText, std::size_t dataStart,
+                          RawRun& run, ReadMessage& message);
 
   WindowSystem& ws_;
   TTitleForm& titleForm_;

@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include "app/busy_scope.h"
+#include "app/file_paths.h"
+#include "app/file_texts.h"
 #include "app/main_form.h"
 #include "analysis/affinity_entries.h"
 #include "import/data_readers.h"
@@ -120,16 +122,44 @@ void TMainForm::LoadButtonClick() {
     return;
   }
   OpenFilterIndex = chosen.filterIndex;
-  OpenFolder = chosen.path;
+  // The dialog opens next in the folder of what was chosen (several files
+  // come as their folder and names).
+  OpenFolder = chosen.names.empty() ? FolderOf(chosen.path) : chosen.path;
+  const std::string first = chosen.names.empty() ? chosen.path : JoinPath(chosen.path, chosen.names.front());
+  if (!MayReplaceAnalysis(first)) {
+    ws_.SetCurrentFolder(currentFolder);
+    Merge = false;
+    return;
+  }
   Experiment.Busy = true;
   ws_.SetCursor(crHourGlass);
+  const int instrumentKind = Experiment.InstrumentKind;
   Experiment.InstrumentKind = 0;
-  LoadChosenFiles(chosen);
+  const bool loaded = LoadChosenFiles(chosen);
   ws_.SetCursor(crDefault);
   ws_.SetCurrentFolder(currentFolder);
-  ReplayLoadedAnalysis();
+  // Nothing loaded: the analysis stays exactly as it was, not even replayed.
+  if (loaded) {
+    FollowLoadedFolder(first);
+    ReplayLoadedAnalysis();
+    NoteAnalysisSaved();
+  } else {
+    Experiment.InstrumentKind = instrumentKind;
+  }
   Experiment.Busy = false;
 }
+
+bool TMainForm::MayReplaceAnalysis(const std::string& path) {
+  // A merge without "Clear method" keeps the analysis and adds curves to it;
+  // a method always replaces it.
+  const bool method = ReadFileHead(path, 8).bytes == "Kelvaris";
+  if ((Merge && !ClearMethod && Experiment.DataLoaded && !method) || !HasUnsavedChanges()) return true;
+  return ws_.MessageBox("The analysis has changes that have not been saved.\nDo you want to load " + FileNameOf(path) +
+                            " and lose them?",
+                        "Load", MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
+}
+
+void TMainForm::FollowLoadedFolder(const std::string& path) { OpenFolder = DataFolder = FolderOf(AbsolutePath(path)); }
 
 void TMainForm::ReplayLoadedAnalysis() {
   if (!Experiment.DataLoaded) return;
@@ -138,25 +168,29 @@ void TMainForm::ReplayLoadedAnalysis() {
 }
 
 void TMainForm::LoadOneFile(const std::string& path) {
+  if (!MayReplaceAnalysis(path)) return;
   Experiment.Busy = true;
   ws_.SetCursor(crHourGlass);
-  LoadDataFile(path, true);
+  const bool loaded = LoadDataFile(path, true);
   ws_.SetCursor(crDefault);
-  ReplayLoadedAnalysis();
+  if (loaded) {
+    FollowLoadedFolder(path);
+    ReplayLoadedAnalysis();
+    NoteAnalysisSaved();
+  }
   Experiment.Busy = false;
 }
 
-void TMainForm::LoadChosenFiles(const OpenDialogResult& chosen) {
-  if (chosen.names.empty()) {
-    LoadDataFile(chosen.path, true);
-    return;
-  }
+bool TMainForm::LoadChosenFiles(const OpenDialogResult& chosen) {
+  if (chosen.names.empty()) return LoadDataFile(chosen.path, true);
   const bool chosenMerge = Merge;
+  bool loaded = false;
   for (std::size_t i = 0; i < chosen.names.size(); ++i) {
     if (i > 0) Merge = true;  // every later file joins the first
-    LoadDataFile(JoinPath(chosen.path, chosen.names[i]), true);
+    loaded = LoadDataFile(JoinPath(chosen.path, chosen.names[i]), true) || loaded;
   }
   Merge = chosenMerge;
+  return loaded;
 }
 
 void TMainForm::FileListMenuPopup() {
@@ -192,34 +226,39 @@ void TMainForm::FormPaint() {
   if (!arguments_.empty()) LoadOneFile(arguments_.front());
 }
 
-bool TMainForm::LoadDataFile(const std::string& path, bool showMessages) {
-  auto show = [&](const std::string& text, const std::string& caption, MsgIcon icon) {
-    if (showMessages) ws_.MessageBox(text, caption, MsgButtons::Ok, icon);
-  };
-  auto fail = [&](const ReadMessage& message) {
-    if (!message.text.empty()) show(message.text, message.caption, message.icon);
+bool TMainForm::LoadDataFile(const std::string& typed, bool showMessages) {
+  // The file is kept by its absolute path: the recent lists and a saved
+  // method open it again from any folder.
+  const std::string path = AbsolutePath(typed);
+  // Every message names the file, the reason on a line after it.
+  auto fail = [&](const ReadMessage& message, const std::string& reason = {}) {
+    if (showMessages && !message.text.empty())
+      ws_.MessageBox(FileMessage(message.text, path, reason), message.caption, MsgButtons::Ok, message.icon);
     progress_.Hide();
     Merge = false;
     return false;
   };
-  auto openFailure = [](const auto& file) {
-    return ReadMessage{file.error.empty() ? "Unable to open file" : "Unable to open file possibly because\n" + file.error,
-                       "File Read Error", MsgIcon::Warning};
+  auto openFailure = [&](const auto& file) {
+    return fail({"Unable to open file", "File Read Error", MsgIcon::Warning}, ReasonOfSystemText(file.error, false));
   };
   const ReadMessage badAllocation{"Bad allocation request", "New Sens", MsgIcon::Warning};
 
   // The format is known from the first bytes, before the whole file is read.
   const FileBytes head = ReadFileHead(path, 20);
-  if (!head.opened) return fail(openFailure(head));
-  if (head.bytes.size() < 20) return fail({"Unable to read file", "File Read Error", MsgIcon::Warning});
-  titleForm_.AddRecent(path);
+  if (!head.opened) return openFailure(head);
+  if (head.bytes.size() < 20)
+    return fail({"Unable to read file", "File Read Error", MsgIcon::Warning},
+                head.bytes.empty() ? "The file is empty." : "It is too short for any kind of file Kelvaris reads.");
   progress_.Show(0);
   ws_.ProcessMessages();
 
   const RecognisedFormat format = RecogniseFormat(head.bytes);
   if (format.format == DataFormat::MethodFile) {
     const bool read = ReadMethodFile(path);
-    if (read) SamplesFromDataFile = false;  // the method's table, over any data it loaded
+    if (read) {
+      SamplesFromDataFile = false;  // the method's table, over any data it loaded
+      titleForm_.AddRecent(path);
+    }
     progress_.Hide();
     Merge = false;
     return read;
@@ -236,8 +275,8 @@ bool TMainForm::LoadDataFile(const std::string& path, bool showMessages) {
   RawRun run;
   try {
     const FileContent file = ReadFileContent(path);
-    if (!file.opened) return fail(openFailure(file));
-    if (file.tooLarge) return fail(badAllocation);
+    if (!file.opened) return openFailure(file);
+    if (file.tooLarge) return fail(badAllocation, "The file is larger than this computer's memory.");
     run.carriesConcentrations = format.carriesConcentrations;
     ReadMessage message;
     ReaderOptions options{format.columnMask, path, Experiment.InstrumentKind};
@@ -292,6 +331,8 @@ bool TMainForm::LoadDataFile(const std::string& path, bool showMessages) {
   SamplesFromDataFile = ownSamples;
   if (ClearMethod || ownSamples) ApplySampleLayout(run, merging);
 
+  // Only a file that was read enters the recent lists.
+  titleForm_.AddRecent(path);
   Experiment.DataLoaded = true;
   DataFilePath = path;
   SetCaptionForFile(path);

@@ -1,7 +1,7 @@
 // Save Method and the loading of a method file: the save dialog with its
 // two options, the Load command's two passes (the embedded curves, then
 // every setting), and the search for a data file that has moved.
-#include <fstream>
+#include <functional>
 #include <new>
 #include <stdexcept>
 
@@ -9,6 +9,8 @@
 #include "analysis/kinetic_flow_cell_fit.h"
 #include "analysis/kinetic_residuals.h"
 #include "app/busy_scope.h"
+#include "app/file_paths.h"
+#include "app/file_texts.h"
 #include "app/main_form.h"
 #include "import/file_bytes.h"
 #include "import/flow_cell_labelled_text.h"
@@ -27,6 +29,7 @@ enum SaveOption { optSaveAssociatedData = 0, optDataAsText = 1 };
 
 constexpr const char* kOpenFailureText = "Method file open failure";
 constexpr const char* kOpenFailureCaption = "File Load Error";
+constexpr const char* kContentErrorCaption = "Load Error";
 
 // A method that names itself (or another method naming it back) as its
 // data file must not load forever.
@@ -37,26 +40,71 @@ struct DepthGuard {
   ~DepthGuard() { --g_methodDepth; }
 };
 
-// The line after which the embedded curves start, and its kind.
+// The kind of curves a method carries, where they start, and whether its
+// settings say it was saved with them.
 enum class Embedded { None, Text, Binary };
 
-Embedded FindEmbeddedData(std::string_view text, std::size_t& dataStart) {
+struct MethodLayout {
+  Embedded data = Embedded::None;
+  std::size_t dataStart = 0;  // the line after "Input data:"
+  bool savedWithData = false;  // a "Source:" line
+};
+
+MethodLayout FindEmbeddedData(std::string_view text) {
+  MethodLayout layout;
   TextCursor in(text);
   in.ReadLine();
   in.ReadLine();
   while (!in.AtEnd()) {
     const std::string_view line = in.ReadLine();
     if (line.find(':') == std::string_view::npos) continue;
+    if (line.substr(0, 4) == "Sour") layout.savedWithData = true;
     if (line.substr(0, 10) == "Input data") {
-      dataStart = in.Position();
-      return Embedded::Text;
+      layout.data = Embedded::Text;
+      layout.dataStart = in.Position();
+      return layout;
     }
-    if (line.substr(0, 11) == "Input bin 1") return Embedded::Binary;
+    if (line.substr(0, 11) == "Input bin 1") {
+      layout.data = Embedded::Binary;
+      return layout;
+    }
   }
-  return Embedded::None;
+  return layout;
+}
+
+constexpr const char* kCurvesMissing = "The curves saved with the method are missing: the file was cut short.";
+
+// Why the text of a method file is not all that was saved; empty when it
+// is. Every line the writer writes ends with a line feed, and the curves
+// follow a "Source:" line: a file cut short lacks one or the other.
+std::string CutShortReason(std::string_view text, const MethodLayout& layout) {
+  if (!text.empty() && text.back() != '\n') return "The file ends in the middle of a line: it was cut short.";
+  if (layout.savedWithData && layout.data == Embedded::None) return kCurvesMissing;
+  return {};
+}
+
+constexpr const char* kNothingChanged = "The analysis was left as it was.";
+
+// The method text without its time stamp (the second line).
+void EraseTimeStamp(std::string& text) {
+  const std::size_t first = text.find('\n');
+  const std::size_t second = first == std::string::npos ? first : text.find('\n', first + 1);
+  if (second != std::string::npos) text.erase(first + 1, second - first);
 }
 
 }  // namespace
+
+// The curves count too: hidden curves and points, and changed values, are
+// kept only with them.
+std::size_t TMainForm::AnalysisDigest() {
+  std::string text = MethodText(true, false);
+  EraseTimeStamp(text);
+  return std::hash<std::string>{}(text);
+}
+
+bool TMainForm::HasUnsavedChanges() { return AnalysisDigest() != savedAnalysis_; }
+
+void TMainForm::NoteAnalysisSaved() { savedAnalysis_ = AnalysisDigest(); }
 
 void TMainForm::SaveMethodButtonClick() {
   const std::string currentFolder = ws_.CurrentFolder();
@@ -68,24 +116,53 @@ void TMainForm::SaveMethodButtonClick() {
   request.optionsLabel = "Options:";
   request.options = {{"Save associated data", SaveAssociatedData, true}, {"Data as text", DataAsText, true}};
   const SaveDialogResult chosen = ws_.SaveFileDialog(request);
-  if (chosen.outcome != DialogOutcome::Accepted || chosen.path.empty()) {
-    ws_.SetCurrentFolder(currentFolder);
-    return;
-  }
+  ws_.SetCurrentFolder(currentFolder);
+  if (chosen.outcome != DialogOutcome::Accepted) return;
   if (chosen.options.size() > optDataAsText) {
     SaveAssociatedData = chosen.options[optSaveAssociatedData].checked;
     DataAsText = chosen.options[optDataAsText].checked;
   }
-  ws_.SetCurrentFolder(currentFolder);
-  if (!WriteMethodFile(chosen.path, SaveAssociatedData, DataAsText)) return;
-  titleForm_.AddRecent(chosen.path);
+  if (chosen.path.empty()) {
+    ws_.MessageBox("Failed to open file\nThe dialog gave no file name: nothing was saved.", "Save Error",
+                   MsgButtons::Ok, MsgIcon::None);
+    return;
+  }
+  const std::string path = AbsolutePath(chosen.path);
+  if (!WriteMethodFile(path, SaveAssociatedData, DataAsText)) return;
+  titleForm_.AddRecent(path);
+  NoteAnalysisSaved();
+  ws_.MessageBox("Method saved as\n" + path, "Save Method", MsgButtons::Ok, MsgIcon::None);
+}
+
+bool TMainForm::ReadEmbeddedCurves(const std::string& path, const std::string& textPart, bool asText,
+                                   std::size_t dataStart, RawRun& run, ReadMessage& message) {
+  const ReadProgress progress = [this](int tenths) {
+    progress_.Bar.SetPosition(tenths);
+    ws_.ProcessMessages();
+  };
+  try {
+    if (asText) {
+      TextCursor in(TextPart(textPart));
+      in.Seek(dataStart);
+      return ReadFlowCellLabelledStream(in, run, message, progress);
+    }
+    // The data start after the marker that ends the text part.
+    return !textPart.empty() && textPart.back() == '\x1a' &&
+           ReadBinaryDataFile(path, textPart.size(), run, message, progress);
+  } catch (const std::bad_alloc&) {
+    message = {"Bad allocation request", "New Sens", MsgIcon::Warning};
+    return false;
+  }
 }
 
 bool TMainForm::ReadMethodFile(const std::string& path) {
   if (g_methodDepth > 0) return false;
   DepthGuard guard;
-  auto openFailure = [&] {
-    ws_.MessageBox(kOpenFailureText, kOpenFailureCaption, MsgButtons::Ok, MsgIcon::None);
+  // A method that cannot be read whole is refused with a message naming it,
+  // before anything of the loaded analysis is touched.
+  auto refuse = [&](const std::string& text, const std::string& caption, const std::string& reason) {
+    ws_.MessageBox(FileMessage(text, path, reason + (reason.empty() ? "" : "\n") + kNothingChanged), caption,
+                   MsgButtons::Ok, MsgIcon::None);
     return false;
   };
   // The text part only: binary curves go from the file straight into the
@@ -96,52 +173,32 @@ bool TMainForm::ReadMethodFile(const std::string& path) {
   } catch (const std::bad_alloc&) {
     file = FileBytes{};
   }
-  // A file that cannot be read leaves the analysis as it was.
-  if (!file.opened || file.tooLarge) return openFailure();
+  if (!file.opened || file.tooLarge)
+    return refuse(kOpenFailureText, kOpenFailureCaption,
+                  file.tooLarge ? "The file is larger than this computer's memory." : ReasonOfSystemText(file.error, false));
+  const MethodLayout layout = FindEmbeddedData(TextPart(file.bytes));
+  if (const std::string reason = CutShortReason(TextPart(file.bytes), layout); !reason.empty())
+    return refuse("Incomplete method file", kContentErrorCaption, reason);
+
+  // First pass: the curves the method carries, read aside.
+  RawRun run;
+  const bool dataLoaded = LoadAssociatedData && layout.data != Embedded::None;
+  if (dataLoaded) {
+    ReadMessage message;
+    if (!ReadEmbeddedCurves(path, file.bytes, layout.data == Embedded::Text, layout.dataStart, run, message))
+      return message.text.empty()
+                 ? refuse("Incomplete method file", kContentErrorCaption, kCurvesMissing)
+                 : refuse(message.text, message.caption, "The curves saved with the method cannot be read.");
+  }
+
+  // Everything was read: only now is the loaded analysis replaced.
   ResetExperiment();
   Experiment.Busy = true;
-
-  // First pass: the curves the method carries.
-  bool dataLoaded = false;
-  if (LoadAssociatedData) {
-    RawRun run;
-    ReadMessage message;
-    bool read = false;
-    const ReadProgress progress = [this](int tenths) {
-      progress_.Bar.SetPosition(tenths);
-      ws_.ProcessMessages();
-    };
-    try {
-      std::size_t dataStart = 0;
-      const std::string_view text = TextPart(file.bytes);
-      switch (FindEmbeddedData(text, dataStart)) {
-        case Embedded::Text: {
-          TextCursor in(text);
-          in.Seek(dataStart);
-          read = ReadFlowCellLabelledStream(in, run, message, progress);
-          break;
-        }
-        case Embedded::Binary:
-          // The data start after the marker that ends the text part.
-          if (!file.bytes.empty() && file.bytes.back() == '\x1a')
-            read = ReadBinaryDataFile(path, file.bytes.size(), run, message, progress);
-          break;
-        case Embedded::None:
-          break;
-      }
-    } catch (const std::bad_alloc&) {
-      message = {"Bad allocation request", "New Sens", MsgIcon::Warning};
-      read = false;
-    }
-    if (read) {
-      int highest = std::max(run.highestFlowCell, 1);
-      for (const TCurveInfo& info : run.info) highest = std::max(highest, info.FlowCell);
-      Experiment.InstallRawStage(std::move(run.curves), std::move(run.info));
-      Experiment.ExtendLigands(highest);
-      dataLoaded = true;
-    } else if (!message.text.empty()) {
-      ws_.MessageBox(message.text, message.caption, MsgButtons::Ok, message.icon);
-    }
+  if (dataLoaded) {
+    int highest = std::max(run.highestFlowCell, 1);
+    for (const TCurveInfo& info : run.info) highest = std::max(highest, info.FlowCell);
+    Experiment.InstallRawStage(std::move(run.curves), std::move(run.info));
+    Experiment.ExtendLigands(highest);
   }
 
   // Second pass: every setting.

@@ -1,7 +1,6 @@
 // The data of the result graphs as text: the "Save data" files in the
 // layout of each graph's kind, and "Copy data" to the clipboard.
 #include <algorithm>
-#include <fstream>
 #include <functional>
 
 #include "analysis/affinity_texts.h"

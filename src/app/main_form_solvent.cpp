@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/busy_scope.h"
+#include "app/file_texts.h"
 #include "app/main_form.h"
 #include "import/file_bytes.h"
 #include "model/numbers.h"
@@ -87,8 +88,10 @@ bool TMainForm::LoadStandardsFile(const std::string& path) {
   const StandardsFile result =
       file.opened ? LoadStandards(Experiment, file.bytes, ReferenceCombo.ItemIndex()) : CouldNotOpenStandards();
   if (!result.Ok) {
+    // The message names the file, and why it could not be opened.
     if (!result.Message.Empty())
-      ws_.MessageBox(result.Message.Text, result.Message.Caption, MsgButtons::Ok, result.Message.Icon);
+      ws_.MessageBox(FileMessage(result.Message.Text, path, ReasonOfSystemText(file.error, false)),
+                     result.Message.Caption, MsgButtons::Ok, result.Message.Icon);
     return false;
   }
   BusyScope busy(Experiment);

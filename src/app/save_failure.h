@@ -14,8 +14,8 @@ inline constexpr const char* kSaveErrorCaption = "Save Error";
 
 // "Failed to open file" when the file could not be created, "Failed to
 // write file" when it could not be finished, each followed by the file and
-// the reason on a line of its own.
-std::string SaveFailureText(const WriteResult& failure);
+// the reason on lines of their own.
+std::string SaveFailureText(const std::string& path, const WriteResult& failure);
 
 // Writes `bytes` to `path` through ReplaceFile; a failure is shown with
 // caption "Save Error" and gives false.

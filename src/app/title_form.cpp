@@ -1,38 +1,48 @@
 #include "app/title_form.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 #include "import/file_bytes.h"
 #include "platform/file_replace.h"
 
 namespace kelvaris {
 
-std::string DefaultSettingsPath(const std::string& programFolder) {
-  if (!programFolder.empty() && access(programFolder.c_str(), W_OK) == 0)
-    return programFolder + kSettingsFileName;
-  std::string base;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) base = xdg;
-  else if (const char* home = std::getenv("HOME"); home && *home) base = std::string(home) + "/.config";
-  if (base.empty()) return programFolder + kSettingsFileName;
-  std::error_code ec;
-  std::filesystem::create_directories(base + "/Kelvaris", ec);
-  return base + "/Kelvaris/" + kSettingsFileName;
+namespace {
+
+// The recent lists a settings file holds; none when it cannot be read.
+RecentLists ReadSettings(const std::string& path) {
+  if (path.empty()) return {};
+  const FileBytes file = ReadFileBytes(path, 1 << 20);
+  return file.opened && !file.tooLarge ? ParseSettings(file.bytes) : RecentLists{};
 }
 
-TTitleForm::TTitleForm(WindowSystem& ws, std::string settingsPath)
+}  // namespace
+
+SettingsFiles DefaultSettingsFiles(const std::string& programFolder) {
+  SettingsFiles files;
+  files.formerPath = programFolder.empty() ? std::string() : programFolder + kSettingsFileName;
+  // The base folder must be absolute; a relative one is ignored as if unset.
+  std::string base;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') base = xdg;
+  else if (const char* home = std::getenv("HOME"); home && home[0] == '/') base = std::string(home) + "/.config";
+  if (!base.empty()) files.path = base + "/Kelvaris/" + kSettingsFileName;
+  return files;
+}
+
+TTitleForm::TTitleForm(WindowSystem& ws, std::string settingsPath, const std::string& formerSettingsPath)
     : ws_(ws), settingsPath_(std::move(settingsPath)) {
   Form.SetCaption("Kelvaris2");
   Form.SetWidth(320);
   Form.SetHeight(240);
-  InitialFolder = ws.ProgramFolder();
-  if (!settingsPath_.empty()) {
-    FileBytes file = ReadFileBytes(settingsPath_);
-    if (file.opened) Recent = ParseSettings(file.bytes);
+  Recent = ReadSettings(settingsPath_);
+  if (Recent.folders.empty() && Recent.files.empty()) {
+    const RecentLists former = ReadSettings(formerSettingsPath);
+    Recent.folders = former.folders;
+    Recent.files = former.files;
   }
-  if (!Recent.folders.empty()) InitialFolder = Recent.folders.front();
+  // Before any file was read the dialogs open in the user's home folder.
+  InitialFolder = Recent.folders.empty() ? ws.HomeFolder() : Recent.folders.front();
   SplashTimer = ws.CreateTimer();
   SplashTimer->OnTimer = [this] { SplashTimerTimer(); };
   SplashTimer->SetInterval(3000);
@@ -41,8 +51,10 @@ TTitleForm::TTitleForm(WindowSystem& ws, std::string settingsPath)
 
 TTitleForm::~TTitleForm() {
   if (settingsPath_.empty()) return;
-  // An unwritable settings file is skipped without a word at quitting; the
-  // old one stays whole.
+  // The configuration folder may not exist yet. An unwritable settings
+  // file is skipped without a word at quitting; the old one stays whole.
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(settingsPath_).parent_path(), ec);
   ReplaceFile(settingsPath_, FormatSettings(Recent));
 }
 

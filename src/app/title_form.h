@@ -14,14 +14,22 @@ namespace kelvaris {
 
 constexpr const char* kSettingsFileName = "Kelvaris2.ini";
 
-// Where the settings file lives: next to the program when that folder is
-// writable, otherwise in the user's configuration folder.
-std::string DefaultSettingsPath(const std::string& programFolder);
+// Where the settings file lives: in the user's configuration folder
+// ($XDG_CONFIG_HOME, or ~/.config, then "Kelvaris/"); `path` is empty when
+// the user has neither. Older versions kept it beside the program:
+// `formerPath` is read while the new file holds no recent entries.
+struct SettingsFiles {
+  std::string path;
+  std::string formerPath;
+};
+SettingsFiles DefaultSettingsFiles(const std::string& programFolder);
 
 class TTitleForm {
  public:
-  // An empty settings path keeps the lists in memory only.
-  TTitleForm(WindowSystem& ws, std::string settingsPath);
+  // An empty settings path keeps the lists in memory only. The former
+  // file is read when the settings file gives no recent entries; it is
+  // never written.
+  TTitleForm(WindowSystem& ws, std::string settingsPath, const std::string& formerSettingsPath = {});
   ~TTitleForm();
   TTitleForm(const TTitleForm&) = delete;
   TTitleForm& operator=(const TTitleForm&) = delete;

@@ -25,11 +25,15 @@ WriteFaultHook& Hook() {
 
 int Injected(WriteStep step) { return Hook() ? Hook()(step) : 0; }
 
-WriteResult Failed(WriteStep step, const std::string& path, const std::string& reason) {
-  return WriteResult{false, step, "cannot write " + path + ": " + reason};
+std::string Reason(int error) { return std::generic_category().message(error); }
+
+WriteResult Failed(WriteStep step, const std::string& path, int error, const std::string& reason) {
+  return WriteResult{false, step, "cannot write " + path + ": " + reason, error};
 }
 
-std::string Reason(int error) { return std::generic_category().message(error); }
+WriteResult Failed(WriteStep step, const std::string& path, int error) {
+  return Failed(step, path, error, Reason(error));
+}
 
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -101,15 +105,15 @@ std::string CreateFailure(const std::string& path, int error) {
 WriteResult WriteStraight(const std::string& path, std::string_view bytes) {
   int error = Injected(WriteStep::Create);
   const int fd = error ? -1 : ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return Failed(WriteStep::Create, path, Reason(error ? error : errno));
+  if (fd < 0) return Failed(WriteStep::Create, path, error ? error : errno);
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   if (!WriteAll(fd, bytes, error)) {
     ::close(fd);
-    return Failed(WriteStep::Write, path, Reason(error));
+    return Failed(WriteStep::Write, path, error);
   }
   error = Injected(WriteStep::Close);
   if (::close(fd) != 0 && !error) error = errno;
-  if (error) return Failed(WriteStep::Close, path, Reason(error));
+  if (error) return Failed(WriteStep::Close, path, error);
   return {};
 }
 
@@ -121,7 +125,8 @@ Target Classify(const std::string& path, struct stat& st, bool& exists, WriteRes
   exists = ::stat(path.c_str(), &st) == 0;
   if (!exists || S_ISREG(st.st_mode)) return Target::Replaced;
   if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) return Target::Straight;
-  refusal = Failed(WriteStep::Create, path, S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file");
+  refusal = S_ISDIR(st.st_mode) ? Failed(WriteStep::Create, path, EISDIR, "it is a folder")
+                                 : Failed(WriteStep::Create, path, 0, "it is not a regular file");
   return Target::Refused;
 }
 
@@ -151,7 +156,7 @@ WriteResult ReplaceFile(const std::string& given, std::string_view bytes) {
   std::string temporary;
   int error = 0;
   int fd = CreateTemporary(path, temporary, error);
-  if (fd < 0) return Failed(WriteStep::Create, given, CreateFailure(path, error));
+  if (fd < 0) return Failed(WriteStep::Create, given, error, CreateFailure(path, error));
   if (exists) {
     // Ownership first: changing it may clear mode bits.
     // (A user may not give a file away; the mode still holds then.)
@@ -162,7 +167,7 @@ WriteResult ReplaceFile(const std::string& given, std::string_view bytes) {
   const auto abandon = [&](WriteStep step, int failure) {
     if (fd >= 0) ::close(fd);
     ::unlink(temporary.c_str());
-    return Failed(step, given, Reason(failure));
+    return Failed(step, given, failure);
   };
   if (!WriteAll(fd, bytes, error)) return abandon(WriteStep::Write, error);
   if ((error = Injected(WriteStep::Sync)) || (::fsync(fd) != 0 && (error = errno)))
@@ -188,7 +193,7 @@ WriteResult CheckReplaceable(const std::string& given) {
   std::string temporary;
   int error = 0;
   const int fd = CreateTemporary(path, temporary, error);
-  if (fd < 0) return Failed(WriteStep::Create, given, CreateFailure(path, error));
+  if (fd < 0) return Failed(WriteStep::Create, given, error, CreateFailure(path, error));
   ::close(fd);
   ::unlink(temporary.c_str());
   return {};

@@ -16,6 +16,7 @@ struct WriteResult {
   bool ok = true;
   WriteStep failedAt = WriteStep::Create;
   std::string message;  // "cannot write PATH: reason" when not ok
+  int error = 0;        // the system's error code; 0 when the reason is the program's own
   explicit operator bool() const { return ok; }
 };
 

@@ -1,6 +1,7 @@
 #include "platform/headless_window_system.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 
@@ -44,6 +45,8 @@ HeadlessWindowSystem::HeadlessWindowSystem() {
   std::error_code ec;
   currentFolder_ = std::filesystem::current_path(ec).string();
   programFolder_ = currentFolder_ + "/";
+  const char* home = std::getenv("HOME");
+  homeFolder_ = home && *home ? std::string(home) + "/" : programFolder_;
 }
 
 HeadlessWindowSystem::~HeadlessWindowSystem() {

@@ -78,6 +78,7 @@ class HeadlessWindowSystem : public WindowSystem {
   int ActiveTimerCount() const;
 
   void SetProgramFolder(std::string folder) { programFolder_ = std::move(folder); }
+  void SetHomeFolder(std::string folder) { homeFolder_ = std::move(folder); }
   void SetDecimalSeparator(char separator) { separator_ = separator; }
 
   // --- WindowSystem ---
@@ -103,6 +104,7 @@ class HeadlessWindowSystem : public WindowSystem {
   std::string CurrentFolder() const override;
   void SetCurrentFolder(const std::string& folder) override;
   std::string ProgramFolder() const override { return programFolder_; }
+  std::string HomeFolder() const override { return homeFolder_; }
   bool FileExists(const std::string& path) const override;
   char DecimalSeparator() const override { return separator_; }
 
@@ -142,6 +144,7 @@ class HeadlessWindowSystem : public WindowSystem {
   int helpClosed_ = 0;
   std::string currentFolder_;
   std::string programFolder_;
+  std::string homeFolder_;
   char separator_ = '.';
 };
 

@@ -167,6 +167,9 @@ class WindowSystem {
   virtual void SetCurrentFolder(const std::string& folder) = 0;
   // The program's own folder, with a trailing separator.
   virtual std::string ProgramFolder() const = 0;
+  // The user's home folder, with a trailing separator: where the file
+  // dialogs open before any file was read.
+  virtual std::string HomeFolder() const = 0;
   virtual bool FileExists(const std::string& path) const = 0;
 
   virtual char DecimalSeparator() const = 0;

@@ -68,7 +68,11 @@ OptionsFileDialog::OptionsFileDialog(QWidget* parent, Setup setup)
     selectNameFilter(filters[index - 1]);
   }
   if (!setup.defaultExtension.empty()) setDefaultSuffix(ToQString(setup.defaultExtension));
-  if (!setup.startFolder.empty()) setDirectory(PathToQString(setup.startFolder));
+  // A start "folder" that is a file (a path remembered whole) opens its folder.
+  if (!setup.startFolder.empty()) {
+    const QFileInfo start(PathToQString(setup.startFolder));
+    setDirectory(start.isFile() ? start.absolutePath() : start.filePath());
+  }
   if (!setup.optionsLabel.empty()) BuildStrip(setup.optionsLabel);
   connect(this, &QFileDialog::filterSelected, this, [this](const QString& filter) {
     const int index = static_cast<int>(nameFilters().indexOf(filter)) + 1;
@@ -154,9 +158,12 @@ SaveDialogResult RunSaveDialog(QWidget* parent, const SaveDialogRequest& request
   dialog.setFileMode(QFileDialog::AnyFile);
   if (!request.fileName.empty()) dialog.selectFile(PathToQString(request.fileName));
   SaveDialogResult result;
-  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+  if (dialog.exec() == QDialog::Accepted) {
     result.outcome = DialogOutcome::Accepted;
-    result.path = PathFromQString(QDir::cleanPath(dialog.selectedFiles().front()));
+    // A plain name is a file in the folder the dialog shows.
+    const QStringList files = dialog.selectedFiles();
+    if (!files.isEmpty() && !files.front().isEmpty())
+      result.path = PathFromQString(QDir::cleanPath(dialog.directory().absoluteFilePath(files.front())));
   }
   result.filterIndex = dialog.FilterIndex();
   result.options = dialog.Options();

@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
   qt::QtWindowSystem ws;
   int result = 0;
   try {
-    TApplication app(ws, arguments, DefaultSettingsPath(ws.ProgramFolder()));
+    const SettingsFiles settings = DefaultSettingsFiles(ws.ProgramFolder());
+    TApplication app(ws, arguments, settings.path, settings.formerPath);
     auto splash = std::make_unique<qt::SplashWindow>(*app.TitleForm);
     auto mainWindow = std::make_unique<qt::MainWindow>(*app.MainForm);
     ws.SetDialogParent(mainWindow.get());

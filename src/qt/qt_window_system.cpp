@@ -206,6 +206,8 @@ std::string QtWindowSystem::ProgramFolder() const {
   return PathFromQString(QCoreApplication::applicationDirPath()) + "/";
 }
 
+std::string QtWindowSystem::HomeFolder() const { return PathFromQString(QDir::homePath()) + "/"; }
+
 bool QtWindowSystem::FileExists(const std::string& path) const {
   const QFileInfo info(PathToQString(path));
   return info.exists() && info.isFile();

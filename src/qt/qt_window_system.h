@@ -74,6 +74,7 @@ class QtWindowSystem : public WindowSystem {
   std::string CurrentFolder() const override;
   void SetCurrentFolder(const std::string& folder) override;
   std::string ProgramFolder() const override;
+  std::string HomeFolder() const override;
   bool FileExists(const std::string& path) const override;
 
   char DecimalSeparator() const override;

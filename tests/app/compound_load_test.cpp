@@ -153,8 +153,9 @@ TEST_F(CompoundLoad, BrokenContainersKeepTheLoadedCurves) {
 
   std::string broken = synth::CompoundFile(Storage("", {Storage("_Curve 1", {})})).bytes;
   broken.resize(600);  // the directory is cut off
-  EXPECT_FALSE(form.LoadDataFile(dir.Write("broken.blr", broken), true));
-  EXPECT_EQ(Shown(), std::vector<std::string>{"File Load Error: Could not find data in file"});
+  const std::string brokenPath = dir.Write("broken.blr", broken);
+  EXPECT_FALSE(form.LoadDataFile(brokenPath, true));
+  EXPECT_EQ(Shown(), std::vector<std::string>{"File Load Error: Could not find data in file\n" + brokenPath});
   ASSERT_EQ(form.Experiment.Stage(stRaw).CurveCount, 8);
   EXPECT_EQ(form.Experiment.Stage(stRaw).ResponseOf(7)[100], response);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 
 #include "app/application.h"
 #include "import/file_bytes.h"
@@ -101,7 +102,7 @@ TEST_F(LoadTest, OptionStatesReachTheFormOnConfirmation) {
   EXPECT_FALSE(form().ClearMethod);
   EXPECT_FALSE(form().LoadAssociatedData);
   EXPECT_EQ(form().OpenFilterIndex, 4);
-  EXPECT_EQ(form().OpenFolder, path);
+  EXPECT_EQ(form().OpenFolder, dir.Path() + "/") << "the chosen file's folder, not the file";
 }
 
 TEST_F(LoadTest, OverflowingSelectionSaysSoAndLoadsNothing) {
@@ -117,11 +118,15 @@ TEST_F(LoadTest, FailedLoadsKeepThePreviousCurvesExactly) {
   ASSERT_TRUE(form().LoadDataFile(dir.Write("good.txt", kTwoCurves), true));
   const TCurveSet before = e().Stage(stRaw);
   const std::string caption = form().Form.Caption();
+  const std::vector<std::string> recent = app.TitleForm->Recent.files;
 
+  // Each message names the file on its second line, a reason after it.
   struct Case {
-    std::string name, content, message;
+    std::string name, content, message, reason = {};
   } cases[] = {
-      {"short.txt", std::string(19, '1'), "File Read Error: Unable to read file"},
+      {"short.txt", std::string(19, '1'), "File Read Error: Unable to read file",
+       "It is too short for any kind of file Kelvaris reads."},
+      {"empty.txt", "", "File Read Error: Unable to read file", "The file is empty."},
       {"odd.txt", "1\t2\t3\n4\t5\t6\n7\t8\t9\n10\t11\t12\n", "File Read Error: Unreadable format"},
       {"oneline.txt", "1\t2\t3\t4\t5\t6\t7\t8\t9\t10\n", "Load Error: Poorly formated file"},
       {"longpair.txt", "0\t1\n1\t" + std::string(100, '2') + "\n", "File Read Error: Unreadable format"},
@@ -135,8 +140,11 @@ TEST_F(LoadTest, FailedLoadsKeepThePreviousCurvesExactly) {
   };
   for (const auto& c : cases) {
     ws.ClearMessages();
-    EXPECT_FALSE(form().LoadDataFile(dir.Write(c.name, c.content), true)) << c.name;
-    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{c.message})) << c.name;
+    const std::string path = dir.Write(c.name, c.content);
+    EXPECT_FALSE(form().LoadDataFile(path, true)) << c.name;
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{c.message + "\n" + path + (c.reason.empty() ? "" : "\n" + c.reason)}))
+        << c.name;
+    EXPECT_EQ(app.TitleForm->Recent.files, recent) << c.name << ": a file that failed is not offered again";
     const TCurveSet& after = e().Stage(stRaw);
     EXPECT_EQ(after.CurveCount, before.CurveCount) << c.name;
     EXPECT_EQ(after.Time, before.Time) << c.name;
@@ -156,20 +164,22 @@ TEST_F(LoadTest, FilesLargerThanMemoryAreNeverReadWhole) {
   ASSERT_TRUE(form().LoadDataFile(dir.Write("good.txt", kTwoCurves), true));
   const TCurveSet before = e().Stage(stRaw);
   const off_t size = static_cast<off_t>(std::min<std::uint64_t>(2 * PhysicalMemoryBytes(), 1ULL << 42));
+  const std::string tooLarge = "The file is larger than this computer's memory.";
   struct Case {
-    std::string name, head, message;
+    std::string name, head, message, reason;
   } cases[] = {
-      {"huge.txt", kTwoCurves, "New Sens: Bad allocation request"},
-      {"huge.zip", std::string("PK\x03\x04\x14", 5) + std::string(20, 'x'), "New Sens: Bad allocation request"},
+      {"huge.txt", kTwoCurves, "New Sens: Bad allocation request", tooLarge},
+      {"huge.zip", std::string("PK\x03\x04\x14", 5) + std::string(20, 'x'), "New Sens: Bad allocation request", tooLarge},
       // A method file too large to read leaves the analysis as it was.
-      {"huge.kvx", "Kelvaris method file\n", "File Load Error: Method file open failure"},
+      {"huge.kvx", "Kelvaris method file\n", "File Load Error: Method file open failure",
+       tooLarge + "\nThe analysis was left as it was."},
   };
   for (const auto& c : cases) {
     const std::string path = dir.Write(c.name, c.head);
     if (truncate(path.c_str(), size) != 0) GTEST_SKIP() << "no sparse files here";
     ws.ClearMessages();
     EXPECT_FALSE(form().LoadDataFile(path, true)) << c.name;
-    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{c.message})) << c.name;
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{c.message + "\n" + path + "\n" + c.reason})) << c.name;
     EXPECT_EQ(e().Stage(stRaw).Response, before.Response) << c.name;
     EXPECT_FALSE(app.ProgForm->Form.Visible()) << c.name;
   }
@@ -181,14 +191,26 @@ TEST_F(LoadTest, TwentyBytesAreEnoughNineteenAreNot) {
   EXPECT_FALSE(form().LoadDataFile(dir.Write("19.txt", "0\t1.25\n1\t2.5\n2\t3.7\n"), true));
 }
 
-TEST_F(LoadTest, UnopenableFilesNameTheReason) {
-  EXPECT_FALSE(form().LoadDataFile(dir.Path() + "/missing.txt", true));
-  ASSERT_EQ(ws.Messages().size(), 1u);
-  EXPECT_EQ(ws.Messages()[0].caption, "File Read Error");
-  EXPECT_EQ(ws.Messages()[0].text, "Unable to open file possibly because\nNo such file or directory");
-  EXPECT_EQ(ws.Messages()[0].icon, MsgIcon::Warning);
-  EXPECT_FALSE(form().LoadDataFile(dir.Path() + "/missing.txt", false));
-  EXPECT_EQ(ws.Messages().size(), 1u) << "no messages when not asked for";
+TEST_F(LoadTest, UnopenableFilesNameTheFileAndTheReason) {
+  const std::string folder = dir.Path() + "/runs";
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  struct Case {
+    std::string path, reason;
+  } cases[] = {
+      {dir.Path() + "/missing.txt", "The file does not exist."},
+      {folder, "It is a folder, not a file."},
+      {dir.Write("plain", "0\t1\n1\t2\n2\t3\n3\t4\n") + "/run.txt", "A part of its path is not a folder."},
+  };
+  for (const Case& c : cases) {
+    ws.ClearMessages();
+    EXPECT_FALSE(form().LoadDataFile(c.path, true)) << c.path;
+    ASSERT_EQ(ws.Messages().size(), 1u) << c.path;
+    EXPECT_EQ(ws.Messages()[0].caption, "File Read Error");
+    EXPECT_EQ(ws.Messages()[0].text, "Unable to open file\n" + c.path + "\n" + c.reason);
+    EXPECT_EQ(ws.Messages()[0].icon, MsgIcon::Warning);
+    EXPECT_FALSE(form().LoadDataFile(c.path, false));
+    EXPECT_EQ(ws.Messages().size(), 1u) << "no messages when not asked for";
+  }
   EXPECT_TRUE(app.TitleForm->Recent.files.empty());
 }
 
@@ -216,6 +238,172 @@ TEST_F(LoadTest, RecentListEntriesLoadOrOpenTheDialog) {
   form().FileListMenu.Choose(0);  // the folder: the dialog opens there
   ASSERT_EQ(ws.OpenRequests().size(), 1u);
   EXPECT_EQ(ws.OpenRequests()[0].startFolder, dir.Path() + "/");
+}
+
+// A load that would replace an analysis with changes no method holds asks
+// first, by every route; No leaves everything as it was. A fresh load, a
+// saved method and a merge that keeps the analysis ask nothing.
+TEST_F(LoadTest, ReplacingAnAnalysisWithUnsavedChangesAsksFirst) {
+  const std::string run = dir.Write("run.txt", kTwoCurves);
+  const std::string other = dir.Write("other.txt", "0\t5\t0\t50\n1\t6\t1\t60\n2\t7\t2\t70\n");
+  auto recentEntry = [&](const std::string& path) {
+    form().FileListMenu.Popup();
+    const auto& items = form().FileListMenu.Items();
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (items[i].tag == TTitleForm::kFileTag && items[i].caption == path) return form().FileListMenu.Choose(static_cast<int>(i));
+    ADD_FAILURE() << path << " is not in the recent list";
+  };
+  const struct Route {
+    const char* name;
+    std::function<void(const std::string&)> load;
+  } routes[] = {
+      {"Load", [&](const std::string& path) { ws.QueueOpenResult(Chosen(path)); form().LoadButtonClick(); }},
+      {"recent file", recentEntry},
+      {"drop", [&](const std::string& path) { form().LoadDroppedFile(path); }},
+  };
+  const std::string question = "The analysis has changes that have not been saved.\nDo you want to load other.txt and lose them?";
+  for (const Route& route : routes) {
+    form().LoadOneFile(run);
+    app.TitleForm->AddRecent(other);
+    ASSERT_EQ(form().DataFilePath, run) << route.name;
+    form().ZeroCheck.UserClick();  // a change a method would keep
+    ws.ClearMessages();
+    ws.QueueAnswer(MsgResult::No);
+    route.load(other);
+    ASSERT_EQ(MessageTexts(), std::vector<std::string>{"Load: " + question}) << route.name;
+    EXPECT_EQ(ws.Messages()[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(form().DataFilePath, run) << route.name << ": No keeps the analysis";
+    EXPECT_TRUE(form().ZeroCheck.Checked()) << route.name;
+    ws.QueueAnswer(MsgResult::Yes);
+    route.load(other);
+    EXPECT_EQ(form().DataFilePath, other) << route.name;
+    ws.ClearMessages();
+    route.load(run);
+    EXPECT_TRUE(MessageTexts().empty()) << route.name << ": a run just loaded has nothing to lose";
+  }
+
+  form().ZeroCheck.UserClick();
+  SaveDialogResult saved;
+  saved.outcome = DialogOutcome::Accepted;
+  saved.path = dir.Path() + "/saved.kvx";
+  ws.QueueSaveResult(saved);
+  form().SaveMethodButtonClick();
+  ws.ClearMessages();
+  form().LoadDroppedFile(other);
+  EXPECT_TRUE(MessageTexts().empty()) << "the saved method holds every change";
+
+  form().ZeroCheck.UserClick();
+  OpenDialogResult merge = Chosen(run);
+  merge.options = {{"Clear method", false, true}, {"Load associated data", true, false}, {"Merge", true, true}};
+  ws.QueueOpenResult(merge);
+  form().LoadButtonClick();
+  EXPECT_TRUE(MessageTexts().empty()) << "a merge without Clear method keeps the analysis";
+  EXPECT_EQ(e().Stage(stRaw).CurveCount, 4);
+}
+
+// Every change a method keeps counts, the curves' own too: a switch, a
+// hidden curve, a changed value.
+TEST_F(LoadTest, EveryChangeAMethodKeepsIsUnsaved) {
+  const std::string run = dir.Write("run.txt", kTwoCurves);
+  const std::function<void()> changes[] = {
+      [&] { form().ZeroCheck.UserClick(); },
+      [&] { e().Stage(stRaw).CurveFlags[1] |= cfHiddenInjection; },
+      [&] { e().Stage(stRaw).ResponseOf(1)[2] += 0.5; },
+  };
+  for (std::size_t i = 0; i < std::size(changes); ++i) {
+    ASSERT_TRUE(form().LoadDataFile(run, true));
+    form().ReplayLoadedAnalysis();
+    form().NoteAnalysisSaved();
+    ASSERT_FALSE(form().HasUnsavedChanges()) << i;
+    changes[i]();
+    EXPECT_TRUE(form().HasUnsavedChanges()) << i;
+  }
+}
+
+// Looking at every page of an analysed method is no change.
+TEST_F(LoadTest, LookingAtThePagesOfALoadedMethodChangesNothing) {
+  const std::string method = std::string(KELVARIS_SOURCE_DIR) + "/examples/demo_method.kvx";
+  form().LoadOneFile(method);
+  ASSERT_TRUE(e().StageExists(stKinetics));
+  for (int page = 0; page < kPageCount; ++page) {
+    EXPECT_TRUE(form().Pages.UserSelect(page)) << page;
+    form().ApplicationIdle();
+  }
+  EXPECT_FALSE(form().HasUnsavedChanges());
+}
+
+// Save method writes into the folder the dialog gives, says where, and
+// names the file and the reason when it cannot.
+TEST_F(LoadTest, SaveMethodSaysWhereItSavedOrWhyNot) {
+  form().LoadOneFile(dir.Write("run.txt", kTwoCurves));
+  const std::vector<std::string> recent = app.TitleForm->Recent.files;
+  auto save = [&](const std::string& path) {
+    SaveDialogResult chosen;
+    chosen.outcome = DialogOutcome::Accepted;
+    chosen.path = path;
+    ws.QueueSaveResult(chosen);
+    ws.ClearMessages();
+    form().SaveMethodButtonClick();
+    return MessageTexts();
+  };
+  struct Case {
+    std::string path, message;
+  } failures[] = {
+      {dir.Path() + "/gone/m.kvx", "Save Error: Failed to open file\n" + dir.Path() + "/gone/m.kvx\nIts folder does not exist."},
+      {dir.Path(), "Save Error: Failed to open file\n" + dir.Path() + "\nIt is a folder, not a file."},
+      {"", "Save Error: Failed to open file\nThe dialog gave no file name: nothing was saved."},
+  };
+  for (const Case& c : failures) {
+    EXPECT_EQ(save(c.path), std::vector<std::string>{c.message}) << c.path;
+    EXPECT_EQ(app.TitleForm->Recent.files, recent) << c.path;
+  }
+  const std::string path = dir.Path() + "/m.kvx";
+  EXPECT_EQ(save(path), std::vector<std::string>{"Save Method: Method saved as\n" + path});
+  EXPECT_EQ(ReadFileHead(path, 8).bytes, "Kelvaris");
+  EXPECT_EQ(app.TitleForm->Recent.files.front(), path);
+}
+
+// The current folder, changed for the life of the object.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& folder) : before_(getcwd(buffer_, sizeof buffer_) ? buffer_ : "/") { Go(folder); }
+  ~InFolder() { Go(before_); }
+  void Go(const std::string& folder) { EXPECT_EQ(chdir(folder.c_str()), 0) << folder; }
+
+ private:
+  char buffer_[4096];
+  std::string before_;
+};
+
+// A file named at start by a relative name is kept by its absolute path:
+// from another folder its recent entry opens it, and the dialogs open in
+// its folder.
+TEST(StartUp, AFileNamedRelativelyIsKeptByItsAbsolutePath) {
+  test::TempDir dir, elsewhere;
+  const std::string path = dir.Write("demo_run.txt", kTwoCurves);
+  InFolder here(dir.Path());
+  HeadlessWindowSystem ws;
+  TApplication app(ws, {"demo_run.txt"}, "");
+  TMainForm& form = *app.MainForm;
+  form.FormPaint();
+  ASSERT_TRUE(form.Experiment.DataLoaded);
+  EXPECT_EQ(app.TitleForm->Recent.files, std::vector<std::string>{path});
+  EXPECT_EQ(app.TitleForm->Recent.folders, std::vector<std::string>{dir.Path() + "/"});
+  EXPECT_EQ(form.DataFilePath, path);
+
+  here.Go(elsewhere.Path());
+  form.ResetExperiment();
+  form.NoteAnalysisSaved();
+  form.FileListMenu.Popup();
+  form.FileListMenu.Choose(2);
+  EXPECT_TRUE(ws.Messages().empty()) << ws.Messages()[0].text;
+  EXPECT_TRUE(form.Experiment.DataLoaded);
+  form.LoadButtonClick();  // cancelled
+  form.SaveMethodButtonClick();
+  ASSERT_EQ(ws.OpenRequests().size(), 1u);
+  ASSERT_EQ(ws.SaveRequests().size(), 1u);
+  EXPECT_EQ(ws.OpenRequests()[0].startFolder, dir.Path() + "/");
+  EXPECT_EQ(ws.SaveRequests()[0].startFolder, dir.Path() + "/");
 }
 
 TEST(StartUp, WindowsAreCreatedInOrderAndTheCommandLineFileLoadsAtFirstPaint) {

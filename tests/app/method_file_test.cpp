@@ -179,6 +179,61 @@ TEST_F(MethodFileTest, ADataFileThatMovedIsAskedForAndFound) {
   }
 }
 
+// A method that cannot be read whole (cut short anywhere, its curves
+// unreadable) is refused with a message naming it, and the loaded analysis
+// stays exactly as it was: the method it would save, data and all, the
+// stages, the enabled commands and the caption.
+TEST_F(MethodFileTest, AMethodThatCannotBeReadLeavesTheAnalysisAsItWas) {
+  TMainForm& f = a.form();
+  const std::string binary = f.MethodText(true, false);
+  const std::string text = f.MethodText(true, true);
+  const std::size_t marker = binary.find("Input bin 1:\n");
+  const std::size_t zero = binary.find("\nZero:");
+  ASSERT_NE(marker, std::string::npos);
+  ASSERT_NE(zero, std::string::npos);
+  const std::string cutShort = "Load Error: Incomplete method file\n{}\nThe file ends in the middle of a line: it was cut short.";
+  const std::string noCurves =
+      "Load Error: Incomplete method file\n{}\nThe curves saved with the method are missing: the file was cut short.";
+  struct Case {
+    std::string name, content, message;
+  } cases[] = {
+      {"in_a_line.kvx", binary.substr(0, zero + 4), cutShort},
+      {"at_a_line_end.kvx", binary.substr(0, zero + 1), noCurves},
+      {"before_the_marker_byte.kvx", binary.substr(0, marker + 13), noCurves},
+      {"in_the_binary_curves.kvx", binary.substr(0, binary.size() - 100),
+       "Load Error: Poorly formated file\n{}\nThe curves saved with the method cannot be read."},
+      {"in_the_text_curves.kvx", text.substr(0, text.size() - 20), cutShort},
+  };
+  const std::string before = WithoutStamp(f.MethodText(true, false));
+  const std::string caption = f.Form.Caption();
+  const std::vector<std::string> recent = a.app.TitleForm->Recent.files;
+  std::vector<bool> stages;
+  for (int s = 0; s < kStageCount; ++s) stages.push_back(a.e().StageExists(s));
+  for (const Case& c : cases) {
+    const std::string path = dir.Write(c.name, c.content);
+    a.ws.ClearMessages();
+    OpenDialogResult chosen;
+    chosen.outcome = DialogOutcome::Accepted;
+    chosen.path = path;
+    chosen.filterIndex = 3;
+    a.ws.QueueOpenResult(chosen);
+    a.ws.QueueAnswer(MsgResult::Yes);  // to losing the changes made since the run was loaded
+    f.LoadButtonClick();
+    std::string message = c.message;
+    message.replace(message.find("{}"), 2, path);
+    ASSERT_EQ(a.ws.Messages().size(), 2u) << c.name;
+    EXPECT_EQ(a.ws.Messages()[1].caption + ": " + a.ws.Messages()[1].text, message + "\nThe analysis was left as it was.");
+    EXPECT_EQ(WithoutStamp(f.MethodText(true, false)), before) << c.name;
+    for (int s = 0; s < kStageCount; ++s) EXPECT_EQ(a.e().StageExists(s), stages[s]) << c.name << " stage " << s;
+    EXPECT_TRUE(f.ZeroCheck.Checked()) << c.name;
+    EXPECT_TRUE(f.SaveMethodButton.Enabled()) << c.name;
+    EXPECT_TRUE(f.DespikeAction.Enabled()) << c.name;
+    EXPECT_TRUE(f.HideButton.Enabled()) << c.name;
+    EXPECT_EQ(f.Form.Caption(), caption) << c.name;
+    EXPECT_EQ(a.app.TitleForm->Recent.files, recent) << c.name;
+  }
+}
+
 TEST(MethodFileReadTest, OlderFilesSeparateByCommaAndBlank) {
   test::TempDir dir;
   struct Case {

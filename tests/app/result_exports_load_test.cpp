@@ -91,7 +91,7 @@ TEST_F(ResultExportLoad, SpotFolderLaysOutItsInjections) {
   dir.Write("Kinetics_comments.txt", "0:10:00 Valve in Injection\n");
   EXPECT_FALSE(form.LoadDataFile(dir.Path() + "/Spot file.txt", true));
   ASSERT_EQ(ws.Messages().size(), 1u);
-  EXPECT_EQ(ws.Messages()[0].text, "Analyte name mismatch");
+  EXPECT_EQ(ws.Messages()[0].text, "Analyte name mismatch\n" + dir.Path() + "/Spot file.txt");
   EXPECT_EQ(form.Experiment.Stage(stRaw).CurveCount, 9);
 }
 
@@ -102,7 +102,8 @@ TEST_F(ResultExportLoad, ZipExports) {
   ws.ClearMessages();
   EXPECT_FALSE(form.LoadDataFile(test::DataFile("zip/sprfitting2023_Fitting_Examples.zip"), true));
   ASSERT_EQ(ws.Messages().size(), 1u);
-  EXPECT_EQ(ws.Messages()[0].text, "Could not find Sprint.xml in zip file");
+  EXPECT_EQ(ws.Messages()[0].text,
+            "Could not find Sprint.xml in zip file\n" + test::DataFile("zip/sprfitting2023_Fitting_Examples.zip"));
   EXPECT_EQ(ws.Messages()[0].caption, "File Read Error");
   EXPECT_EQ(form.Experiment.Stage(stRaw).CurveCount, 2);
   EXPECT_EQ(form.Experiment.Stage(stRaw).PointCount[1], 51150);

@@ -187,8 +187,7 @@ TEST_F(ResultSmallRun, SaveDataWritesTheChosenLayoutAndReportsAFileItCannotCreat
     form().SaveResultGraph(1);
   }
   ASSERT_FALSE(ws.Messages().empty());
-  EXPECT_EQ(ws.Messages().back().text, "Failed to write file\nCannot write " + chosen.path + ": " +
-                                           std::generic_category().message(ENOSPC));
+  EXPECT_EQ(ws.Messages().back().text, "Failed to write file\n" + chosen.path + "\nThe disk is full.");
   EXPECT_EQ(ReadFileBytes(chosen.path).bytes, saved);
   const std::string folder = dir.Path() + "/missing";
   chosen.path = folder + "/out.txt";
@@ -196,7 +195,7 @@ TEST_F(ResultSmallRun, SaveDataWritesTheChosenLayoutAndReportsAFileItCannotCreat
   form().SaveResultGraph(0);
   ASSERT_FALSE(ws.Messages().empty());
   EXPECT_EQ(ws.Messages().back().text,
-            "Failed to open file\nCannot write " + chosen.path + ": the folder " + folder + " does not exist");
+            "Failed to open file\n" + chosen.path + "\nIts folder does not exist.");
   EXPECT_EQ(ws.Messages().back().caption, "Save Error");
 }
 

@@ -335,7 +335,7 @@ TEST_F(SampleTableTest, AFailedMergedReadLosesNothing) {
   ASSERT_TRUE(Load("first.txt", RunText(5)));
   Type(form().SampleGrid, "A2", "7nM");
   EXPECT_FALSE(Load("bad.txt", "0\t1\t2\n0\t1\t2\n0\t1\t2\n0\t1\t2\n0\t1\t2\n0\t1\t2\n0\t1\t2\n", true));
-  EXPECT_EQ(Messages(), std::vector<std::string>{"File Read Error: Unreadable format"});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"File Read Error: Unreadable format\n" + dir.Path() + "/bad.txt"});
   EXPECT_EQ(e().Stage(stRaw).CurveCount, 5);
   EXPECT_EQ(e().CurveInfo.size(), 5u);
   EXPECT_EQ(At(form().SampleGrid, "A2"), "7nM");
@@ -343,7 +343,8 @@ TEST_F(SampleTableTest, AFailedMergedReadLosesNothing) {
 }
 
 TEST_F(SampleTableTest, ThreeFilesChosenAtOnceReplaceThenAppend) {
-  ASSERT_TRUE(Load("old.txt", RunText(6)));
+  form().LoadOneFile(dir.Write("old.txt", RunText(6)));
+  ASSERT_EQ(e().Stage(stRaw).CurveCount, 6);
   const std::string a = dir.Write("a.txt", RunText(2));
   dir.Write("b.txt", RunText(3));
   dir.Write("c.txt", RunText(2));

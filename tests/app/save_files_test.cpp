@@ -26,16 +26,14 @@ TEST(SaveFiles, SaveMethodKeepsTheOldMethodWhenTheDiskFails) {
   TMainForm& form = *app.MainForm;
   ASSERT_TRUE(form.LoadDataFile(run, true));
   const std::string gone = dir.Path() + "/gone/m.kvx";
-  const std::string full = std::generic_category().message(ENOSPC);
   struct Case {
     std::string path;
     std::optional<WriteStep> failing;
     std::string message;  // empty: saved
   } cases[] = {
-      {method, WriteStep::Write, "Failed to write file\nCannot write " + method + ": " + full},
-      {method, WriteStep::Sync, "Failed to write file\nCannot write " + method + ": " + full},
-      {gone, std::nullopt,
-       "Failed to open file\nCannot write " + gone + ": the folder " + dir.Path() + "/gone does not exist"},
+      {method, WriteStep::Write, "Failed to write file\n" + method + "\nThe disk is full."},
+      {method, WriteStep::Sync, "Failed to write file\n" + method + "\nThe disk is full."},
+      {gone, std::nullopt, "Failed to open file\n" + gone + "\nIts folder does not exist."},
       {method, std::nullopt, ""},
   };
   for (const Case& k : cases) {
@@ -51,7 +49,8 @@ TEST(SaveFiles, SaveMethodKeepsTheOldMethodWhenTheDiskFails) {
       form.SaveMethodButtonClick();
     }
     if (k.message.empty()) {
-      EXPECT_TRUE(ws.Messages().empty());
+      ASSERT_EQ(ws.Messages().size(), 1u);
+      EXPECT_EQ(ws.Messages()[0].text, "Method saved as\n" + method);
       EXPECT_EQ(ReadFileBytes(method).bytes.substr(0, 8), "Kelvaris");
       continue;
     }

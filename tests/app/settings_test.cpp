@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "app/recent_lists.h"
 #include "app/title_form.h"
 #include "import/file_bytes.h"
@@ -92,16 +94,80 @@ TEST(TitleFormTest, ReadsAtCreationAndWritesAtTheEnd) {
   EXPECT_EQ(ReadFileBytes(ini).bytes, "/s/\n/r/\n-\n/s/b.txt\n/r/a.txt\n");
 }
 
-TEST(TitleFormTest, WithoutSettingsTheProgramFolderIsTheStart) {
+TEST(TitleFormTest, WithoutSettingsTheHomeFolderIsTheStart) {
   test::TempDir dir;
   HeadlessWindowSystem ws;
-  ws.SetProgramFolder(dir.Path() + "/");
+  ws.SetProgramFolder("/opt/kelvaris/");
+  ws.SetHomeFolder(dir.Path() + "/");
   TTitleForm title(ws, dir.Path() + "/missing/Kelvaris2.ini");
-  EXPECT_EQ(title.InitialFolder, dir.Path() + "/");
+  EXPECT_EQ(title.InitialFolder, dir.Path() + "/") << "not the program's folder";
   Menu menu("FileListMenu");
   title.FillRecentMenu(menu);
   ASSERT_EQ(menu.Items().size(), 1u);
   EXPECT_EQ(menu.Items()[0].caption, "-");
+}
+
+// An environment variable set (or removed) for the life of the object.
+class Environment {
+ public:
+  Environment(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~Environment() {
+    if (had_) setenv(name_.c_str(), old_.c_str(), 1);
+    else unsetenv(name_.c_str());
+  }
+
+ private:
+  std::string name_, old_;
+  bool had_ = false;
+};
+
+TEST(SettingsLocation, TheUserConfigurationFolderNeverThePrograms) {
+  test::TempDir dir;
+  const std::string program = dir.Path() + "/bin/";  // writable, yet not used
+  struct Case {
+    const char* xdg;
+    const char* home;
+    std::string path;
+  } cases[] = {
+      {"/cfg", "/home/u", "/cfg/Kelvaris/Kelvaris2.ini"},
+      {nullptr, "/home/u", "/home/u/.config/Kelvaris/Kelvaris2.ini"},
+      {"", "/home/u", "/home/u/.config/Kelvaris/Kelvaris2.ini"},
+      {"relative/cfg", "/home/u", "/home/u/.config/Kelvaris/Kelvaris2.ini"},
+      {nullptr, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    Environment xdg("XDG_CONFIG_HOME", c.xdg), home("HOME", c.home);
+    const SettingsFiles files = DefaultSettingsFiles(program);
+    EXPECT_EQ(files.path, c.path) << (c.xdg ? c.xdg : "no XDG_CONFIG_HOME");
+    EXPECT_EQ(files.formerPath, program + "Kelvaris2.ini");
+  }
+}
+
+// The settings an older version kept beside the program are read while the
+// new file holds no recent entries; the lists are then written to the new
+// place only, whose folder is made, and read from there.
+TEST(SettingsLocation, TheFormerFileIsReadOnceWhenTheNewOneIsEmpty) {
+  test::TempDir dir;
+  Environment xdg("XDG_CONFIG_HOME", dir.Path().c_str());
+  const SettingsFiles files = DefaultSettingsFiles(dir.Path() + "/bin/");
+  const std::string former = dir.Write("Kelvaris2.ini", "/old/\n-\n/old/a.txt\n");
+  HeadlessWindowSystem ws;
+  {
+    TTitleForm title(ws, files.path, former);
+    EXPECT_EQ(title.Recent.files, Lines{"/old/a.txt"});
+    title.AddRecent("/new/b.txt");
+  }
+  EXPECT_EQ(ReadFileBytes(files.path).bytes, "/new/\n/old/\n-\n/new/b.txt\n/old/a.txt\n");
+  EXPECT_EQ(ReadFileBytes(former).bytes, "/old/\n-\n/old/a.txt\n") << "the former file is left as it was";
+  dir.Write("Kelvaris2.ini", "/older/\n-\n/older/c.txt\n");
+  TTitleForm again(ws, files.path, former);
+  EXPECT_EQ(again.Recent.files, (Lines{"/new/b.txt", "/old/a.txt"})) << "the new file, once it holds entries";
 }
 
 TEST(TitleFormTest, SplashShowsTheMainWindowAfterThreeSecondsAndHidesHalfASecondLater) {

@@ -144,6 +144,32 @@ TEST_F(SolventPageTest, NoReferenceSwitchesTheCorrectionOffVisibly) {
   EXPECT_TRUE(e().StageExists(stSolvent));
 }
 
+// A standards file that cannot be used is named in the message, with the
+// reason it could not be opened.
+TEST_F(SolventPageTest, AStandardsFileThatCannotBeUsedIsNamed) {
+  for (int row = 1; row <= 3; ++row) Type(1, row, "dmso");
+  ASSERT_TRUE(form().Pages.UserSelect(pgReference));
+  form().ReferenceCombo.UserSelect(1);
+  ASSERT_TRUE(form().Pages.UserSelect(pgDmso));
+  struct Case {
+    std::string path, message;
+  } cases[] = {
+      {dir.Path() + "/gone.kvx", "Could not open standards file\n" + dir.Path() + "/gone.kvx\nThe file does not exist."},
+      {dir.Path() + "/run.txt", "No DMSO standards in that file\n" + dir.Path() + "/run.txt"},
+  };
+  for (const Case& c : cases) {
+    OpenDialogResult chosen;
+    chosen.outcome = DialogOutcome::Accepted;
+    chosen.path = c.path;
+    ws.QueueOpenResult(chosen);
+    ws.ClearMessages();
+    form().DMSOFileButtonClick();
+    ASSERT_EQ(ws.Messages().size(), 1u) << c.path;
+    EXPECT_EQ(ws.Messages()[0].text, c.message);
+    EXPECT_FALSE(e().Switches.Solvent) << c.path;
+  }
+}
+
 TEST_F(SolventPageTest, TheModeNeedsStandardsAndAReference) {
   ASSERT_TRUE(form().Pages.UserSelect(pgDmso));
   form().DMSOGroup.UserSelect(1);

@@ -81,7 +81,7 @@ TEST(BatchReplay, RunsGetTheInteractiveValuesAndFailedRunsTheirMessage) {
   }
   EXPECT_EQ(rows[2][rcRunFile], bad);
   EXPECT_EQ(rows[2][rcStatus], "failed");
-  EXPECT_EQ(rows[2][rcWarnings], "File Read Error: Unable to read file");
+  EXPECT_EQ(rows[2][rcWarnings], "File Read Error: Unable to read file " + bad + " It is too short for any kind of file Kelvaris reads.");
   EXPECT_TRUE(rows[2][rcFlowCell].empty());
   EXPECT_TRUE(rows[2][rcSamples].empty()) << "no sample table was used";
   EXPECT_EQ(rows[3][rcStatus], "failed");

@@ -71,7 +71,10 @@ TEST(CliWrite, AFailedWriteKeepsTheOldFileAndSaysWhichAndWhy) {
       r = Tool(args);
     }
     EXPECT_EQ(r.code, 2);
-    EXPECT_NE(r.err.find(path + ": " + std::generic_category().message(ENOSPC)), std::string::npos) << r.err;
+    // A method is saved as the window saves it, with the window's message.
+    const std::string why = k.args[0] == "--save-method" ? path + "\nThe disk is full."
+                                                         : path + ": " + std::generic_category().message(ENOSPC);
+    EXPECT_NE(r.err.find(why), std::string::npos) << r.err;
     EXPECT_EQ(ReadFileBytes(path).bytes, table);
 
     r = Tool(args);
@@ -96,8 +99,7 @@ TEST(CliWrite, AnUnwritableTargetIsAFailure) {
   const std::string run = dir.Write("run.txt", test::IsothermRunText());
   ToolRun r = Tool({run, "--save-method", dir.Path() + "/gone/m.kvx"});
   EXPECT_EQ(r.code, 2);
-  EXPECT_NE(r.err.find("Cannot write " + dir.Path() + "/gone/m.kvx: the folder " + dir.Path() + "/gone does not exist"),
-            std::string::npos)
+  EXPECT_NE(r.err.find(dir.Path() + "/gone/m.kvx\nIts folder does not exist."), std::string::npos)
       << r.err;
   const std::string method = dir.Path() + "/plain.kvx";
   ASSERT_EQ(Tool({run, "--option", "SaveAssociatedData=off", "--save-method", method}).code, 0);

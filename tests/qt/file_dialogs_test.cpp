@@ -258,5 +258,32 @@ TEST(SaveFileDialog, DefaultExtensionAndOptions) {
   EXPECT_TRUE(result.options[1].checked);
 }
 
+// A plain name typed in the save dialog is a file in the folder the dialog
+// shows, also when the folder it was given is a file's whole path.
+TEST(SaveFileDialog, APlainNameSavesIntoTheDialogsFolder) {
+  Folder folder({"run.txt"});
+  const QString expected = QFileInfo(folder.dir.path()).canonicalFilePath() + QStringLiteral("/plain.kvx");
+  for (const std::string& start : {folder.Path(), folder.Path() + "/run.txt"}) {
+    SaveDialogRequest request;
+    request.filters = {{"Kelvaris files", "*.kvx"}};
+    request.defaultExtension = "kvx";
+    request.startFolder = start;
+    QString shown;
+    Confirm(QStringLiteral("plain"), [&shown](OptionsFileDialog* dialog) {
+      shown = dialog->directory().canonicalPath();
+      if (const QString shots = qEnvironmentVariable("KELVARIS_SCREENSHOTS"); !shots.isEmpty())
+        dialog->grab().save(QDir(shots).filePath(QStringLiteral("save_method_dialog.png")));
+    });
+    QtWindowSystem ws;
+    const SaveDialogResult result = ws.SaveFileDialog(request);
+    EXPECT_EQ(shown.toStdString(), QFileInfo(folder.dir.path()).canonicalFilePath().toStdString()) << start;
+    ASSERT_EQ(result.outcome, DialogOutcome::Accepted) << start;
+    const QFileInfo saved(PathToQString(result.path));
+    EXPECT_EQ((saved.absoluteDir().canonicalPath() + QStringLiteral("/") + saved.fileName()).toStdString(),
+              expected.toStdString())
+        << start;
+  }
+}
+
 }  // namespace
 }  // namespace kelvaris::qt
