@@ -438,7 +438,9 @@ class TMainForm : public ExperimentListener {
   // The printed report. "Print results" shows the print dialog and prints
   // on the printer or, with "Save as PDF...", into a PDF file it asks for.
   void PrintButtonClick();
-  void SetPrintDialog(class TPrintPropDialog* dialog) { printDialog_ = dialog; }
+  void SetPrintDialog(class TPrintPropDialog* dialog);
+  // The print dialog's sections would print an empty report.
+  bool ReportIsEmpty();
   // The dialog's enabled boxes and notes as the analysis stands.
   void PrepareReportDialog();
   // Only the boxes: the tables of fits that exist, the standard graph

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "app/application.h"
+#include "app/print_prop_dialog.h"
 #include "cli/batch_command.h"
 #include "cli/cli_gui_actions.h"
 #include "cli/json_summary.h"
@@ -542,6 +543,7 @@ class CliSession {
   void Report(const std::string& file) {
     if (!Reports()) throw ArgumentError{"--report needs the window build of kelvaris-cli"};
     ws_.FireAllTimers();
+    if (form().ReportIsEmpty()) throw ArgumentError{std::string(kEmptyReportText) + " No report written to " + file};
     if (!form().SaveReportAsPdf(file, pageSize_)) throw ArgumentError{"cannot write " + file};
   }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -110,6 +111,17 @@ TEST(ReportPdf, TheToolPrintsSettingsResultsAndFootersIntoAPdf) {
   const std::string info = dir.Path() + "/info.txt";
   ASSERT_EQ(std::system(("pdfinfo '" + letter + "' > '" + info + "'").c_str()), 0);
   EXPECT_NE(ReadAll(info).find("612 x 792 pts"), std::string::npos) << ReadAll(info);
+}
+
+// With the dialog's defaults no section is ticked: the tool says so, fails,
+// and leaves no blank PDF behind.
+TEST(ReportPdf, AnEmptyReportIsRefused) {
+  test::TempDir dir;
+  const std::string pdf = dir.Path() + "/empty.pdf";
+  std::ostringstream out, err;
+  EXPECT_EQ(RunCli({"--report", pdf}, out, err), 2);
+  EXPECT_NE(err.str().find("Nothing to print"), std::string::npos) << err.str();
+  EXPECT_FALSE(std::filesystem::exists(pdf));
 }
 
 }  // namespace
