@@ -296,10 +296,13 @@ void TMainForm::FillKineticTable(int f) {
   KinGrid.SetColCount(static_cast<int>(columns.headers.size()) + 1);
   KinGrid.SetRowCount(rows);
   for (std::size_t c = 0; c < columns.headers.size(); ++c) KinGrid.SetCell(static_cast<int>(c) + 1, 0, columns.headers[c]);
-  // Room for a value with its uncertainty, and for a row's name.
+  // Room for a value with its uncertainty, and for a row's name; the
+  // residual SD is a short number, so that the two-rate table fits the
+  // page's side panel without scrolling.
   KinGrid.SetDefaultColWidth(66);
-  KinGrid.SetColWidth(0, 100);
+  KinGrid.SetColWidth(0, 90);
   const int last = KinGrid.ColCount() - 1;
+  KinGrid.SetColWidth(last, 54);
   KinGrid.SetReadOnlyCol(last - 1, true);
   KinGrid.SetReadOnlyCol(last, true);
   for (int c = 1; c < last - 1; ++c) KinGrid.SetReadOnlyCol(c, false);

@@ -323,15 +323,13 @@ TEST_F(KineticsPageTest, TheStatusPanelShowsOnlyWithAModel) {
 
 // A page on show while a run is loaded or dropped shows the new run at once.
 TEST_F(KineticsPageTest, ThePageOnShowFollowsARunDroppedOnIt) {
-  HeadlessWindowSystem ws2;
-  TApplication fresh{ws2, {}, ""};
-  TMainForm& f = *fresh.MainForm;
-  ASSERT_TRUE(f.Pages.UserSelect(pgKinetics));
-  ASSERT_EQ(f.KinFcTab.PageCount(), 0);
-  f.LoadDroppedFile(dir.Write("dropped.txt", synth::HeaderlessText(shape)));
-  ASSERT_TRUE(f.Experiment.DataLoaded);
-  EXPECT_EQ(f.Pages.ActivePageIndex(), pgKinetics);
-  EXPECT_EQ(f.KinFcTab.PageCount(), 1) << "the run's flow cell has its tab";
+  ASSERT_TRUE(form().Pages.UserSelect(pgKinetics));
+  ASSERT_EQ(form().KinFcTab.PageCount(), 1);
+  form().LoadDroppedFile(KELVARIS_TEST_DATA "/t200_b2_binding.blr");
+  ASSERT_EQ(form().Pages.ActivePageIndex(), pgKinetics);
+  ASSERT_EQ(form().KinFcTab.PageCount(), 2) << "the new run's flow cells have their tabs";
+  EXPECT_EQ(form().KinFcTab.PageAt(0).caption, "Flowcell 3");
+  EXPECT_EQ(form().KineticFlowCell(), 3);
 }
 
 // A run recorded on flow cells 3 and 4 only (a real compound document):

@@ -240,7 +240,7 @@ TEST_F(ReportRun, TheTablesHoldTheFittedTexts) {
   EXPECT_TRUE(Has(texts, "KD"));
   EXPECT_TRUE(Has(texts, "Rmax (RU)"));
   EXPECT_FALSE(Has(texts, "KD2")) << "one site";
-  EXPECT_TRUE(Has(texts, kd[0]));
+  EXPECT_TRUE(Has(texts, WithMicroSign(kd[0])));
   EXPECT_NE(kd[0].find("M"), std::string::npos) << "molar: " << kd[0];
 
   canvas.ClearCalls();
@@ -328,7 +328,8 @@ TEST_F(ReportRun, PercentBoundHasAColumnForEachFlowCellThatCalculatesIt) {
   const std::string bound = AffinityTexts(e(), 1, 3, false)[2];
   ASSERT_NE(bound, kNotComputed);
   for (const std::string& t : {std::string("Percent Bound"), std::string("[Protein]"), std::string("[Drug]"),
-                               e().Ligands[3].ProteinConcentration, e().Ligands[3].DrugConcentration,
+                               WithMicroSign(e().Ligands[3].ProteinConcentration),
+                               WithMicroSign(e().Ligands[3].DrugConcentration),
                                form().FlowCellNameOf(3), bound})
     EXPECT_TRUE(Has(texts, t)) << t;
   EXPECT_FALSE(Has(texts, form().FlowCellNameOf(2))) << "flow cell 2 does not calculate % bound";
@@ -339,8 +340,8 @@ TEST_F(ReportRun, PercentBoundHasAColumnForEachFlowCellThatCalculatesIt) {
   SmallPageJob report(2480, 3508, 300);
   ASSERT_TRUE(form().PrintReport(report));
   const std::vector<std::string> page = report.pages[0]->Texts();
-  EXPECT_TRUE(Has(page, "Drug conc: (3) " + e().Ligands[3].DrugConcentration));
-  EXPECT_TRUE(Has(page, "Protein conc: (3) " + e().Ligands[3].ProteinConcentration));
+  EXPECT_TRUE(Has(page, "Drug conc: (3) " + WithMicroSign(e().Ligands[3].DrugConcentration)));
+  EXPECT_TRUE(Has(page, "Protein conc: (3) " + WithMicroSign(e().Ligands[3].ProteinConcentration)));
   const auto at = [&](const std::string& t) { return std::find(page.begin(), page.end(), t) - page.begin(); };
   EXPECT_LT(at("Affinity results: " + form().FlowCellNameOf(3)), at("Percent Bound"));
 }

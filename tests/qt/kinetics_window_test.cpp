@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -137,6 +138,7 @@ TEST_F(KineticsWindowTest, TheRealCompoundRunFitsInTheWindow) {
 // tabs, opens on flow cell 3 without a warning, and with model None shows
 // no red status panel; the panel under a model keeps its own height.
 TEST_F(KineticsWindowTest, ARunDroppedOnTheKineticsPageShowsItsFlowCells) {
+  form.LoadDroppedFile(KELVARIS_SOURCE_DIR "/examples/demo_run.txt");
   ASSERT_TRUE(form.Pages.UserSelect(pgKinetics));
   form.LoadDroppedFile(KELVARIS_TEST_DATA "/t200_b2_binding.blr");
   QTest::qWait(20);
@@ -160,6 +162,12 @@ TEST_F(KineticsWindowTest, ARunDroppedOnTheKineticsPageShowsItsFlowCells) {
   QTest::qWait(20);
   EXPECT_TRUE(status->isVisible());
   EXPECT_LT(status->height(), 3 * status->sizeHint().height()) << "the panel is a line, not a block";
+  // The two-rate table, "Res sd" included, is seen whole.
+  auto* area = window.findChild<QScrollArea*>("KinGridArea");
+  auto* grid = window.findChild<QWidget*>("KinGrid");
+  ASSERT_NE(area, nullptr);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_LE(grid->width(), area->viewport()->width());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "analysis/display_units.h"
 #include "cli/cli_runner.h"
 #include "model/numbers.h"
 #include "qt/plot_image.h"
@@ -66,7 +67,8 @@ TEST(ReportPdf, TheToolPrintsSettingsResultsAndFootersIntoAPdf) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   // The affinity KDs and the kinetic constants as the pages show them.
   for (const auto& a : j["affinity"]) {
-    const std::string kd = a["texts"]["kd1"];
+    // --json keeps the plain "u" that programs read; the report prints µ.
+    const std::string kd = WithMicroSign(std::string(a["texts"]["kd1"]));
     EXPECT_NE(text.find(kd), std::string::npos) << kd;
   }
   // The kinetic KD carries its uncertainty in the report ("220(10)nM" where
