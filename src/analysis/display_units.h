@@ -1,6 +1,7 @@
-// Texts for people to read: a micro prefix after a number is written as
-// the micro sign ("1.5µM", "20(3)µg/L"). Files, exports, --json and the
-// texts kept in the records keep the plain "u" that every reader takes.
+// The printed report writes a micro prefix after a number as the micro
+// sign ("1.5µM", "20(3)µg/L"). The window's tables, files, exports, --json
+// and the texts kept in the records keep the plain "u" that every reader
+// takes, so that what the pages show and what programs read stay one text.
 #pragma once
 
 #include <cctype>

@@ -5,7 +5,6 @@
 #include <cctype>
 #include <utility>
 
-#include "analysis/display_units.h"
 #include "analysis/fit_limits.h"
 #include "analysis/fit_status.h"
 #include "analysis/kinetic_estimate.h"
@@ -316,9 +315,7 @@ void TMainForm::FillKineticTable(int f) {
       KinGrid.SetCell(static_cast<int>(k) + 1, r, ParameterText(record, columns.slots[k], mass));
       KinGrid.SetFitFixed(static_cast<int>(k) + 1, r, !p.fit);
     }
-    KinGrid.SetCell(last - 1, r,
-                    model == 1 ? HalfLifeText(record)
-                               : WithMicroSign(KineticKDText(record, KineticsNoUnits, mass, KineticFitControl.rateUpperLimit)));
+    KinGrid.SetCell(last - 1, r, model == 1 ? HalfLifeText(record) : KineticKDText(record, KineticsNoUnits, mass, KineticFitControl.rateUpperLimit));
   }
 }
 

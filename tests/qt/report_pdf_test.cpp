@@ -118,6 +118,7 @@ TEST(ReportPdf, TheToolPrintsSettingsResultsAndFootersIntoAPdf) {
 // With the dialog's defaults no section is ticked: the tool says so, fails,
 // and leaves no blank PDF behind.
 TEST(ReportPdf, AnEmptyReportIsRefused) {
+  SetReportWriter(BeginPdfFile);
   test::TempDir dir;
   const std::string pdf = dir.Path() + "/empty.pdf";
   std::ostringstream out, err;
