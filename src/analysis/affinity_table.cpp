@@ -67,7 +67,7 @@ void SetHeaders(TKelvarisGrid& grid, const Columns& c) {
   header(kKdCol, "@K^D", kWide);
   if (c.percent >= 0) header(c.percent, "@% Bound", kWide);
   if (c.rmax >= 0) {
-    header(c.rmax, "Rmax", kWide);
+    header(c.rmax, "Rmax (RU)", kWide);
     header(c.local, "L", kNarrow);
     header(c.fitted, "F", kNarrow);
   }

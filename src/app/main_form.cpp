@@ -38,11 +38,6 @@ const char* const kResetCaptions[kPageCount] = {
     nullptr, "Zero", "Crop", "Align", "Ref", "Dmso", "Blank", "Compound",
     "Bound", "Affinity", "Kinetics", "Result"};
 
-std::string Lower(std::string s) {
-  for (auto& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return s;
-}
-
 }  // namespace
 
 const PageDescription& PageInfo(int page) { return kPages[page]; }
@@ -235,23 +230,6 @@ void TMainForm::ResetExperiment() {
   ResetGraphs();
   UndoList.Clear();
   Experiment.Busy = false;
-}
-
-void TMainForm::RefreshFlowCellSelectors() {
-  if (Experiment.Ligands.empty()) Experiment.ExtendLigands(0);
-  RefreshLigandTable();
-  std::vector<std::string> items;
-  items.push_back("All " + Lower(Experiment.Ligands[0].Name) + "s");
-  for (std::size_t i = 1; i < Experiment.Ligands.size(); ++i) items.push_back(Experiment.Ligands[i].Name);
-  const int keep = FcListBox.ItemIndex();
-  FcListBox.SetItems(items);
-  FcListBox.SetItemIndex(keep >= 0 && keep < FcListBox.Count() ? keep : 0);
-  // The reference list names the same flow cells.
-  std::vector<std::string> references{"None"};
-  for (std::size_t i = 1; i < Experiment.Ligands.size(); ++i) references.push_back(Experiment.Ligands[i].Name);
-  const int reference = ReferenceCombo.ItemIndex();
-  ReferenceCombo.SetItems(references);
-  ReferenceCombo.SetItemIndex(reference >= 0 && reference < ReferenceCombo.Count() ? reference : 0);
 }
 
 void TMainForm::DefaultWindows() {

@@ -289,7 +289,7 @@ class TMainForm : public ExperimentListener {
   // The fit messages of the last run, per flow cell ("" for none).
   const std::vector<std::string>& AffinityWarnings() const { return affinityWarnings_; }
   // The flow cell of the selected tab (1-based).
-  int AffinityFlowCell() const { return std::max(FitFcTab.ActivePageIndex(), 0) + 1; }
+  int AffinityFlowCell() const { return TabFlowCell(FitFcTab.ActivePageIndex()); }
   void FitFcTabChange();
   void FitCheckClick();
   void FloatCheckClick();
@@ -328,7 +328,9 @@ class TMainForm : public ExperimentListener {
   KineticFitOptions FitOptions;
   FitControl KineticFitControl;
   // The flow cell of the selected tab (1-based).
-  int KineticFlowCell() const { return std::max(KinFcTab.ActivePageIndex(), 0) + 1; }
+  int KineticFlowCell() const { return TabFlowCell(KinFcTab.ActivePageIndex()); }
+  // The Kinetics tab of a flow cell (-1 when it has none).
+  int KineticTabOf(int flowCell) const;
   // Each table row's raw curve (index = row; entry 0 unused).
   const std::vector<int>& KineticRowCurves() const { return kinRowCurves_; }
   void KinFcTabChange();
@@ -339,6 +341,8 @@ class TMainForm : public ExperimentListener {
   void OptionsButtonClick();
   void KinGridCellChange(int col, int row, const std::string& oldText, const std::string& newText);
   void KinBoxChange(EditBox& box);
+  // A dragged injection line sets its box, as typing would.
+  void KinLineMoved(EditBox& box, double time);
   void KinTablePopupClick(int index);
   // A parameter edit reaches the fit state once the edit timer fires.
   void ApplyKineticEdits();
@@ -437,7 +441,9 @@ class TMainForm : public ExperimentListener {
   // The printed report. "Print results" shows the print dialog and prints
   // on the printer or, with "Save as PDF...", into a PDF file it asks for.
   void PrintButtonClick();
-  void SetPrintDialog(class TPrintPropDialog* dialog) { printDialog_ = dialog; }
+  void SetPrintDialog(class TPrintPropDialog* dialog);
+  // The print dialog's sections would print an empty report.
+  bool ReportIsEmpty();
   // The dialog's enabled boxes and notes as the analysis stands.
   void PrepareReportDialog();
   // Only the boxes: the tables of fits that exist, the standard graph
@@ -646,7 +652,17 @@ class TMainForm : public ExperimentListener {
   std::string AnalyteNameOf(int injection) const;
   std::string FlowCellNameOf(int flowCell) const;
   // The reference flow cell chosen on the Ref page (0: none).
-  int ReferenceItemIndex() const { return ReferenceCombo.ItemIndex(); }
+  int ReferenceItemIndex() const { return ItemFlowCell(ReferenceCombo.ItemIndex()); }
+  // The flow cell the flow-cell filter shows (0: all).
+  int FlowCellFilter() const { return ItemFlowCell(FcListBox.ItemIndex()); }
+  void SelectReferenceFlowCell(int flowCell);
+  void SelectFlowCellFilter(int flowCell);
+  // The flow cells that the tabs, the reference list and the filter offer,
+  // in their order: tab k and item k + 1 of the lists stand for entry k.
+  const std::vector<int>& OfferedFlowCells() const { return offeredCells_; }
+  // A flow cell's name in the tabs and lists (its number when the ligand
+  // list does not reach it).
+  std::string FlowCellTabName(int flowCell) const;
   // Graphs never point into arrays that are about to be released: the
   // graphs showing stages first..last let go of them.
   void DetachGraphs(int first = 0, int last = kStageCount - 1);
@@ -767,6 +783,13 @@ class TMainForm : public ExperimentListener {
   void RunKineticFitInDialog(int flowCell);
   TLigand* SelectedKineticLigand();
   std::vector<int> kinRowCurves_;
+  // The user picked the Kinetics tab; until then the page opens on the
+  // first flow cell that is not the reference.
+  bool kinTabChosen_ = false;
+  std::vector<int> offeredCells_;
+  int TabFlowCell(int tab) const;
+  int ItemFlowCell(int item) const;
+  void FillFlowCellSelectors(int reference, int filter);
   std::vector<std::string> kinStatus_;
   // The fits of a method loaded with its curves, per flow cell: the
   // replay's kinetics stage clears every fit's "done" switch and status,

@@ -95,7 +95,7 @@ void TMainForm::RunAffinityStage() {
 void TMainForm::ShowAffinityPage() {
   // One tab per flow cell.
   std::vector<std::string> tabs;
-  for (std::size_t f = 1; f < Experiment.Ligands.size(); ++f) tabs.push_back(Experiment.Ligands[f].Name);
+  for (int f : OfferedFlowCells()) tabs.push_back(FlowCellTabName(f));
   {
     BusyScope busy(Experiment);
     FitFcTab.SetPages(tabs);

@@ -31,7 +31,7 @@ std::string TMainForm::FlowCellNameOf(int flowCell) const {
 }
 
 std::vector<bool> TMainForm::ShownFlowCells() const {
-  const int fc = FcListBox.ItemIndex();
+  const int fc = FlowCellFilter();
   std::vector<bool> shown(std::max<std::size_t>(Experiment.Ligands.size(), 1), true);
   if (fc > 0)
     for (std::size_t f = 1; f < shown.size(); ++f) shown[f] = static_cast<int>(f) == fc;

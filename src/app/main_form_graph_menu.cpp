@@ -181,7 +181,7 @@ void TMainForm::LabelSelectedPoints(TPlot& plot, bool on) {
   const double x1 = std::min(plot.SelX1(), plot.SelX2()), x2 = std::max(plot.SelX1(), plot.SelX2());
   const double y1 = std::min(plot.SelY1(), plot.SelY2()), y2 = std::max(plot.SelY1(), plot.SelY2());
   if (x1 == x2 || y1 == y2) return;
-  const int f = FcListBox.ItemIndex() > 0 ? FcListBox.ItemIndex() : 0;
+  const int f = FlowCellFilter();
   const int a = AnalyteListBox.ItemIndex() > 0 ? AnalyteListBox.ItemIndex() : 0;
   TCurveSet& set = Experiment.Stage(stage);
   const auto passes = [&](int c) {

@@ -87,6 +87,8 @@ void TMainForm::CreateKineticsControls() {
   KinGrid.OnContextMenu = [this](TKelvarisGrid&, int, int) { KinTablePopup.Popup(); };
 
   StartKinBox.OnChange = [this] { KinBoxChange(StartKinBox); };
+  KinPlot.OnStartChange = [this](TPlot&, double t) { KinLineMoved(StartKinBox, t); };
+  KinPlot.OnStopChange = [this](TPlot&, double t) { KinLineMoved(EndKinBox, t); };
   EndKinBox.OnChange = [this] { KinBoxChange(EndKinBox); };
   EstimateButton.SetCaption("Estimate");
   EstimateButton.OnClick = [this] { EstimateButtonClick(); };
@@ -101,6 +103,7 @@ void TMainForm::CreateKineticsControls() {
   KinWarningPanel.SetCaption("Warning");
   KinWarningPanel.SetVisible(false);
   KinStatusPanel.SetColour(kRed);
+  KinStatusPanel.SetVisible(false);
   KinPlot.SetShowModels(true);
   ResPlot.SetResidualPlot(true);
   for (Control* c : std::initializer_list<Control*>{
@@ -113,6 +116,7 @@ void TMainForm::CreateKineticsControls() {
 void TMainForm::ResetKineticsControls() {
   BusyScope busy(Experiment);
   KinFcTab.SetPages({});
+  kinTabChosen_ = false;
   NoKinButton.SetChecked(true);
   for (CheckBox* b : {&KinkdButton, &KinkakdButton, &KinkmkakdButton}) b->SetChecked(false);
   KinGrid.ClearAll();
@@ -124,6 +128,7 @@ void TMainForm::ResetKineticsControls() {
   EndKinBox.SetText("");
   ChisqLabel.SetCaption("");
   KinStatusPanel.SetColour(kRed);
+  KinStatusPanel.SetVisible(false);
   kinRowCurves_.clear();
   SetWarning(KinWarningPanel, KinWarningLabel, "");
 }
@@ -162,10 +167,15 @@ TLigand* TMainForm::SelectedKineticLigand() {
 
 void TMainForm::ShowKineticsPage() {
   std::vector<std::string> tabs;
-  for (std::size_t f = 1; f < Experiment.Ligands.size(); ++f) tabs.push_back(Experiment.Ligands[f].Name);
+  for (int f : OfferedFlowCells()) tabs.push_back(FlowCellTabName(f));
   {
     BusyScope busy(Experiment);
     KinFcTab.SetPages(tabs);
+    // Until the user picks a tab the page opens on the first flow cell
+    // that is not the reference.
+    const auto& cells = OfferedFlowCells();
+    const auto first = std::find_if(cells.begin(), cells.end(), [this](int f) { return f != ReferenceItemIndex(); });
+    if (!kinTabChosen_ && first != cells.end()) KinFcTab.SetActivePageIndex(static_cast<int>(first - cells.begin()));
   }
   const int f = KineticFlowCell();
   TLigand* ligand = SelectedKineticLigand();
@@ -226,6 +236,8 @@ void TMainForm::ShowKineticsPage() {
   BindKineticGraphs(f);
   const bool done = ligand && ligand->FitDone;
   KinStatusPanel.SetColour(done ? kGreen : kRed);
+  // Without a model there is no fit to be red about.
+  KinStatusPanel.SetVisible(model != 0);
   if (!done) ChisqLabel.SetCaption("");
   Pages.SetPageCaption(pgKinetics, Experiment.Switches.Kinetics ? "KINETICS" : "Kinetics");
 }
@@ -283,10 +295,13 @@ void TMainForm::FillKineticTable(int f) {
   KinGrid.SetColCount(static_cast<int>(columns.headers.size()) + 1);
   KinGrid.SetRowCount(rows);
   for (std::size_t c = 0; c < columns.headers.size(); ++c) KinGrid.SetCell(static_cast<int>(c) + 1, 0, columns.headers[c]);
-  // Room for a value with its uncertainty, and for a row's name.
+  // Room for a value with its uncertainty, and for a row's name; the
+  // residual SD is a short number, so that the two-rate table fits the
+  // page's side panel without scrolling.
   KinGrid.SetDefaultColWidth(66);
-  KinGrid.SetColWidth(0, 100);
+  KinGrid.SetColWidth(0, 90);
   const int last = KinGrid.ColCount() - 1;
+  KinGrid.SetColWidth(last, 54);
   KinGrid.SetReadOnlyCol(last - 1, true);
   KinGrid.SetReadOnlyCol(last, true);
   for (int c = 1; c < last - 1; ++c) KinGrid.SetReadOnlyCol(c, false);
@@ -412,6 +427,7 @@ void TMainForm::BindKineticGraphs(int f) {
 
 void TMainForm::KinFcTabChange() {
   if (Experiment.Busy) return;
+  kinTabChosen_ = true;
   SetWarning(KinWarningPanel, KinWarningLabel, "");
   KinGrid.ClearSelection();
   ShowKineticsPage();
@@ -550,6 +566,11 @@ void TMainForm::KinBoxChange(EditBox& box) {
   SaveMethodButton.SetEnabled(true);
   if (Pages.ActivePageIndex() == pgKinetics) (begin ? KinPlot.SetStartLineTime(time) : KinPlot.SetStopLineTime(time));
   if (Experiment.DataLoaded) ScheduleRecompute(stKinetics);
+}
+
+void TMainForm::KinLineMoved(EditBox& box, double time) {
+  // The box shows what the line stands for, and the next Fit uses it.
+  box.UserSetText(FormatFixedDigits(time, 4, 2));
 }
 
 void TMainForm::KinTablePopupClick(int index) {

@@ -165,6 +165,8 @@ void TMainForm::ReplayLoadedAnalysis() {
   if (!Experiment.DataLoaded) return;
   RunChain(stRaw);
   RefreshDataPage();
+  // The page on show follows the new run at once.
+  if (Pages.ActivePageIndex() != pgScheme) RefreshActivePage();
 }
 
 void TMainForm::LoadOneFile(const std::string& path) {

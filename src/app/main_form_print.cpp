@@ -26,6 +26,19 @@ std::string JobTitle(const std::string& dataFilePath) {
 
 }  // namespace
 
+void TMainForm::SetPrintDialog(TPrintPropDialog* dialog) {
+  if (printDialog_) printDialog_->OnRefused = nullptr;
+  printDialog_ = dialog;
+  if (dialog)
+    dialog->OnRefused = [this](const std::string& text) { ws_.MessageBox(text, "Print", MsgButtons::Ok, MsgIcon::Warning); };
+}
+
+bool TMainForm::ReportIsEmpty() {
+  if (!printDialog_) return true;
+  RefreshReportChecks();
+  return printDialog_->Choices().Empty();
+}
+
 void TMainForm::PrepareReportDialog() {
   if (!printDialog_) return;
   TPrintPropDialog& dialog = *printDialog_;
@@ -64,7 +77,13 @@ void TMainForm::PrintButtonClick() {
   request.showSetup = false;
   request.printerName = printDialog_->PrinterName;
   std::unique_ptr<PrintJob> job = ws_.BeginPrint(request);
-  if (job) PrintReport(*job);
+  const std::string printer = request.printerName.empty() ? "the default printer" : request.printerName;
+  if (!job)
+    ws_.MessageBox("Printing could not start on " + printer + ": no printer is available or it refused the job.",
+                   "Print", MsgButtons::Ok, MsgIcon::Warning);
+  else if (!PrintReport(*job))
+    ws_.MessageBox("Printing on " + printer + " failed; the report may be incomplete.", "Print", MsgButtons::Ok,
+                   MsgIcon::Warning);
 }
 
 bool TMainForm::PrintReport(PrintJob& job) {
@@ -95,7 +114,8 @@ void TMainForm::SaveReportAsPdfClick() {
 }
 
 bool TMainForm::SaveReportAsPdf(const std::string& path, const std::string& pageSize) {
-  if (!printDialog_) return false;
+  // An empty report writes no file: an existing one stays as it was.
+  if (ReportIsEmpty()) return false;
   PrintRequest request;
   request.title = JobTitle(DataFilePath);
   request.pdfPath = path;
@@ -110,7 +130,7 @@ void TMainForm::PrintStandardGraph(Canvas& canvas, const Rect& where, bool colou
   const int width = StandardGraph.Width(), height = StandardGraph.Height();
   StandardGraph.SetSize(where.Width(), where.Height());
   ShiftedCanvas shifted(canvas, where.left, where.top, where.Width(), where.Height(), !colour);
-  StandardGraph.Paint(shifted, Experiment, Experiment.Switches.Solvent, FcListBox.ItemIndex(), true);
+  StandardGraph.Paint(shifted, Experiment, Experiment.Switches.Solvent, FlowCellFilter(), true);
   StandardGraph.SetSize(width, height);
   StandardGraph.Invalidate();
 }

@@ -107,7 +107,7 @@ void TMainForm::RunReferenceStage() {
   if (!Experiment.Switches.Reference) return;
   ws_.SetCursor(crStageFirst + 3);  // the Reference stage's busy cursor
   ReferenceSettings settings;
-  settings.ReferenceCell = ReferenceCombo.ItemIndex();
+  settings.ReferenceCell = ReferenceItemIndex();
   settings.Mode = JumpMode() ? ReferenceMode::Jump : ReferenceMode::Curve;
   const std::string end = InjEndBox.Text();
   settings.InjectionEndText = end;
@@ -126,7 +126,7 @@ void TMainForm::RunReferenceStage() {
 void TMainForm::ShowReferencePage() {
   // Without its reference curves, or with a single flow cell, there is
   // nothing to subtract.
-  if (ReferenceCombo.ItemIndex() > 0 && !ReferenceCellUsable(Experiment, ReferenceCombo.ItemIndex())) {
+  if (ReferenceItemIndex() > 0 && !ReferenceCellUsable(Experiment, ReferenceItemIndex())) {
     SwitchReferenceOff();
     Experiment.FreeStages(stReference);
   }

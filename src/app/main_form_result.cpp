@@ -75,7 +75,7 @@ void TMainForm::RunResultPageStage() {
   try {
     ResultSettings s;
     for (int i = 0; i < kResultSwitches; ++i) s.Show[At(i)] = ResultGraphSwitches[At(i)];
-    s.FlowCellFilter = std::max(FcListBox.ItemIndex(), 0);
+    s.FlowCellFilter = FlowCellFilter();
     s.AnalyteFilter = std::max(AnalyteListBox.ItemIndex(), 0);
     s.PercentRmax = FitOptions.displayPercentRmax;
     ResultData = RunResultStage(Experiment, s);

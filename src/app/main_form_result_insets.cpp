@@ -27,7 +27,7 @@ void TMainForm::FillResultInsets() {
     return r >= 0 && r < static_cast<int>(Experiment.CurveInfo.size()) ? &Experiment.CurveInfo[At(r)] : nullptr;
   };
   const auto fitOn = [&](int g) { return g >= 1 && g < ligands && Experiment.Ligands[At(g)].FitOn; };
-  const int fcFilter = std::max(FcListBox.ItemIndex(), 0);
+  const int fcFilter = FlowCellFilter();
   for (std::size_t i = 0; i < ResultPlots.size() && i < ResultData.Graphs.size(); ++i) {
     TPlot& plot = *ResultPlots[i];
     const ResultGraph& graph = ResultData.Graphs[i];

@@ -57,7 +57,7 @@ void TMainForm::DMSOGroupClick() {
   if (Experiment.Switches.Solvent) {
     SolventSettings settings;
     settings.Mode = static_cast<SolventMode>(mode);
-    settings.ReferenceCell = ReferenceCombo.ItemIndex();
+    settings.ReferenceCell = ReferenceItemIndex();
     settings.InjectionEndText = InjEndBox.Text();
     const SolventStartCheck check = CheckSolventStart(Experiment, settings);
     if (!check.Ok()) {
@@ -86,7 +86,7 @@ void TMainForm::DMSOGroupClick() {
 bool TMainForm::LoadStandardsFile(const std::string& path) {
   const FileBytes file = ReadFileBytes(path);
   const StandardsFile result =
-      file.opened ? LoadStandards(Experiment, file.bytes, ReferenceCombo.ItemIndex()) : CouldNotOpenStandards();
+      file.opened ? LoadStandards(Experiment, file.bytes, ReferenceItemIndex()) : CouldNotOpenStandards();
   if (!result.Ok) {
     // The message names the file, and why it could not be opened.
     if (!result.Message.Empty())
@@ -158,7 +158,7 @@ void TMainForm::RunSolventStage() {
   SolventSettings settings;
   settings.Mode = static_cast<SolventMode>(std::max(DMSOGroup.ItemIndex(), 0));
   if (!Experiment.Switches.Solvent) settings.Mode = SolventMode::None;
-  settings.ReferenceCell = ReferenceCombo.ItemIndex();
+  settings.ReferenceCell = ReferenceItemIndex();
   const std::string start = StartDMSOBox.Text(), stop = StopDMSOBox.Text(), end = InjEndBox.Text();
   settings.StartText = start;
   settings.StopText = stop;
@@ -194,7 +194,7 @@ void TMainForm::ShowSolventPage() {
 }
 
 void TMainForm::PaintStandardGraph(Canvas& canvas) {
-  StandardGraph.Paint(canvas, Experiment, Experiment.Switches.Solvent, FcListBox.ItemIndex());
+  StandardGraph.Paint(canvas, Experiment, Experiment.Switches.Solvent, FlowCellFilter());
 }
 
 void TMainForm::StandardGraphMouseMove(int x, int y) {

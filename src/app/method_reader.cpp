@@ -325,8 +325,7 @@ class MethodReader {
   void Reference(std::string_view value) {
     int n = 0;
     if (!LeadingInt(value, n) || n < 0 || n > kMaxLabelledFlowCell) return;
-    while (f_.ReferenceCombo.Count() <= n) f_.ReferenceCombo.AddItem(std::to_string(f_.ReferenceCombo.Count() + 1));
-    f_.ReferenceCombo.SetItemIndex(n);
+    f_.SelectReferenceFlowCell(n);
     f_.Pages.SetPageCaption(pgReference, "REF");
     e_.Switches.Reference = true;
   }
@@ -712,7 +711,7 @@ class MethodReader {
     if (gridRead_ && hidOne_) f_.SyncSampleGridFlags();
     f_.RefreshFlowCellSelectors();
     if (selAnalyte_ > 0 && selAnalyte_ < f_.AnalyteListBox.Count()) f_.AnalyteListBox.SetItemIndex(selAnalyte_);
-    if (selFc_ > 0 && selFc_ < f_.FcListBox.Count()) f_.FcListBox.SetItemIndex(selFc_);
+    if (selFc_ > 0 && selFc_ < static_cast<int>(e_.Ligands.size())) f_.SelectFlowCellFilter(selFc_);
   }
 
  public:

@@ -119,7 +119,7 @@ class MethodWriter {
       }
       Line("\n");
     }
-    if (s.Reference) Line("Reference: " + std::to_string(f_.ReferenceCombo.ItemIndex()) + "\n\n");
+    if (s.Reference) Line("Reference: " + std::to_string(f_.ReferenceItemIndex()) + "\n\n");
     if (s.Solvent) Solvent();
     if (s.Blank) {
       const int mode = f_.BlankGroup.ItemIndex();
@@ -134,7 +134,7 @@ class MethodWriter {
     if (f_.DespikeAction.Checked()) Line("Spike: 1111\n\n");
     Line(f_.AllPoints ? "ShowAll: 1\n\n" : "ShowAll: 0\n\n");
     if (f_.AnalyteListBox.ItemIndex() > 0) Line("SelAnalyte: " + std::to_string(f_.AnalyteListBox.ItemIndex()) + "\n\n");
-    if (f_.FcListBox.ItemIndex() > 0) Line("SelFc: " + std::to_string(f_.FcListBox.ItemIndex()) + "\n\n");
+    if (f_.FlowCellFilter() > 0) Line("SelFc: " + std::to_string(f_.FlowCellFilter()) + "\n\n");
   }
 
   // The raw curve of a data standard (-1 for a file standard or none).

@@ -31,9 +31,12 @@ TPrintPropDialog::TPrintPropDialog() : TDialogWindow("PrintPropDialog", "Print")
   Scale100Button.OnClick = [this] { ScaleButtonClick(Scale100Button); };
   Scale80Button.OnClick = [this] { ScaleButtonClick(Scale80Button); };
   SetupButton.OnClick = [this] { SetupButtonClick(); };
-  PrintOKButton.OnClick = [this] { outcome_ = poPrint; };
-  PdfButton.OnClick = [this] { outcome_ = poPdf; };
-  CancelButton.OnClick = [this] { outcome_ = poCancel; };
+  PrintOKButton.OnClick = [this] { Confirm(poPrint); };
+  PdfButton.OnClick = [this] { Confirm(poPdf); };
+  CancelButton.OnClick = [this] {
+    outcome_ = poCancel;
+    mayClose_ = true;
+  };
 
   for (Control* c : std::initializer_list<Control*>{
            &Form, &Pages, &MethodDetailsCheck, &AffinityTableCheck, &KineticsTableCheck, &DMSOGraphCheck,
@@ -43,6 +46,12 @@ TPrintPropDialog::TPrintPropDialog() : TDialogWindow("PrintPropDialog", "Print")
   AddCloseButton(PrintOKButton, ModalResult::Ok);
   AddCloseButton(PdfButton, ModalResult::Ok);
   AddCloseButton(CancelButton, ModalResult::Cancel);
+}
+
+void TPrintPropDialog::Confirm(Outcome outcome) {
+  outcome_ = outcome;
+  mayClose_ = !Choices().Empty();
+  if (!mayClose_ && OnRefused) OnRefused(kEmptyReportText);
 }
 
 void TPrintPropDialog::PrintGraphCheckClick() { ScaleCheck.SetEnabled(PrintGraphCheck.Checked()); }

@@ -3,6 +3,7 @@
 // kept, so its check marks and notes carry over from one print to the next.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "app/dialogs.h"
@@ -23,7 +24,15 @@ struct ReportChoices {
   bool pageNumbers = true;
   std::string notes;  // lines separated by '\n'
   bool AnyText() const { return methodDetails || affinityTable || kineticsTable; }
+  // Nothing would be printed but footers: no text section and no graphs
+  // (the standard graph belongs to the graph section).
+  bool Empty() const { return !AnyText() && !resultGraphs; }
 };
+
+// Said when the chosen sections would print an empty report.
+inline constexpr const char* kEmptyReportText =
+    "Nothing to print: tick a section of the report (Method details, Affinity table, Kinetics table or "
+    "Result page).";
 
 class TPrintPropDialog : public TDialogWindow {
  public:
@@ -68,12 +77,23 @@ class TPrintPropDialog : public TDialogWindow {
   std::function<std::string()> OnPrinterSetup;
 
   Outcome LastOutcome() const { return outcome_; }
-  void FormShow() override { outcome_ = poCancel; }
+  void FormShow() override {
+    outcome_ = poCancel;
+    mayClose_ = true;
+  }
+  // "Print" and "Save as PDF..." close the dialog only when the report
+  // would hold something.
+  bool MayClose() const override { return mayClose_; }
+  // Says why the dialog stays open (set by the main window).
+  std::function<void(const std::string& text)> OnRefused;
 
   ReportChoices Choices() const;
 
  private:
+  void Confirm(Outcome outcome);
+
   Outcome outcome_ = poCancel;
+  bool mayClose_ = true;
 };
 
 }  // namespace kelvaris

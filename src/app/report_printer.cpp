@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/affinity_texts.h"
+#include "analysis/display_units.h"
 #include "analysis/kinetic_texts.h"
 #include "app/main_form.h"
 #include "app/report_text.h"
@@ -220,9 +221,9 @@ int TReportPrinter::PrintInjectionTable(Canvas& canvas, int x, int y, int width,
       if (samples.GetHidden(c, row)) {
         cells.emplace_back("------");
       } else if (prefixes && row >= 1 && c >= 1 && analytes.InGrid(c, row) && !analytes.GetHidden(c, row)) {
-        cells.push_back(analytes.Cell(c, row) + " - " + samples.Cell(c, row));
+        cells.push_back(analytes.Cell(c, row) + " - " + WithMicroSign(samples.Cell(c, row)));
       } else {
-        cells.push_back(samples.Cell(c, row));
+        cells.push_back(WithMicroSign(samples.Cell(c, row)));
       }
     }
     rows.push_back(std::move(cells));
@@ -269,17 +270,17 @@ int TReportPrinter::PrintAffinityTable(Canvas& canvas, int x, int y, int width, 
     if (AffinityTexts(e, k, flowCell, false)[1].find(kNotComputed) == std::string::npos) twoSites = true;
   TPrintGrid grid;
   grid.SetTitle("Affinity results: " + form_.FlowCellNameOf(flowCell));
-  std::vector<std::string> header{"Analyte", "KD", "Rmax"};
-  if (twoSites) header.insert(header.end(), {"KD2", "Rmax2"});
+  std::vector<std::string> header{"Analyte", "KD", "Rmax (RU)"};
+  if (twoSites) header.insert(header.end(), {"KD2", "Rmax2 (RU)"});
   for (std::size_t c = 0; c < header.size(); ++c) grid.SetCell(static_cast<int>(c), 0, header[c]);
   for (int k = 1; k <= analytes; ++k) {
     const auto kd = AffinityTexts(e, k, flowCell, false);
     const auto rmax = RmaxTexts(e, k, flowCell);
     grid.SetCell(0, k, form_.AnalyteName(k));
-    grid.SetCell(1, k, kd[0]);
+    grid.SetCell(1, k, WithMicroSign(kd[0]));
     grid.SetCell(2, k, rmax[0]);
     if (twoSites) {
-      grid.SetCell(3, k, kd[1]);
+      grid.SetCell(3, k, WithMicroSign(kd[1]));
       grid.SetCell(4, k, rmax[1]);
     }
   }
@@ -303,8 +304,8 @@ int TReportPrinter::PrintPercentBoundTable(Canvas& canvas, int x, int y, int wid
     if (!l.FitOn || !l.CalcBound) continue;
     const int cell = static_cast<int>(f);
     ++col;
-    grid.SetCell(col, 0, l.ProteinConcentration);
-    grid.SetCell(col, 1, l.DrugConcentration);
+    grid.SetCell(col, 0, WithMicroSign(l.ProteinConcentration));
+    grid.SetCell(col, 1, WithMicroSign(l.DrugConcentration));
     grid.SetCell(col, 2, form_.FlowCellNameOf(cell));
     for (int k = 1; k <= analytes; ++k) grid.SetCell(col, 2 + k, AffinityTexts(e, k, cell, false)[2]);
   }
@@ -321,11 +322,19 @@ int TReportPrinter::PrintKineticsTable(Canvas& canvas, int x, int y, int width, 
 
   // The slots under each header; -1 for the computed columns.
   constexpr int kHalfLife = -1, kKD = -2;
+  // The headers name the units; rates of curves whose concentrations are
+  // masses carry theirs in each cell, so their headers name none. The KD
+  // cells always carry their unit.
+  bool mass = false;
+  for (std::size_t raw = 0; raw < e.CurveInfo.size(); ++raw)
+    mass = mass || (e.CurveInfo[raw].FlowCell == flowCell && KineticInMass(e, static_cast<int>(raw)));
+  const char* km = mass ? "k^m" : "k^m^ (RU/(M\xC2\xB7s))";
+  const char* ka = mass ? "k^a" : "k^a^ (1/(M\xC2\xB7s))";
   std::vector<std::pair<const char*, int>> columns;
   switch (model) {
-    case 1: columns = {{"k^d", ksKd}, {"t^1/2", kHalfLife}}; break;
-    case 2: columns = {{"k^a", ksKa}, {"k^d", ksKd}, {"R^max", ksRmax}, {"K^D", kKD}}; break;
-    default: columns = {{"k^m", ksKm}, {"k^a", ksKa}, {"k^d", ksKd}, {"R^max", ksRmax}, {"K^D", kKD}}; break;
+    case 1: columns = {{"k^d^ (1/s)", ksKd}, {"t^1/2^ (s)", kHalfLife}}; break;
+    case 2: columns = {{ka, ksKa}, {"k^d^ (1/s)", ksKd}, {"R^max^ (RU)", ksRmax}, {"K^D", kKD}}; break;
+    default: columns = {{km, ksKm}, {ka, ksKa}, {"k^d^ (1/s)", ksKd}, {"R^max^ (RU)", ksRmax}, {"K^D", kKD}}; break;
   }
   auto ownParameters = [model](const TCurveKinetics& r) {
     switch (model) {
@@ -375,7 +384,8 @@ int TReportPrinter::PrintKineticsTable(Canvas& canvas, int x, int y, int width, 
           const double kd = r.slot[ksKd].value;
           if (kd > 0) text = FormatShortestWithError(0, std::log(2.0) / kd);
         } else if (slot == kKD) {
-          if (r.slot[ksKa].value > 0) text = KineticKDText(r, false, KineticInMass(e, raw), form_.KineticFitControl.rateUpperLimit);
+          if (r.slot[ksKa].value > 0)
+            text = WithMicroSign(KineticKDText(r, false, KineticInMass(e, raw), form_.KineticFitControl.rateUpperLimit));
         } else {
           text = ParameterText(r, slot, KineticInMass(e, raw));
         }

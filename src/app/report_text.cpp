@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "analysis/display_units.h"
 #include "app/main_form.h"
 #include "model/numbers.h"
 
@@ -127,8 +128,8 @@ std::vector<std::string> ReportSettingsLines(const TMainForm& form) {
       times += cell + FormatFixedDigits(l.InjectionBegin, 4, 2) + " to " + FormatFixedDigits(l.InjectionEnd, 4, 2);
   }
   if (!drug.empty()) {
-    lines.push_back("Drug conc:" + drug);
-    lines.push_back("Protein conc:" + protein);
+    lines.push_back("Drug conc:" + WithMicroSign(drug));
+    lines.push_back("Protein conc:" + WithMicroSign(protein));
   }
   if (!times.empty()) lines.push_back("Kinetics time:" + times);
   return lines;

@@ -167,7 +167,13 @@ class BatchSession {
     f.Pages.UserSelect(pgKinetics);
     for (std::size_t cell = 1; cell < f.Experiment.Ligands.size(); ++cell) {
       if (f.Experiment.Ligands[cell].Model == 0) continue;
-      const int tab = static_cast<int>(cell) - 1;
+      const int tab = f.KineticTabOf(static_cast<int>(cell));
+      if (tab < 0) {
+        // A flow cell without curves has no tab: the run is told so.
+        kineticModel_[static_cast<int>(cell)] = f.Experiment.Ligands[cell].Model;
+        kineticWarning_[static_cast<int>(cell)] = "The data hold no curves of " + f.FlowCellTabName(static_cast<int>(cell));
+        continue;
+      }
       if (f.KinFcTab.ActivePageIndex() != tab) f.KinFcTab.UserSelect(tab);
       // Showing the tab turns the reference flow cell's model off.
       if (f.Experiment.Ligands[cell].Model != 0) f.FitButton.Click();

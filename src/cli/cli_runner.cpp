@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "app/application.h"
+#include "app/print_prop_dialog.h"
 #include "app/save_failure.h"
 #include "cli/batch_command.h"
 #include "cli/cli_gui_actions.h"
@@ -548,6 +549,7 @@ class CliSession {
   void Report(const std::string& file) {
     if (!Reports()) throw ArgumentError{"--report needs the window build of kelvaris-cli"};
     ws_.FireAllTimers();
+    if (form().ReportIsEmpty()) throw ArgumentError{std::string(kEmptyReportText) + " No report written to " + file};
     reportFailure_.clear();
     if (!form().SaveReportAsPdf(file, pageSize_))
       throw ArgumentError{reportFailure_.empty() ? "cannot write " + file : reportFailure_};

@@ -243,13 +243,15 @@ void MainWindow::FollowForm() {
   };
   follow(form_.Form, [this] {
     setWindowTitle(ToQString(form_.Form.Caption()));
-    if (emptyHint_) {
-      emptyHint_->setVisible(!form_.Experiment.DataLoaded);
-      emptyHint_->raise();
-    }
+    ShowEmptyHint();
     if (form_.Form.Visible() && !isVisible() && !form_.Closed()) show();
   });
-  follow(form_.CurveList, [this] { ShowCurveList(); });
+  // A method read first names its run only after the caption was set: the
+  // curve list it fills takes the hint away.
+  follow(form_.CurveList, [this] {
+    ShowCurveList();
+    ShowEmptyHint();
+  });
   follow(form_.Pages, [this] {
     PlaceStageGraphs();
     LayOut();
@@ -368,6 +370,12 @@ void MainWindow::FillFilterMenu(QMenu* menu, ComboBox& model) {
   }
 }
 
+void MainWindow::ShowEmptyHint() {
+  if (!emptyHint_) return;
+  emptyHint_->setVisible(!form_.Experiment.DataLoaded);
+  emptyHint_->raise();
+}
+
 void MainWindow::LayOut() {
   if (emptyHint_) emptyHint_->setGeometry(emptyHint_->parentWidget()->rect());
   auto* pages = qobject_cast<PageTabWidget*>(pagesWidget_);
@@ -402,7 +410,7 @@ void MainWindow::LayOut() {
   // The residual graph's share of the kinetics graphs is the flow cell's own.
   if (page == pgKinetics) {
     auto* split = shown->findChild<QSplitter*>("KinGraphSplitter");
-    const int fc = form_.KinFcTab.ActivePageIndex() + 1;
+    const int fc = form_.KineticFlowCell();
     const auto& ligands = form_.Experiment.Ligands;
     if (split && form_.KinFcTab.ActivePageIndex() >= 0 && fc < static_cast<int>(ligands.size())) {
       const int total = split->height() - split->handleWidth();

@@ -55,6 +55,8 @@ class MainWindow : public QMainWindow {
   void LayOut();
   void FollowForm();
   void ShowCurveList();
+  // The hint over the empty Data page, while no run is loaded.
+  void ShowEmptyHint();
   // The source and result graphs move to the processing page on display.
   void PlaceStageGraphs();
 

@@ -86,8 +86,11 @@ PrintPropWindow::PrintPropWindow(TPrintPropDialog& model, QWidget* parent) : QDi
   buttons->addWidget(BoundTo<QPushButton>(model.CancelButton, this));
   layout->addLayout(buttons);
   // The binders have run the models' handlers first.
-  connect(print, &QPushButton::clicked, this, &QDialog::accept);
-  connect(pdf, &QPushButton::clicked, this, &QDialog::accept);
+  // An empty report keeps the dialog open.
+  for (QPushButton* confirm : {print, pdf})
+    connect(confirm, &QPushButton::clicked, this, [this] {
+      if (model_.MayClose()) accept();
+    });
   connect(findChild<QPushButton*>("CancelButton"), &QPushButton::clicked, this, &QDialog::reject);
   model_.OnPrinterSetup = [this] { return RunPrinterSetup(this, model_.PrinterName); };
   resize(380, 300);

@@ -60,8 +60,8 @@ TEST_F(AffinityTableTest, TheOptionsChooseTheColumns) {
   } layouts[] = {
       {false, false, {"Name", "2", "@K^D"}, {100, 20, 100}},
       {true, false, {"Name", "2", "@K^D", "@% Bound"}, {100, 20, 100, 100}},
-      {false, true, {"Name", "2", "@K^D", "Rmax", "L", "F"}, {100, 20, 100, 100, 20, 20}},
-      {true, true, {"Name", "2", "@K^D", "@% Bound", "Rmax", "L", "F"}, {100, 20, 100, 100, 100, 20, 20}},
+      {false, true, {"Name", "2", "@K^D", "Rmax (RU)", "L", "F"}, {100, 20, 100, 100, 20, 20}},
+      {true, true, {"Name", "2", "@K^D", "@% Bound", "Rmax (RU)", "L", "F"}, {100, 20, 100, 100, 100, 20, 20}},
   };
   Load();
   for (const Layout& l : layouts) {
@@ -73,7 +73,7 @@ TEST_F(AffinityTableTest, TheOptionsChooseTheColumns) {
     for (int c = 0; c < grid.ColCount(); ++c) {
       EXPECT_EQ(grid.ColWidth(c), l.widths[static_cast<std::size_t>(c)]) << l.headers[static_cast<std::size_t>(c)];
       EXPECT_EQ(grid.GetTickCol(c), l.widths[static_cast<std::size_t>(c)] == 20) << l.headers[static_cast<std::size_t>(c)];
-      EXPECT_EQ(grid.GetReadOnlyCol(c), l.headers[static_cast<std::size_t>(c)] != "Rmax") << "only Rmax is typed into";
+      EXPECT_EQ(grid.GetReadOnlyCol(c), l.headers[static_cast<std::size_t>(c)] != "Rmax (RU)") << "only Rmax is typed into";
       sum += l.widths[static_cast<std::size_t>(c)];
     }
     EXPECT_EQ(AffinityTableWidth(grid), sum + 16);
@@ -131,7 +131,7 @@ TEST_F(AffinityTableTest, ClicksOnTheNarrowColumnsToggleTheOptions) {
       {"F", 1, 0, 0, false, "a shared Rmax1 is not fitted here"},
       {"F", 2, afTwoSites, afTwoSites, false, "the # of a second row without local Rmax2"},
       {"F", 2, afTwoSites | afRmax2Local, afRmax2Mask, true, "fit a local Rmax2"},
-      {"Rmax", 1, 0, 0, false, "a wide column"},
+      {"Rmax (RU)", 1, 0, 0, false, "a wide column"},
   };
   for (const Click& c : clicks) {
     AffinityRun fresh;

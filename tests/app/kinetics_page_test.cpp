@@ -7,6 +7,7 @@
 #include "model/numbers.h"
 #include "synthetic_run.h"
 #include "platform/headless_window_system.h"
+#include "platform/recording_canvas.h"
 #include "test_support.h"
 
 namespace kelvaris {
@@ -268,6 +269,118 @@ TEST_F(KineticsPageTest, TheOptionsPageShowsAndReadsTheFitSettings) {
   EXPECT_EQ(form().KineticFitControl.endChisqChange, 1e-6);
   EXPECT_EQ(form().KineticFitControl.maxIterations, 40) << "left empty";
   EXPECT_EQ(form().KineticFitControl.displayInterval, 5);
+}
+
+// Dragging the injection lines on the graph sets the boxes, the flow cell's
+// times and the curves' common times, as typing would: the next fit starts
+// from the lines, which stay where they were dropped.
+TEST_F(KineticsPageTest, ADraggedInjectionLineSetsItsBox) {
+  TypeConcentrations();
+  ChooseOneToOne();
+  ws.FireAllTimers();
+  TPlot& plot = form().KinPlot;
+  plot.SetSize(600, 400);
+  RecordingCanvas screen(600, 400);
+  plot.Paint(screen);
+  const int y = static_cast<int>((plot.PlotTop() + plot.PlotBottom()) / 2);
+  struct Case {
+    int line;
+    EditBox& box;
+    double TLigand::*time;
+    int slot;
+  } cases[] = {{TPlot::kStart, form().StartKinBox, &TLigand::InjectionBegin, ksStart},
+               {TPlot::kStop, form().EndKinBox, &TLigand::InjectionEnd, ksStop}};
+  std::string before;
+  for (const Case& c : cases) {
+    const int x = plot.LinePixel(c.line);
+    ASSERT_GT(x, 0) << c.line;
+    before = c.box.Text();
+    plot.MouseDown(MouseButton::Left, ssNone, x + 1, y);
+    for (int dx : {5, 10, 15}) plot.MouseMove(ssNone, x + dx, y);
+    plot.MouseUp(MouseButton::Left, ssNone, x + 15, y);
+    ws.FireAllTimers();
+    const double moved = c.line == TPlot::kStart ? plot.StartLineTime() : plot.StopLineTime();
+    EXPECT_NE(c.box.Text(), before) << c.line;
+    EXPECT_EQ(c.box.Text(), FormatFixedDigits(moved, 4, 2)) << c.line;
+    EXPECT_DOUBLE_EQ(e().Ligands[1].*c.time, ParseNumber(c.box.Text(), 0)) << c.line;
+    EXPECT_DOUBLE_EQ(Leader().slot[c.slot].value, e().Ligands[1].*c.time) << "the fit's starting time, " << c.line;
+  }
+  // A drag is undone like a typed time.
+  form().UndoButton.Click();
+  EXPECT_EQ(form().EndKinBox.Text(), before);
+}
+
+// With model None there is no fit: the red status panel is not shown.
+TEST_F(KineticsPageTest, TheStatusPanelShowsOnlyWithAModel) {
+  TypeConcentrations();
+  ASSERT_TRUE(form().Pages.UserSelect(pgKinetics));
+  EXPECT_FALSE(form().KinStatusPanel.Visible());
+  form().KinkakdButton.UserClick();
+  EXPECT_TRUE(form().KinStatusPanel.Visible());
+  form().NoKinButton.UserClick();
+  EXPECT_FALSE(form().KinStatusPanel.Visible());
+}
+
+// A page on show while a run is loaded or dropped shows the new run at once.
+TEST_F(KineticsPageTest, ThePageOnShowFollowsARunDroppedOnIt) {
+  ASSERT_TRUE(form().Pages.UserSelect(pgKinetics));
+  ASSERT_EQ(form().KinFcTab.PageCount(), 1);
+  form().LoadDroppedFile(KELVARIS_TEST_DATA "/t200_b2_binding.blr");
+  ASSERT_EQ(form().Pages.ActivePageIndex(), pgKinetics);
+  ASSERT_EQ(form().KinFcTab.PageCount(), 2) << "the new run's flow cells have their tabs";
+  EXPECT_EQ(form().KinFcTab.PageAt(0).caption, "Flowcell 3");
+  EXPECT_EQ(form().KineticFlowCell(), 3);
+}
+
+// A run recorded on flow cells 3 and 4 only (a real compound document):
+// the tabs, the reference list and the flow-cell filter offer those two,
+// the Kinetics page opens on the first that is not the reference, and a
+// method keeps the flow cells chosen, not their places in the lists.
+TEST(KineticsFlowCells, OnlyTheFlowCellsWithCurvesAreOffered) {
+  HeadlessWindowSystem ws;
+  TApplication app{ws, {}, ""};
+  TMainForm& f = *app.MainForm;
+  f.LoadDroppedFile(KELVARIS_TEST_DATA "/t200_b2_binding.blr");
+  ASSERT_TRUE(f.Experiment.DataLoaded);
+  using Texts = std::vector<std::string>;
+  EXPECT_EQ(f.FcListBox.Items(), (Texts{"All flowcells", "Flowcell 3", "Flowcell 4"}));
+  EXPECT_EQ(f.ReferenceCombo.Items(), (Texts{"None", "Flowcell 3", "Flowcell 4"}));
+  auto tabs = [](const PageControl& p) {
+    Texts t;
+    for (int i = 0; i < p.PageCount(); ++i) t.push_back(p.PageAt(i).caption);
+    return t;
+  };
+  ASSERT_TRUE(f.Pages.UserSelect(pgKinetics));
+  EXPECT_EQ(tabs(f.KinFcTab), (Texts{"Flowcell 3", "Flowcell 4"}));
+  EXPECT_EQ(f.KineticFlowCell(), 3);
+  EXPECT_FALSE(f.KinWarningPanel.Visible()) << f.KinWarningLabel.Caption();
+  ASSERT_TRUE(f.Pages.UserSelect(pgFit));
+  EXPECT_EQ(tabs(f.FitFcTab), (Texts{"Flowcell 3", "Flowcell 4"}));
+  EXPECT_EQ(f.AffinityFlowCell(), 3);
+
+  ASSERT_TRUE(f.Pages.UserSelect(pgReference));
+  f.ReferenceCombo.UserSelect(1);
+  EXPECT_EQ(f.ReferenceItemIndex(), 3);
+  ASSERT_TRUE(f.Pages.UserSelect(pgKinetics));
+  EXPECT_EQ(f.KineticFlowCell(), 4) << "the reference is not where the page opens";
+  f.FcListBox.UserSelect(2);
+  EXPECT_EQ(f.FlowCellFilter(), 4);
+  const TCurveSet& raw = f.Experiment.Stage(stRaw);
+  for (int c = 0; c < raw.CurveCount; ++c)
+    EXPECT_EQ((raw.CurveFlags[static_cast<std::size_t>(c)] & cfHiddenInGraph) != 0,
+              f.Experiment.CurveInfo[static_cast<std::size_t>(raw.SourceCurve[static_cast<std::size_t>(c)])].FlowCell != 4);
+
+  const std::string text = f.MethodText(true, false);
+  EXPECT_NE(text.find("Reference: 3\n"), std::string::npos);
+  EXPECT_NE(text.find("SelFc: 4\n"), std::string::npos);
+  test::TempDir dir;
+  ASSERT_TRUE(f.WriteMethodFile(dir.Path() + "/m.kvx", true, false));
+  HeadlessWindowSystem ws2;
+  TApplication again{ws2, {}, ""};
+  again.MainForm->LoadDroppedFile(dir.Path() + "/m.kvx");
+  EXPECT_EQ(again.MainForm->ReferenceItemIndex(), 3);
+  EXPECT_EQ(again.MainForm->FlowCellFilter(), 4);
+  EXPECT_EQ(again.MainForm->ReferenceCombo.Items(), (Texts{"None", "Flowcell 3", "Flowcell 4"}));
 }
 
 }  // namespace

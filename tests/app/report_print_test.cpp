@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "analysis/affinity_texts.h"
+#include "analysis/display_units.h"
 #include "analysis/kinetic_texts.h"
 #include "app/application.h"
 #include "app/report_printer.h"
@@ -71,6 +72,23 @@ TEST(ReportText, TitleNotesAndTheirValues) {
   // need to be there.
   EXPECT_EQ(PrintedNoteLines("Temp:\nTemp: 25\nA:b\nA: b\n\nplain line\n"),
             (std::vector<std::string>{"Temp: 25", "A: b", "plain line"}));
+}
+
+// Texts for people write the micro prefix of a unit as the micro sign.
+TEST(ReportText, TheMicroPrefixIsWrittenAsTheMicroSign) {
+  const struct {
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"1.5uM", "1.5\xC2\xB5M"},
+      {"460(30)uM", "460(30)\xC2\xB5M"},
+      {"20ug/L", "20\xC2\xB5g/L"},
+      {"150nM", "150nM"},
+      {"Analyte uM", "Analyte uM"},  // not after a number
+      {"5um", "5um"},                 // not a unit of concentration
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WithMicroSign(c.text), c.shown) << c.text;
 }
 
 // A job of pages recorded on canvases of any size.
@@ -220,9 +238,9 @@ TEST_F(ReportRun, TheTablesHoldTheFittedTexts) {
   const std::vector<std::string> texts = canvas.Texts();
   EXPECT_TRUE(Has(texts, "Analyte"));
   EXPECT_TRUE(Has(texts, "KD"));
-  EXPECT_TRUE(Has(texts, "Rmax"));
+  EXPECT_TRUE(Has(texts, "Rmax (RU)"));
   EXPECT_FALSE(Has(texts, "KD2")) << "one site";
-  EXPECT_TRUE(Has(texts, kd[0]));
+  EXPECT_TRUE(Has(texts, WithMicroSign(kd[0])));
   EXPECT_NE(kd[0].find("M"), std::string::npos) << "molar: " << kd[0];
 
   canvas.ClearCalls();
@@ -244,6 +262,9 @@ TEST_F(ReportRun, TheTablesHoldTheFittedTexts) {
   EXPECT_NE(text.find(std::string(leader->slot[ksKa].text)), std::string::npos) << text;
   EXPECT_NE(text.find(std::string(leader->slot[ksKd].text)), std::string::npos) << text;
   EXPECT_NE(text.find(KineticKDText(*leader, false)), std::string::npos) << text;
+  // The headers name the units, after the subscripts.
+  for (const char* unit : {"|a| (1/(M\xC2\xB7s))|", "|d| (1/s)|", "|max| (RU)|"})
+    EXPECT_NE(text.find(unit), std::string::npos) << unit << " in " << text;
   EXPECT_EQ(printer.PrintKineticsTable(canvas, 150, 150, 2180, 3000, false, 1), 150) << "the reference has no model";
   EXPECT_EQ(printer.PrintKineticsTable(canvas, 150, 150, 2180, 3000, false, 9), 150) << "no such flow cell";
 }
@@ -307,7 +328,8 @@ TEST_F(ReportRun, PercentBoundHasAColumnForEachFlowCellThatCalculatesIt) {
   const std::string bound = AffinityTexts(e(), 1, 3, false)[2];
   ASSERT_NE(bound, kNotComputed);
   for (const std::string& t : {std::string("Percent Bound"), std::string("[Protein]"), std::string("[Drug]"),
-                               e().Ligands[3].ProteinConcentration, e().Ligands[3].DrugConcentration,
+                               WithMicroSign(e().Ligands[3].ProteinConcentration),
+                               WithMicroSign(e().Ligands[3].DrugConcentration),
                                form().FlowCellNameOf(3), bound})
     EXPECT_TRUE(Has(texts, t)) << t;
   EXPECT_FALSE(Has(texts, form().FlowCellNameOf(2))) << "flow cell 2 does not calculate % bound";
@@ -318,8 +340,8 @@ TEST_F(ReportRun, PercentBoundHasAColumnForEachFlowCellThatCalculatesIt) {
   SmallPageJob report(2480, 3508, 300);
   ASSERT_TRUE(form().PrintReport(report));
   const std::vector<std::string> page = report.pages[0]->Texts();
-  EXPECT_TRUE(Has(page, "Drug conc: (3) " + e().Ligands[3].DrugConcentration));
-  EXPECT_TRUE(Has(page, "Protein conc: (3) " + e().Ligands[3].ProteinConcentration));
+  EXPECT_TRUE(Has(page, "Drug conc: (3) " + WithMicroSign(e().Ligands[3].DrugConcentration)));
+  EXPECT_TRUE(Has(page, "Protein conc: (3) " + WithMicroSign(e().Ligands[3].ProteinConcentration)));
   const auto at = [&](const std::string& t) { return std::find(page.begin(), page.end(), t) - page.begin(); };
   EXPECT_LT(at("Affinity results: " + form().FlowCellNameOf(3)), at("Percent Bound"));
 }
@@ -414,6 +436,53 @@ TEST(Report, OnlyTheResultPageWithoutGraphsPrintsAPageWithItsFooter) {
   SmallPageJob none(2480, 3508, 300);
   ASSERT_TRUE(app.MainForm->PrintReport(none));
   EXPECT_TRUE(none.pages[0]->Calls().empty());
+}
+
+// The dialog's defaults tick no section: "Print" and "Save as PDF..." say
+// so and keep the dialog open, and no job starts; a printer that cannot
+// start is named in a message instead of nothing happening.
+TEST(Report, AnEmptyReportIsRefusedAndAPrinterThatCannotStartIsReported) {
+  HeadlessWindowSystem ws;
+  TApplication app{ws, {}, ""};
+  TPrintPropDialog& d = *app.PrintPropDialog;
+  struct Case {
+    Action* button;
+    const char* why;
+  } cases[] = {{&d.PrintOKButton, "Print"}, {&d.PdfButton, "Save as PDF"}};
+  for (const Case& c : cases) {
+    ws.ClearMessages();
+    ws.OnShowModal = [&](Panel&) {
+      c.button->Click();
+      EXPECT_FALSE(d.MayClose()) << c.why;
+      d.CancelButton.Click();
+      EXPECT_TRUE(d.MayClose()) << "Cancel always closes";
+      return ModalResult::Cancel;
+    };
+    app.MainForm->PrintButtonClick();
+    ASSERT_EQ(ws.Messages().size(), 1u) << c.why;
+    EXPECT_EQ(ws.Messages()[0].text, kEmptyReportText);
+    EXPECT_TRUE(ws.PrintRequests().empty()) << c.why;
+  }
+  // The standard graph alone prints nothing either; a section makes it close.
+  d.DMSOGraphCheck.SetChecked(true);
+  EXPECT_TRUE(app.MainForm->ReportIsEmpty());
+  test::TempDir dir;
+  EXPECT_FALSE(app.MainForm->SaveReportAsPdf(dir.Path() + "/r.pdf")) << "no file for an empty report";
+  EXPECT_TRUE(ws.PrintRequests().empty());
+  d.PrintGraphCheck.SetChecked(true);
+  EXPECT_FALSE(app.MainForm->ReportIsEmpty());
+
+  ws.ClearMessages();
+  ws.OnBeginPrint = [](const PrintRequest&) { return std::unique_ptr<PrintJob>(); };
+  ws.OnShowModal = [&d](Panel&) {
+    d.PrintOKButton.Click();
+    return d.MayClose() ? ModalResult::Ok : ModalResult::Cancel;
+  };
+  app.MainForm->PrintButtonClick();
+  ASSERT_EQ(ws.Messages().size(), 1u);
+  EXPECT_EQ(ws.Messages()[0].caption, "Print");
+  EXPECT_NE(ws.Messages()[0].text.find("could not start on the default printer"), std::string::npos)
+      << ws.Messages()[0].text;
 }
 
 TEST(Report, TheDialogKeepsItsChoicesAndTheToolPlaysIt) {

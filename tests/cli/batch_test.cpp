@@ -113,7 +113,7 @@ TEST(BatchReplay, ARunIsAnalysedWithTheSamplesItsFileNames) {
   ASSERT_NE(doubledHeader.find("Conc 36 "), std::string::npos);
   const std::string doubled = dir.Write("doubled.txt", doubledHeader + text.substr(headerEnd));
   const std::string method = dir.Path() + "/8k.kvx";
-  ASSERT_EQ(Tool({original, "--page", "Kinetics", "--set", "KinFcTab=#1", "--set", "KinkakdButton=on", "--set",
+  ASSERT_EQ(Tool({original, "--page", "Kinetics", "--set", "KinFcTab=Flowcell 2", "--set", "KinkakdButton=on", "--set",
                   "StartKinBox=0", "--set", "EndKinBox=120", "--click", "FitButton", "--option",
                   "SaveAssociatedData=off", "--save-method", method})
                 .code,

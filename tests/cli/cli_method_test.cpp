@@ -236,12 +236,13 @@ TEST(CliMethod, ALoadedAnalysisReadsAsTheSavedOneDid) {
   std::vector<std::string> args{
       KELVARIS_TEST_DATA "/t200_b2_binding.blr", "--page", "Zero", "--set", "StartZeroBox=100", "--set",
       "StopZeroBox=109", "--set", "ZeroCheck=on", "--page", "Crop", "--set", "StartCropBox=50", "--set",
-      "StopCropBox=970", "--set", "CropCheck=on", "--page", "Ref", "--set", "ReferenceCombo=#3", "--page", "Bound",
-      "--set", "StartBoundBox=400", "--set", "StopBoundBox=450", "--set", "BoundCheck=on", "--page", "Affinity",
-      "--set", "FitFcTab=#3", "--set", "FitCheck=on", "--page", "Kinetics", "--set", "KinFcTab=#3", "--set",
+      "StopCropBox=970", "--set", "CropCheck=on", "--page", "Ref", "--set", "ReferenceCombo=Flowcell 3", "--page",
+      "Bound", "--set", "StartBoundBox=400", "--set", "StopBoundBox=450", "--set", "BoundCheck=on", "--page",
+      "Affinity", "--set", "FitFcTab=Flowcell 4", "--set", "FitCheck=on", "--page", "Kinetics", "--set",
+      "KinFcTab=Flowcell 4", "--set",
       "KinkakdButton=on", "--set", "StartKinBox=109.9", "--set", "EndKinBox=460.3", "--click", "FitButton"};
   const std::vector<std::string> pages{
-      "--page", "Kinetics", "--set", "KinFcTab=#3", "--page", "Result", "--click", "PrintButton",
+      "--page", "Kinetics", "--set", "KinFcTab=Flowcell 4", "--page", "Result", "--click", "PrintButton",
       "--set", "MethodDetailsCheck=on", "--set", "AffinityTableCheck=on", "--set", "KineticsTableCheck=on",
       "--set", "PrintGraphCheck=on", "--click", "Cancel", "--report", dir.Path() + "/r.pdf"};
   struct Case {

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -103,9 +105,9 @@ TEST_F(KineticsWindowTest, TheRealCompoundRunFitsInTheWindow) {
   form.StopCropBox.UserSetText("850");
   form.CropCheck.UserClick();
   ASSERT_TRUE(form.Pages.UserSelect(pgReference));
-  form.ReferenceCombo.UserSelect(3);
+  form.ReferenceCombo.UserSelect(1);  // flow cell 3: the run holds flow cells 3 and 4 only
   ASSERT_TRUE(form.Pages.UserSelect(pgKinetics));
-  form.KinFcTab.UserSelect(3);
+  form.KinFcTab.UserSelect(form.KineticTabOf(4));
   QTest::qWait(20);
   auto* oneToOne = window.findChild<QRadioButton*>("KinkakdButton");
   ASSERT_NE(oneToOne, nullptr);
@@ -129,6 +131,43 @@ TEST_F(KineticsWindowTest, TheRealCompoundRunFitsInTheWindow) {
   EXPECT_NEAR(fitted->slot[ksRmax].value / 18.501, 1, 1e-3);
   QTest::qWait(20);
   if (const char* shot = std::getenv("KELVARIS_SCREENSHOT_KINETICS_REAL")) window.grab().save(shot);
+}
+
+// The real compound run (flow cells 3 and 4 only) dropped while the
+// Kinetics page is on show: the page follows at once with the run's two
+// tabs, opens on flow cell 3 without a warning, and with model None shows
+// no red status panel; the panel under a model keeps its own height.
+TEST_F(KineticsWindowTest, ARunDroppedOnTheKineticsPageShowsItsFlowCells) {
+  form.LoadDroppedFile(KELVARIS_SOURCE_DIR "/examples/demo_run.txt");
+  ASSERT_TRUE(form.Pages.UserSelect(pgKinetics));
+  form.LoadDroppedFile(KELVARIS_TEST_DATA "/t200_b2_binding.blr");
+  QTest::qWait(20);
+  auto* tabs = window.findChild<QTabBar*>("KinFcTab");
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_EQ(tabs->count(), 2);
+  EXPECT_EQ(tabs->tabText(0), "Flowcell 3");
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  EXPECT_EQ(form.KineticFlowCell(), 3);
+  auto* warning = window.findChild<QWidget*>("KinWarningPanel");
+  ASSERT_NE(warning, nullptr);
+  EXPECT_FALSE(warning->isVisible()) << form.KinWarningLabel.Caption();
+  auto* status = window.findChild<QWidget*>("KinStatusPanel");
+  ASSERT_NE(status, nullptr);
+  EXPECT_FALSE(status->isVisible()) << "model None: no fit to be red about";
+  if (const char* shot = std::getenv("KELVARIS_SCREENSHOT_KINETICS_NONE")) window.grab().save(shot);
+
+  auto* oneToOne = window.findChild<QRadioButton*>("KinkakdButton");
+  ASSERT_NE(oneToOne, nullptr);
+  QTest::mouseClick(oneToOne, Qt::LeftButton, {}, QPoint(6, oneToOne->height() / 2));
+  QTest::qWait(20);
+  EXPECT_TRUE(status->isVisible());
+  EXPECT_LT(status->height(), 3 * status->sizeHint().height()) << "the panel is a line, not a block";
+  // The two-rate table, "Res sd" included, is seen whole.
+  auto* area = window.findChild<QScrollArea*>("KinGridArea");
+  auto* grid = window.findChild<QWidget*>("KinGrid");
+  ASSERT_NE(area, nullptr);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_LE(grid->width(), area->viewport()->width());
 }
 
 }  // namespace

@@ -129,6 +129,19 @@ TEST(MainWindowConventions, TabsShareThePageControlsWidth) {
   }
 }
 
+// A method names its run only after the window's caption changed: the hint
+// still goes once the method has loaded the run.
+TEST(MainWindowConventions, TheHintGoesWhenAMethodIsTheFirstFileLoaded) {
+  Shown s;
+  auto* hint = s.window.findChild<QLabel*>("EmptyHint");
+  ASSERT_NE(hint, nullptr);
+  ASSERT_TRUE(hint->isVisible());
+  s.app.MainForm->LoadDroppedFile(std::string(KELVARIS_SOURCE_DIR) + "/examples/demo_method.kvx");
+  QApplication::processEvents();
+  ASSERT_TRUE(s.app.MainForm->Experiment.DataLoaded);
+  EXPECT_FALSE(hint->isVisible());
+}
+
 TEST(MainWindowConventions, TheEmptyWindowSaysHowToStartAndTakesADroppedFile) {
   Shown s;
   auto* hint = s.window.findChild<QLabel*>("EmptyHint");

@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "analysis/display_units.h"
 #include "cli/cli_runner.h"
 #include "model/numbers.h"
 #include "qt/plot_image.h"
@@ -65,7 +67,8 @@ TEST(ReportPdf, TheToolPrintsSettingsResultsAndFootersIntoAPdf) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   // The affinity KDs and the kinetic constants as the pages show them.
   for (const auto& a : j["affinity"]) {
-    const std::string kd = a["texts"]["kd1"];
+    // --json keeps the plain "u" that programs read; the report prints µ.
+    const std::string kd = WithMicroSign(std::string(a["texts"]["kd1"]));
     EXPECT_NE(text.find(kd), std::string::npos) << kd;
   }
   // The kinetic KD carries its uncertainty in the report ("220(10)nM" where
@@ -110,6 +113,18 @@ TEST(ReportPdf, TheToolPrintsSettingsResultsAndFootersIntoAPdf) {
   const std::string info = dir.Path() + "/info.txt";
   ASSERT_EQ(std::system(("pdfinfo '" + letter + "' > '" + info + "'").c_str()), 0);
   EXPECT_NE(ReadAll(info).find("612 x 792 pts"), std::string::npos) << ReadAll(info);
+}
+
+// With the dialog's defaults no section is ticked: the tool says so, fails,
+// and leaves no blank PDF behind.
+TEST(ReportPdf, AnEmptyReportIsRefused) {
+  SetReportWriter(BeginPdfFile);
+  test::TempDir dir;
+  const std::string pdf = dir.Path() + "/empty.pdf";
+  std::ostringstream out, err;
+  EXPECT_EQ(RunCli({"--report", pdf}, out, err), 2);
+  EXPECT_NE(err.str().find("Nothing to print"), std::string::npos) << err.str();
+  EXPECT_FALSE(std::filesystem::exists(pdf));
 }
 
 }  // namespace

@@ -53,7 +53,13 @@ void BuildKineticsPage(TMainForm& form, QWidget* page) {
   auto* column = new QVBoxLayout(right);
   column->addWidget(WarningPanel(form.KinWarningPanel, form.KinWarningLabel, right));
   GridWidget* gridWidget = nullptr;
-  column->addWidget(GridArea(form.KinGrid, right, &gridWidget), 1);
+  QWidget* table = GridArea(form.KinGrid, right, &gridWidget);
+  // Without a model the table hides but keeps its place, so that the
+  // panels below keep the height of their contents.
+  QSizePolicy keepPlace = table->sizePolicy();
+  keepPlace.setRetainSizeWhenHidden(true);
+  table->setSizePolicy(keepPlace);
+  column->addWidget(table, 1);
   auto* tableMenu = new QMenu(right);
   tableMenu->setObjectName("KinTablePopup");
   Bind(form.KinTablePopup, tableMenu);
