@@ -845,8 +845,9 @@ class TMainForm : public ExperimentListener {
 
   friend class MethodWriter;
   friend class MethodReader;
-  // Loads the data file a method names, asking where it went when it moved.
-  bool LoadMethodDataFile(const std::string& path);
+  // Loads the data file a method names (a relative name first beside the
+  // method), asking where it went when it moved.
+  bool LoadMethodDataFile(const std::string& written, const std::string& methodPath);
 
   WindowSystem& ws_;
   TTitleForm& titleForm_;

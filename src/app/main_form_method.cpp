@@ -109,10 +109,12 @@ bool TMainForm::ReadMethodFile(const std::string& path) {
 
   // First pass: the curves the method carries.
   bool dataLoaded = false;
+  bool dataMissing = false;  // curves the method carries or names that did not load
   if (LoadAssociatedData) {
     RawRun run;
     ReadMessage message;
     bool read = false;
+    Embedded embedded = Embedded::None;
     const ReadProgress progress = [this](int tenths) {
       progress_.Bar.SetPosition(tenths);
       ws_.ProcessMessages();
@@ -120,7 +122,8 @@ bool TMainForm::ReadMethodFile(const std::string& path) {
     try {
       std::size_t dataStart = 0;
       const std::string_view text = TextPart(file.bytes);
-      switch (FindEmbeddedData(text, dataStart)) {
+      embedded = FindEmbeddedData(text, dataStart);
+      switch (embedded) {
         case Embedded::Text: {
           TextCursor in(text);
           in.Seek(dataStart);
@@ -131,6 +134,8 @@ bool TMainForm::ReadMethodFile(const std::string& path) {
           // The data start after the marker that ends the text part.
           if (!file.bytes.empty() && file.bytes.back() == '\x1a')
             read = ReadBinaryDataFile(path, file.bytes.size(), run, message, progress);
+          else
+            message = {"Poorly formated file", "Load Error", MsgIcon::None};
           break;
         case Embedded::None:
           break;
@@ -139,6 +144,7 @@ bool TMainForm::ReadMethodFile(const std::string& path) {
       message = {"Bad allocation request", "New Sens", MsgIcon::Warning};
       read = false;
     }
+    dataMissing = !read && embedded != Embedded::None;
     if (read) {
       int highest = std::max(run.highestFlowCell, 1);
       for (const TCurveInfo& info : run.info) highest = std::max(highest, info.FlowCell);
@@ -155,8 +161,9 @@ bool TMainForm::ReadMethodFile(const std::string& path) {
   file.bytes.clear();
   {
     BusyScope busy(Experiment);
-    ReadMethodText(*this, text, path, dataLoaded);
+    dataMissing = !ReadMethodText(*this, text, path, dataLoaded) || dataMissing;
   }
+  SamplesFromDataFile = false;  // the method's table, over any data it loaded
   Experiment.Busy = true;
   // The fits belong to curves only; settings alone keep none. Curves read
   // back from text are rounded to 0.001, which moves a fit by a small part
@@ -173,7 +180,9 @@ bool TMainForm::ReadMethodFile(const std::string& path) {
   ForgetAppliedMolecularWeights();
   LayoutSampleTable();
   ResetGraphs();
-  return true;
+  // The settings are in place either way; the load failed when the data the
+  // method carries or names did not come with them.
+  return !dataMissing;
 }
 
 void TMainForm::RestoreMethodFits(bool stageFailed) {
@@ -196,16 +205,22 @@ void TMainForm::RestoreMethodFits(bool stageFailed) {
   }
 }
 
-bool TMainForm::LoadMethodDataFile(const std::string& path) {
+bool TMainForm::LoadMethodDataFile(const std::string& written, const std::string& methodPath) {
   const bool clearMethod = ClearMethod;
-  if (LoadDataFile(path, false)) return true;
+  const std::vector<std::string> tried = MethodDataFilePaths(written, methodPath);
+  for (const std::string& path : tried) {
+    ClearMethod = clearMethod;
+    if (LoadDataFile(path, false)) return true;
+  }
+  std::string paths;
+  for (const std::string& path : tried) paths += path + "\n";
   for (;;) {
-    const MsgResult answer = ws_.MessageBox("Unable to open the data file\n" + path + "\nDo you want to try and find it?",
+    const MsgResult answer = ws_.MessageBox("Unable to open the data file\n" + paths + "Do you want to try and find it?",
                                             "Load Method", MsgButtons::YesNo, MsgIcon::None);
     if (answer != MsgResult::Yes) break;
     OpenDialogRequest request;
     request.filters = {{"All files", "*.*"}};
-    request.fileName = FileNameOf(path);
+    request.fileName = FileNameOf(written);
     const OpenDialogResult chosen = ws_.OpenFileDialog(request);
     if (chosen.outcome != DialogOutcome::Accepted || chosen.path.empty()) break;
     const std::string located = chosen.names.empty() ? chosen.path : chosen.path + "/" + chosen.names.front();
