@@ -156,7 +156,7 @@ TEST_F(MethodFileTest, ADataFileThatMovedIsAskedForAndFound) {
     r.outcome = DialogOutcome::Accepted;
     r.path = dir.Path() + "/nothing.txt";
     b.ws.QueueOpenResult(r);
-    EXPECT_TRUE(b.Load(method));
+    EXPECT_FALSE(b.Load(method)) << "the load failed: its data did not come";
     EXPECT_EQ(b.ws.Messages().size(), 2u);
     EXPECT_FALSE(b.e().DataLoaded);
     EXPECT_TRUE(b.e().Switches.Zero) << "the settings are restored without data";
@@ -165,7 +165,7 @@ TEST_F(MethodFileTest, ADataFileThatMovedIsAskedForAndFound) {
   {  // the dialog cancelled
     Session b;
     b.ws.QueueAnswer(MsgResult::Yes);
-    EXPECT_TRUE(b.Load(method));
+    EXPECT_FALSE(b.Load(method));
     EXPECT_EQ(b.ws.Messages().size(), 1u);
     EXPECT_FALSE(b.e().DataLoaded);
   }
