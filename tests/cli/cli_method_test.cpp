@@ -360,6 +360,7 @@ TEST(CliMethod, ARelativeDataFileIsLookedForBesideTheMethodFirst) {
   const std::string beside = dir.Write("a/run.txt", test::IsothermRunText());
   dir.Write("b/run.txt", test::IsothermRunText());
   dir.Write("b/here.txt", test::IsothermRunText());
+  dir.Write("a/bad.txt", "not a run\n");
   int code = 0;
   Summary({beside, "--option", "SaveAssociatedData=off", "--save-method", dir.Path() + "/a/saved.kvx"}, code);
   ASSERT_EQ(code, 0);
@@ -372,6 +373,7 @@ TEST(CliMethod, ARelativeDataFileIsLookedForBesideTheMethodFirst) {
       {"here.txt", "here.txt"},     // only in the current folder
       {beside, beside},             // absolute
       {"gone.txt", ""},
+      {"bad.txt", ""},  // there, but no run
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.named);
@@ -384,8 +386,28 @@ TEST(CliMethod, ARelativeDataFileIsLookedForBesideTheMethodFirst) {
       continue;
     }
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err,
-              "Load Method: Unable to open the data file\n../a/gone.txt\ngone.txt\nDo you want to try and find it?\n");
+    EXPECT_EQ(r.err, "Load Method: Unable to open the data file\n../a/" + c.named + "\n" + c.named +
+                         "\nDo you want to try and find it?\n");
+  }
+}
+
+// A method whose embedded curves cannot be read, cut short or without the
+// marker that ends its text, says so once and fails the load.
+TEST(CliMethod, AMethodWhoseCurvesCannotBeReadFailsTheLoad) {
+  test::TempDir dir;
+  const std::string method = dir.Path() + "/m.kvx";
+  int code = 0;
+  Summary({dir.Write("run.txt", test::IsothermRunText()), "--set", "StockConcBox=5uM", "--save-method", method}, code);
+  ASSERT_EQ(code, 0);
+  const std::string whole = ReadFileBytes(method).bytes;
+  const std::size_t marker = whole.find('\x1a');
+  ASSERT_NE(marker, std::string::npos);
+  for (const std::size_t cut : {marker + 100, marker}) {
+    dir.Write("m.kvx", whole.substr(0, cut));
+    const CliRunIn r = RunIn(dir.Path(), {method});
+    EXPECT_EQ(r.code, 1) << cut;
+    EXPECT_EQ(r.err, "Load Error: Poorly formated file\n");
+    EXPECT_EQ(r.summary["controls"]["StockConcBox"], "5uM") << "the settings are restored";
   }
 }
 
