@@ -380,8 +380,8 @@ class TMainForm : public ExperimentListener {
   std::string MethodText(bool saveData, bool dataAsText);
   // False after "Method file open failure" when the file cannot be written.
   bool WriteMethodFile(const std::string& path, bool saveData, bool dataAsText);
-  // Restores a method into the reset analysis: its embedded curves (first
-  // pass) or the data file it names, then every setting.
+  // Restores a method into the reset analysis: its curves or the data file it
+  // names, then every setting; false when the file or that data did not load.
   bool ReadMethodFile(const std::string& path);
   // The Result page's graph switches in the order of their letters
   // L, A, T, C, D, M, R, and the graph records a method brought for it.
