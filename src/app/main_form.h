@@ -388,7 +388,8 @@ class TMainForm : public ExperimentListener {
   // Restores a method: its embedded curves (first pass) or the data file
   // it names, then every setting. A method that cannot be read whole (cut
   // short, its curves unreadable) is refused with a message and leaves the
-  // loaded analysis as it was; only a readable one resets it.
+  // loaded analysis as it was; only a readable one resets it. False when
+  // the file or the data it names did not load.
   bool ReadMethodFile(const std::string& path);
   // The Result page's graph switches in the order of their letters
   // L, A, T, C, D, M, R, and the graph records a method brought for it.
@@ -886,8 +887,9 @@ class TMainForm : public ExperimentListener {
 
   friend class MethodWriter;
   friend class MethodReader;
-  // Loads the data file a method names, asking where it went when it moved.
-  bool LoadMethodDataFile(const std::string& path);
+  // Loads the data file a method names (a relative name first beside the
+  // method), asking where it went when it moved.
+  bool LoadMethodDataFile(const std::string& written, const std::string& methodPath);
   // The curves a method file carries, as text from `dataStart` of its text
   // part or in binary after it, read into `run`.
   bool ReadEmbeddedCurves(const std::string& path, const std::string& textPart, bool asText, std::size_t dataStart,

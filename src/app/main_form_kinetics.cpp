@@ -299,7 +299,7 @@ void TMainForm::FillKineticTable(int f) {
   // residual SD is a short number, so that the two-rate table fits the
   // page's side panel without scrolling.
   KinGrid.SetDefaultColWidth(66);
-  KinGrid.SetColWidth(0, 90);
+  KinGrid.SetColWidth(0, 84);
   const int last = KinGrid.ColCount() - 1;
   KinGrid.SetColWidth(last, 54);
   KinGrid.SetReadOnlyCol(last - 1, true);

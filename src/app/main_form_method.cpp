@@ -204,10 +204,12 @@ bool TMainForm::ReadMethodFile(const std::string& path) {
   // Second pass: every setting.
   const std::string text = MethodTextPart(file.bytes);
   file.bytes.clear();
+  bool dataMissing = false;  // the data file the method names did not load
   {
     BusyScope busy(Experiment);
-    ReadMethodText(*this, text, path, dataLoaded);
+    dataMissing = !ReadMethodText(*this, text, path, dataLoaded);
   }
+  SamplesFromDataFile = false;  // the method's table, over any data it loaded
   Experiment.Busy = true;
   // The fits belong to curves only; settings alone keep none. Curves read
   // back from text are rounded to 0.001, which moves a fit by a small part
@@ -224,7 +226,9 @@ bool TMainForm::ReadMethodFile(const std::string& path) {
   ForgetAppliedMolecularWeights();
   LayoutSampleTable();
   ResetGraphs();
-  return true;
+  // The settings are in place either way; the load failed when the data the
+  // method carries or names did not come with them.
+  return !dataMissing;
 }
 
 void TMainForm::RestoreMethodFits(bool stageFailed) {
@@ -247,16 +251,22 @@ void TMainForm::RestoreMethodFits(bool stageFailed) {
   }
 }
 
-bool TMainForm::LoadMethodDataFile(const std::string& path) {
+bool TMainForm::LoadMethodDataFile(const std::string& written, const std::string& methodPath) {
   const bool clearMethod = ClearMethod;
-  if (LoadDataFile(path, false)) return true;
+  const std::vector<std::string> tried = MethodDataFilePaths(written, methodPath);
+  for (const std::string& path : tried) {
+    ClearMethod = clearMethod;
+    if (LoadDataFile(path, false)) return true;
+  }
+  std::string paths;
+  for (const std::string& path : tried) paths += path + "\n";
   for (;;) {
-    const MsgResult answer = ws_.MessageBox("Unable to open the data file\n" + path + "\nDo you want to try and find it?",
+    const MsgResult answer = ws_.MessageBox("Unable to open the data file\n" + paths + "Do you want to try and find it?",
                                             "Load Method", MsgButtons::YesNo, MsgIcon::None);
     if (answer != MsgResult::Yes) break;
     OpenDialogRequest request;
     request.filters = {{"All files", "*.*"}};
-    request.fileName = FileNameOf(path);
+    request.fileName = FileNameOf(written);
     const OpenDialogResult chosen = ws_.OpenFileDialog(request);
     if (chosen.outcome != DialogOutcome::Accepted || chosen.path.empty()) break;
     const std::string located = chosen.names.empty() ? chosen.path : chosen.path + "/" + chosen.names.front();

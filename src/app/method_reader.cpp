@@ -50,7 +50,8 @@ class MethodReader {
         dataLoaded_(dataLoaded),
         cellsLeft_(kCellsForAnyMethod + static_cast<long long>(text.size()) / kTextBytesPerCell) {}
 
-  // Reads every line; true (a method is never refused for its content).
+  // Reads every line (a method is never refused for its content); false
+  // when the data file it names could not be loaded.
   bool Read() {
     std::string_view line;
     if (!s_.ReadLine(line)) return true;
@@ -61,23 +62,28 @@ class MethodReader {
       Act(line, MethodValue(line));
     }
     Finish();
-    return true;
+    return !dataMissing_;
   }
 
   bool DataLoaded() const { return dataLoaded_; }
 
  private:
   void Act(std::string_view line, std::string_view value) {
-    if (Starts(line, "Data")) {
+    if (Starts(line, kTextEscapesKey)) {
+      escaped_ = true;
+    } else if (Starts(line, "Data")) {
       // A method names one data file: a line after the first asks nothing.
       if (dataLineRead_) return;
       dataLineRead_ = true;
-      if (f_.LoadAssociatedData) dataLoaded_ = f_.LoadMethodDataFile(std::string(value));
+      if (f_.LoadAssociatedData) {
+        dataLoaded_ = f_.LoadMethodDataFile(Text(value), methodPath_);
+        dataMissing_ = !dataLoaded_;
+      }
       // The load's reset leaves the handlers live; the settings that follow
       // are the program's own changes.
       e_.Busy = true;
     } else if (Starts(line, "Sour")) {
-      f_.DataFilePath = value.empty() ? methodPath_ : std::string(value);
+      f_.DataFilePath = value.empty() ? methodPath_ : Text(value);
       f_.SetCaptionForFile(f_.DataFilePath);
     } else if (Starts(line, "Inst")) {
       Instrument(value);
@@ -205,7 +211,10 @@ class MethodReader {
     return dataLoaded_ ? std::min<int>(e_.Stage(stRaw).CurveCount, static_cast<int>(e_.CurveInfo.size())) : 0;
   }
 
-  static void Set(EditBox& box, std::string_view value) { box.SetText(std::string(value)); }
+  // A text of the file as it was written.
+  std::string Text(std::string_view value) const { return escaped_ ? UnescapeLineText(value) : std::string(value); }
+
+  void Set(EditBox& box, std::string_view value) const { box.SetText(Text(value)); }
 
   void Window(std::string_view value, EditBox& start, EditBox& stop) {
     const std::vector<std::string_view> fields = WindowFields(value, version_);
@@ -287,7 +296,7 @@ class MethodReader {
         if (!g.InGrid(col, row)) continue;
         g.SetCell(col, row, "");
         g.SetHidden(col, row, false);
-        std::string token(Token());
+        std::string token = Text(Token());
         if (token == "-" || token == " -" || Contains(token, "x")) token = " ---";
         const std::size_t open = token.find('(');
         if (open != std::string::npos) {
@@ -393,7 +402,7 @@ class MethodReader {
     const std::size_t digits = value.find_first_of("0123456789");
     std::size_t at = value.find_first_not_of("0123456789", digits);
     if (at == std::string_view::npos || at + 1 >= value.size()) return;
-    const std::string name(value.substr(at + 1));
+    const std::string name = Text(value.substr(at + 1));
     (second ? e_.Ligands[i].SecondName : e_.Ligands[i].Name) = name;
   }
 
@@ -504,8 +513,8 @@ class MethodReader {
       // the cell shows it as typed ("33000", "452.5"), and no weight as none.
       const double weight = ParseNumber(mw, 0);
       cg.SetCell(2, r, weight == 0 ? std::string() : FormatFixedPattern(weight, 0, 3));
-      cg.SetCell(1, r, std::string(name));
-      f_.KmGrid.SetCell(0, r, std::string(name));
+      cg.SetCell(1, r, Text(name));
+      f_.KmGrid.SetCell(0, r, Text(name));
       // The number after the TAB: colour index and colour mode.
       int word = 1;
       const bool tab = s.Get() == '\t';
@@ -519,7 +528,7 @@ class MethodReader {
     const TKelvarisGrid& g = f_.SampleGrid;
     for (int row = 1; row < rows_ + 1; ++row)
       for (int col = 1; col < cols_ + 1; ++col) {
-        const std::string_view token = Token();
+        const std::string token = Text(Token());
         if (!a.InGrid(col, row)) continue;
         if (token == "-") {
           a.SetCell(col, row, "---------");
@@ -643,8 +652,8 @@ class MethodReader {
       if (drug.empty() || protein.empty()) continue;
       TLigand& l = e_.Ligands[i];
       l.CalcBound = 1;
-      l.DrugConcentration = std::string(drug);
-      l.ProteinConcentration = std::string(protein);
+      l.DrugConcentration = Text(drug);
+      l.ProteinConcentration = Text(protein);
     }
   }
 
@@ -722,6 +731,8 @@ class MethodReader {
   TExperiment& e_;
   MethodScanner s_;
   bool dataLoaded_;
+  bool dataMissing_ = false;
+  bool escaped_ = false;  // the file's texts are escaped
   int version_ = 0;
   int rows_ = 0;
   int cols_ = 0;

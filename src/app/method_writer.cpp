@@ -39,18 +39,39 @@ class MethodWriter {
 
   void Write(bool saveData, bool dataAsText) {
     const bool withData = saveData && e_.StageExists(stRaw);
-    out_ += std::string(kMethodHeader) + "\n";
-    out_ += LocalTimeText("%H:%M:%S  %d/%m/%Y") + "\n\n";
-    if (e_.DataLoaded) out_ += (withData ? "Source: " : "Data file: ") + f_.DataFilePath + "\n";
-    Layout();
-    Stages();
-    Tables();
-    Results();
+    const std::size_t start = out_.size();
+    WriteTextPart(withData);
+    // A text with a control character would break the lines: the text part
+    // is written again with every text escaped, which the line after the
+    // time stamp announces. Without one the file is as it always was.
+    if (needsEscapes_) {
+      out_.resize(start);
+      escapes_ = true;
+      WriteTextPart(withData);
+    }
     if (withData) Data(dataAsText);
   }
 
  private:
+  void WriteTextPart(bool withData) {
+    out_ += std::string(kMethodHeader) + "\n";
+    out_ += LocalTimeText("%H:%M:%S  %d/%m/%Y") + "\n\n";
+    if (escapes_) out_ += std::string(kTextEscapesKey) + ": 1\n";
+    if (e_.DataLoaded) out_ += (withData ? "Source: " : "Data file: ") + Text(f_.DataFilePath) + "\n";
+    Layout();
+    Stages();
+    Tables();
+    Results();
+  }
+
   void Line(const std::string& text) { out_ += text; }
+
+  // A text as the file holds it: escaped when the file's texts are.
+  std::string Text(const std::string& text) {
+    if (escapes_) return EscapeLineText(text);
+    needsEscapes_ = needsEscapes_ || HasControlCharacter(text);
+    return text;
+  }
 
   void Layout() {
     switch (e_.InstrumentKind) {
@@ -63,9 +84,9 @@ class MethodWriter {
         break;
       default: break;
     }
-    if (!f_.InjEndBox.Text().empty()) Line("\nInj end: " + f_.InjEndBox.Text() + "\n");
-    if (!f_.StockConcBox.Text().empty()) Line("Stock conc: " + f_.StockConcBox.Text() + "\n");
-    if (!f_.DilutionBox.Text().empty()) Line("Dilution: " + f_.DilutionBox.Text() + "\n\n");
+    if (!f_.InjEndBox.Text().empty()) Line("\nInj end: " + Text(f_.InjEndBox.Text()) + "\n");
+    if (!f_.StockConcBox.Text().empty()) Line("Stock conc: " + Text(f_.StockConcBox.Text()) + "\n");
+    if (!f_.DilutionBox.Text().empty()) Line("Dilution: " + Text(f_.DilutionBox.Text()) + "\n\n");
     const int rows = f_.RowUpDown.Position();
     if (rows != 10) Line("RowCount: " + std::to_string(rows) + "\n\n");
     if (e_.Temperature != 20) Line("\nTemperature: " + Fixed(e_.Temperature, 2) + "\n");
@@ -76,7 +97,7 @@ class MethodWriter {
     Line("Grid:\n");
     for (int row = 1; row < g.RowCount(); ++row) {
       for (int col = 1; col < g.ColCount(); ++col) {
-        const std::string& text = g.Cell(col, row);
+        const std::string text = Text(g.Cell(col, row));
         if (g.GetHidden(col, row))
           Line(text.find("---") != std::string::npos ? " -" : "(" + text + ")");
         else
@@ -89,7 +110,7 @@ class MethodWriter {
 
   // A stage window's text; an empty box stands for the data's first or last time.
   std::string WindowText(const EditBox& box, bool start) {
-    if (!box.Text().empty()) return box.Text();
+    if (!box.Text().empty()) return Text(box.Text());
     const auto [first, last] = e_.TimeRange(stRaw);
     return Fixed(start ? first : last, 2);
   }
@@ -108,7 +129,7 @@ class MethodWriter {
       }
     }
     if (s.Align) {
-      Line("Align: " + f_.StartAlignBox.Text() + "\t" + f_.StopAlignBox.Text() + "\n");
+      Line("Align: " + Text(f_.StartAlignBox.Text()) + "\t" + Text(f_.StopAlignBox.Text()) + "\n");
       if (e_.DataLoaded) {
         for (std::size_t c = 0; c < e_.CurveInfo.size(); ++c) {
           if (e_.CurveInfo[c].AutoInjection) continue;
@@ -149,10 +170,10 @@ class MethodWriter {
   }
 
   void Solvent() {
-    Line("DMSO: " + f_.StartDMSOBox.Text() + "\t" + f_.StopDMSOBox.Text() +
+    Line("DMSO: " + Text(f_.StartDMSOBox.Text()) + "\t" + Text(f_.StopDMSOBox.Text()) +
          (e_.SolventDegree == 1 ? "\tlinear\n" : "\tpoly2\n"));
     const bool fromFile = f_.DMSOGroup.ItemIndex() == 3;
-    if (fromFile) Line("DMSOSource: " + f_.DMSOFileBox.Text() + "\n");
+    if (fromFile) Line("DMSOSource: " + Text(f_.DMSOFileBox.Text()) + "\n");
     Line("Standards: ");
     for (std::size_t i = 0; i < e_.Ligands.size(); ++i)
       Line(std::to_string(e_.Ligands[i].Standards.size()) + (i + 1 < e_.Ligands.size() ? "\t" : "\n"));
@@ -178,10 +199,10 @@ class MethodWriter {
 
   void Tables() {
     for (std::size_t i = 1; i < e_.Ligands.size(); ++i)
-      Line("Ligand: " + std::to_string(i) + " " + CellOr(f_.LigandGrid, 1, static_cast<int>(i)) + "\n");
+      Line("Ligand: " + std::to_string(i) + " " + Text(CellOr(f_.LigandGrid, 1, static_cast<int>(i))) + "\n");
     Line("\n");
     for (std::size_t i = 1; i < e_.Ligands.size(); ++i)
-      Line("FcColor: " + std::to_string(i) + " " + CellOr(f_.LigandGrid, 2, static_cast<int>(i)) + "\n");
+      Line("FcColor: " + std::to_string(i) + " " + Text(CellOr(f_.LigandGrid, 2, static_cast<int>(i))) + "\n");
     Line("\n");
     const TKelvarisGrid& cg = f_.CompoundGrid;
     const int n = cg.RowCount() - 1;
@@ -194,16 +215,16 @@ class MethodWriter {
       for (int r = 1; r <= n; ++r) {
         const double colour = ParseNumber(cg.Cell(3, r), -1);
         const int word = (colour >= 0 && colour < 16 ? static_cast<int>(colour) : 1) | mode;
-        Line(std::to_string(r) + " " + FormatFixedPattern(ParseNumber(cg.Cell(2, r), 0), 1, 3) + " " + cg.Cell(1, r) +
+        Line(std::to_string(r) + " " + FormatFixedPattern(ParseNumber(cg.Cell(2, r), 0), 1, 3) + " " + Text(cg.Cell(1, r)) +
              "\t" + std::to_string(word) + "\n");
       }
       const TKelvarisGrid& a = f_.InjAnalyteGrid;
       for (int row = 1; row < a.RowCount(); ++row)
         for (int col = 1; col < a.ColCount(); ++col)
-          Line((a.GetBlocked(col, row) ? std::string("-") : a.Cell(col, row)) + (col + 1 < a.ColCount() ? "\t" : "\n"));
+          Line((a.GetBlocked(col, row) ? std::string("-") : Text(a.Cell(col, row))) + (col + 1 < a.ColCount() ? "\t" : "\n"));
       Line("\n");
     }
-    if (e_.Switches.Scale) Line("Multiply: " + f_.ScaleBox.Text() + "\n\n");
+    if (e_.Switches.Scale) Line("Multiply: " + Text(f_.ScaleBox.Text()) + "\n\n");
     if (e_.Switches.DivideByMW) Line("Divide: MW\n\n");
   }
 
@@ -253,7 +274,7 @@ class MethodWriter {
 
   void Bound() {
     if (!e_.Switches.Bound) return;
-    Line("Bound: " + f_.StartBoundBox.Text() + "\t" + f_.StopBoundBox.Text() + "\n");
+    Line("Bound: " + Text(f_.StartBoundBox.Text()) + "\t" + Text(f_.StopBoundBox.Text()) + "\n");
     const TCurveSet& b = e_.Stage(stBound);
     if (b.Exists()) {
       Line("Point\tInj\tFc\tName\tConc\tResponse\tExclude\n");
@@ -261,7 +282,7 @@ class MethodWriter {
         const int raw = b.SourceCurve[k];
         const TCurveInfo& info = e_.CurveInfo[raw];
         Line(std::to_string(k + 1) + "\t" + std::to_string(info.Injection) + "\t" + std::to_string(info.FlowCell) +
-             "\t" + f_.AnalyteNameOf(info.Injection) + "\t" + FormatExponentPattern(b.TimeOf(k)[0]) + "\t" +
+             "\t" + Text(f_.AnalyteNameOf(info.Injection)) + "\t" + FormatExponentPattern(b.TimeOf(k)[0]) + "\t" +
              Fixed(b.ResponseOf(k)[0], 3));
         if (RawFlags(e_, raw) & cfExcludedFromFit) Line("\tX");
         Line("\n");
@@ -282,7 +303,7 @@ class MethodWriter {
       Line("Fit" + std::to_string(g) + ": Rmax " + Fixed(l.GlobalRmax, 3) + " (" + (l.GlobalRmaxFitted ? "F" : "") +
            (f_.NormalizeAffinityCheck.Checked() ? "N" : "") + ")\n\n");
       for (int j = 1; j <= analytes; ++j) {
-        Line(f_.CompoundGrid.Cell(1, j) + "\n");
+        Line(Text(f_.CompoundGrid.Cell(1, j)) + "\n");
         std::string points = "Points ";
         int first = -1;
         for (int q = 0; q < a.CurveCount; ++q) {
@@ -308,8 +329,8 @@ class MethodWriter {
       Line("Percent calc:\n");
       for (std::size_t g = 0; g < e_.Ligands.size(); ++g)
         if (e_.Ligands[g].CalcBound)
-          Line(std::to_string(g) + " Drug: " + e_.Ligands[g].DrugConcentration + " Protein: " +
-               e_.Ligands[g].ProteinConcentration + "\n");
+          Line(std::to_string(g) + " Drug: " + Text(e_.Ligands[g].DrugConcentration) + " Protein: " +
+               Text(e_.Ligands[g].ProteinConcentration) + "\n");
       Line("\n\n");
     }
   }
@@ -387,6 +408,8 @@ class MethodWriter {
   TMainForm& f_;
   TExperiment& e_;
   std::string& out_;
+  bool escapes_ = false;       // the texts are written escaped
+  bool needsEscapes_ = false;  // a text holds a control character
 };
 
 std::string TMainForm::MethodText(bool saveData, bool dataAsText) {

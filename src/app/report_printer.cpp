@@ -41,6 +41,52 @@ std::string WithoutLeadingBlanks(const std::string& s) {
   return s.substr(start);
 }
 
+// A line in pieces no wider than `width`, broken at blanks; a word wider
+// than that is broken between characters.
+std::vector<std::string> FittedPieces(Canvas& canvas, const std::string& line, int width) {
+  if (canvas.TextWidth(line) <= width) return {line};
+  std::vector<std::string> pieces;
+  std::string piece;
+  int pieceWidth = 0;
+  const int blank = canvas.TextWidth(" ");
+  auto finish = [&] {
+    if (!piece.empty()) pieces.push_back(std::move(piece));
+    piece.clear();
+    pieceWidth = 0;
+  };
+  std::size_t start = 0;
+  while (start <= line.size()) {
+    std::size_t end = line.find(' ', start);
+    if (end == std::string::npos) end = line.size();
+    const std::string word = line.substr(start, end - start);
+    start = end + 1;
+    const int wordWidth = canvas.TextWidth(word);
+    if (!piece.empty() && pieceWidth + blank + wordWidth <= width) {
+      piece += ' ' + word;
+      pieceWidth += blank + wordWidth;
+      continue;
+    }
+    finish();
+    if (wordWidth <= width) {
+      piece = word;
+      pieceWidth = wordWidth;
+      continue;
+    }
+    // Character by character, never inside a UTF-8 sequence.
+    for (std::size_t i = 0; i < word.size();) {
+      std::size_t next = i + 1;
+      while (next < word.size() && (static_cast<unsigned char>(word[next]) & 0xC0) == 0x80) ++next;
+      const int w = canvas.TextWidth(word.substr(i, next - i));
+      if (!piece.empty() && pieceWidth + w > width) finish();
+      piece += word.substr(i, next - i);
+      pieceWidth += w;
+      i = next;
+    }
+  }
+  finish();
+  return pieces;
+}
+
 // trunc(1.5 t) in integers.
 int OneAndHalf(int t) { return (3 * t) / 2; }
 
@@ -109,37 +155,48 @@ void TReportPrinter::Print() {
 }
 
 void TReportPrinter::PrintTextReport() {
-  Canvas& canvas = job_.Page();
+  Canvas* canvas = &job_.Page();
   const ReportGeometry g = Geometry();
   const int m = g.margin;
   TExperiment& e = form_.Experiment;
 
-  canvas.SetBrush(Brush{colours::White, BrushStyle::Clear});
-  canvas.SetFont(ReportFont(16));
+  canvas->SetBrush(Brush{colours::White, BrushStyle::Clear});
+  canvas->SetFont(ReportFont(16));
   const std::string title = ReportTitle(form_.DataFilePath);
-  canvas.TextOut(m, m, title);
-  int y = m + canvas.TextHeight(title);
-  canvas.SetFont(ReportFont(10));
-  canvas.TextOut(m + g.width - canvas.TextWidth(dateTime_), y - canvas.TextHeight(dateTime_), dateTime_);
+  canvas->TextOut(m, m, title);
+  int y = m + canvas->TextHeight(title);
+  canvas->SetFont(ReportFont(10));
+  canvas->TextOut(m + g.width - canvas->TextWidth(dateTime_), y - canvas->TextHeight(dateTime_), dateTime_);
   const std::string path = "(" + form_.DataFilePath + ")";
-  canvas.TextOut(m, y, path);
-  y += canvas.TextHeight(path);
+  canvas->TextOut(m, y, path);
+  y += canvas->TextHeight(path);
 
-  canvas.SetFont(ReportFont(10));
-  const int h = canvas.TextHeight("0");
+  canvas->SetFont(ReportFont(10));
+  const int h = canvas->TextHeight("0");
+  // Lines go on over as many pages as they need, each within the width.
   auto print = [&](const std::string& line) {
-    canvas.TextOut(m, y, line);
-    y += h;
+    for (const std::string& piece : FittedPieces(*canvas, line, g.width)) {
+      if (y + h > m + g.height && y > m) {
+        PrintFooter();
+        NewPage();
+        canvas = &job_.Page();
+        canvas->SetBrush(Brush{colours::White, BrushStyle::Clear});
+        canvas->SetFont(ReportFont(10));
+        y = m;
+      }
+      canvas->TextOut(m, y, piece);
+      y += h;
+    }
   };
 
   if (choices_.methodDetails) {
     for (const std::string& line : PrintedNoteLines(choices_.notes)) print(line);
     for (const std::string& line : ReportSettingsLines(form_)) print(line);
     y += h;
-    y = PrintAnalyteTable(canvas, m, y);
+    y = PrintAnalyteTable(*canvas, m, y);
     // The injection table starts a page of its own when it would run past
     // the bottom.
-    if (PrintInjectionTable(canvas, m, y, g.width, false) > m + g.height) {
+    if (PrintInjectionTable(*canvas, m, y, g.width, false) > m + g.height) {
       PrintFooter();
       NewPage();
       y = m;

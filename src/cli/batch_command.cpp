@@ -1,11 +1,14 @@
 #include "cli/batch_command.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <ostream>
 
 #include "cli/batch_run.h"
 #include "cli/batch_run_files.h"
 #include "cli/results_table.h"
+#include "import/file_bytes.h"
+#include "import/format_recognition.h"
 #include "platform/file_replace.h"
 
 namespace kelvaris {
@@ -15,7 +18,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: kelvaris-cli --method M.kvx RUN... --results FILE.csv|.tsv|.jsonl\n"
     "       kelvaris-cli --merge-results OUT.csv|.tsv|.jsonl IN...\n"
-    "       kelvaris-cli --list-runs FILE...\n";
+    "       kelvaris-cli --list-runs [--print0] FILE...\n";
 
 int Unusable(std::ostream& err, const std::string& message) {
   err << "kelvaris-cli: " << message << "\n" << kUsage;
@@ -39,6 +42,46 @@ std::vector<BatchRunFile> RunsOf(const std::vector<std::string>& files, std::ost
   return runs;
 }
 
+// Whether two paths name one file (the second need not exist yet).
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  if (std::filesystem::equivalent(a, b, error)) return true;
+  const std::filesystem::path x = std::filesystem::weakly_canonical(a, error);
+  if (error) return false;
+  const std::filesystem::path y = std::filesystem::weakly_canonical(b, error);
+  return !error && x == y;
+}
+
+// The runs named, without the result table itself: a table written by an
+// earlier batch into the runs' folder is no run of this one.
+std::vector<std::string> RunsWithoutTable(const std::vector<std::string>& runs, const std::string& results,
+                                          std::ostream& err) {
+  std::vector<std::string> kept;
+  for (const std::string& run : runs) {
+    if (SameFile(run, results))
+      err << "kelvaris-cli: " << run << " is the result table: not analysed as a run\n";
+    else
+      kept.push_back(run);
+  }
+  return kept;
+}
+
+// The method every run is analysed with, checked once before any run: a
+// method that cannot be read, or a file that is no method, makes every run
+// fail for the same reason, and is named here instead.
+bool MethodUsable(const std::string& method, std::ostream& err) {
+  const FileBytes head = ReadFileHead(method, 20);
+  if (!head.opened) {
+    err << "kelvaris-cli: cannot read the method " << method << (head.error.empty() ? "" : ": " + head.error) << "\n";
+    return false;
+  }
+  if (RecogniseFormat(head.bytes).format != DataFormat::MethodFile) {
+    err << "kelvaris-cli: " << method << " is not a method file\n";
+    return false;
+  }
+  return true;
+}
+
 int ReplayMethod(const std::vector<std::string>& args, std::ostream& err) {
   std::string method, results;
   std::vector<std::string> runs;
@@ -58,7 +101,9 @@ int ReplayMethod(const std::vector<std::string>& args, std::ostream& err) {
   if (results.empty()) return Unusable(err, "--method needs --results FILE");
   if (TableFormatOf(results) == TableFormat::Unknown)
     return Unusable(err, "the result table " + results + " ends in .csv, .tsv or .jsonl");
+  runs = RunsWithoutTable(runs, results, err);
   if (runs.empty()) return Unusable(err, "--method needs at least one run file");
+  if (!MethodUsable(method, err)) return 2;
   // Found before the first run is analysed, not after the last.
   if (const WriteResult writable = CheckReplaceable(results); !writable) return Unwritable(err, writable.message);
   std::vector<ResultRow> rows;
@@ -97,12 +142,15 @@ int MergeResults(const std::vector<std::string>& args, std::ostream& err) {
   return 0;
 }
 
-// One line per run for a workflow to make its jobs from.
+// One line per run for a workflow to make its jobs from; with --print0
+// each run ends in a NUL byte instead, for names holding line breaks.
 int ListRuns(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const std::vector<std::string> files(args.begin() + 1, args.end());
+  std::vector<std::string> files(args.begin() + 1, args.end());
+  const bool nul = !files.empty() && files.front() == "--print0";
+  if (nul) files.erase(files.begin());
   for (const std::string& file : files)
     if (file.rfind("--", 0) == 0) return Unusable(err, file + " cannot be used with --list-runs");
-  for (const BatchRunFile& run : RunsOf(files, err)) out << run.path << "\n";
+  for (const BatchRunFile& run : RunsOf(files, err)) out << run.path << (nul ? '\0' : '\n');
   return 0;
 }
 

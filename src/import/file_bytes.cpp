@@ -4,28 +4,58 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace kelvaris {
 
+std::FILE* OpenRegularFile(const std::string& path, std::string& error, struct stat* status) {
+  struct stat st {};
+  // A FIFO or a device is never opened: opening a FIFO waits for a writer,
+  // and a device such as /dev/zero never ends.
+  if (stat(path.c_str(), &st) != 0) {
+    error = std::strerror(errno);
+    return nullptr;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    error = std::strerror(EISDIR);
+    return nullptr;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = path + " is not a regular file";
+    return nullptr;
+  }
+  // The path may have been replaced by a FIFO since: O_NONBLOCK keeps the
+  // open from waiting, and the open file is checked again.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return nullptr;
+  }
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : path + " is not a regular file";
+    close(fd);
+    return nullptr;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  std::FILE* f = fdopen(fd, "rb");
+  if (!f) {
+    error = std::strerror(errno);
+    close(fd);
+    return nullptr;
+  }
+  if (status) *status = st;
+  return f;
+}
+
 namespace {
 
-// Opens the file for binary reading; a folder counts as a failure to open.
 template <class Out>
 std::FILE* OpenForReading(const std::string& path, Out& out, struct stat& st) {
-  errno = 0;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    if (errno != 0) out.error = std::strerror(errno);
-    return nullptr;
-  }
-  if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
-    out.error = std::strerror(EISDIR);
-    std::fclose(f);
-    return nullptr;
-  }
-  out.opened = true;
+  std::FILE* f = OpenRegularFile(path, out.error, &st);
+  out.opened = f != nullptr;
   return f;
 }
 

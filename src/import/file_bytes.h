@@ -4,11 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "model/bulk_allocator.h"
+
+struct stat;
 
 namespace kelvaris {
 
@@ -19,6 +22,13 @@ struct FileBytes {
   std::string error;  // the system's text when the file could not be opened
   std::string bytes;
 };
+
+// A regular file opened for binary reading, or null with the reason in
+// `error` (the system's text, or "PATH is not a regular file" for a FIFO, a
+// device or a socket, which are never opened for reading: a FIFO would wait
+// for a writer and a device need never end). `status`, when given, gets the
+// open file's status.
+std::FILE* OpenRegularFile(const std::string& path, std::string& error, struct stat* status = nullptr);
 
 // At most the first `count` bytes (fewer when the file is shorter), so that
 // a file can be recognised without reading all of it.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "import/file_bytes.h"
 #include "import/flow_cell_labelled_text.h"
 #include "model/numbers.h"
 
@@ -153,9 +154,10 @@ class BytesSource : public BinarySource {
 class FileSource : public BinarySource {
  public:
   FileSource(const std::string& path, std::uint64_t start) : start_(start) {
-    file_ = std::fopen(path.c_str(), "rb");
+    std::string error;
     struct stat st {};
-    if (file_ && fstat(fileno(file_), &st) == 0 && st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) > start)
+    file_ = OpenRegularFile(path, error, &st);
+    if (file_ && st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) > start)
       size_ = static_cast<std::uint64_t>(st.st_size) - start;
   }
   ~FileSource() override {

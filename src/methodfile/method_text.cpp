@@ -1,10 +1,14 @@
 #include "methodfile/method_text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+
+#include "import/file_bytes.h"
 
 namespace kelvaris {
 
@@ -204,6 +208,13 @@ std::string EscapeLineText(std::string_view text) {
   return out;
 }
 
+bool HasControlCharacter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char ch) {
+    const auto byte = static_cast<unsigned char>(ch);
+    return byte < 0x20 || byte == 0x7f;
+  });
+}
+
 std::string UnescapeLineText(std::string_view text) {
   auto hexValue = [](char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -229,6 +240,17 @@ std::string UnescapeLineText(std::string_view text) {
     }
   }
   return out;
+}
+
+std::vector<std::string> MethodDataFilePaths(const std::string& written, const std::string& methodPath) {
+  const bool windowsAbsolute =
+      written.size() >= 2 && (written[0] == '\\' || (std::isalpha(static_cast<unsigned char>(written[0])) && written[1] == ':'));
+  const std::string folder = FolderOf(methodPath);
+  if (written.empty() || written[0] == '/' || windowsAbsolute || folder.empty()) return {written};
+  const std::string beside = folder + written;
+  if (std::filesystem::path(beside).lexically_normal() == std::filesystem::path(written).lexically_normal())
+    return {written};
+  return {beside, written};
 }
 
 void WriteKineticStatusLine(std::string& out, int flowCell, std::string_view status) {

@@ -89,6 +89,21 @@ std::string ExactNumber(double value);
 // it does not know as it stands.
 std::string EscapeLineText(std::string_view text);
 std::string UnescapeLineText(std::string_view text);
+// Whether a text holds a byte below 20 or 7F.
+bool HasControlCharacter(std::string_view text);
+
+// "TextEscapes: 1", right after the time stamp, says that every text and
+// path of the file (data file, boxes, grid cells, names) is escaped as
+// above. The writer adds it only when some text holds a control character,
+// so that a line break in a name cannot add lines to the method; files
+// without it are read as they stand.
+inline constexpr const char* kTextEscapesKey = "TextEscapes";
+
+// Where to look for the data file a method's "Data file:" line names, in
+// order: an absolute path as it is; a relative one first in the method's
+// folder, then as written (from the current folder), as older files were
+// read.
+std::vector<std::string> MethodDataFilePaths(const std::string& written, const std::string& methodPath);
 
 // "KinStatus: flowCell text\n\n": the status of a flow cell's last kinetic
 // fit, its text escaped. The reader returns false when the line names no

@@ -325,6 +325,7 @@ TEST_F(KineticsPageTest, TheStatusPanelShowsOnlyWithAModel) {
 TEST_F(KineticsPageTest, ThePageOnShowFollowsARunDroppedOnIt) {
   ASSERT_TRUE(form().Pages.UserSelect(pgKinetics));
   ASSERT_EQ(form().KinFcTab.PageCount(), 1);
+  ws.QueueAnswer(MsgResult::Yes);  // the unsaved analysis may go
   form().LoadDroppedFile(KELVARIS_TEST_DATA "/t200_b2_binding.blr");
   ASSERT_EQ(form().Pages.ActivePageIndex(), pgKinetics);
   ASSERT_EQ(form().KinFcTab.PageCount(), 2) << "the new run's flow cells have their tabs";

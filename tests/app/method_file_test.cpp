@@ -156,7 +156,7 @@ TEST_F(MethodFileTest, ADataFileThatMovedIsAskedForAndFound) {
     r.outcome = DialogOutcome::Accepted;
     r.path = dir.Path() + "/nothing.txt";
     b.ws.QueueOpenResult(r);
-    EXPECT_TRUE(b.Load(method));
+    EXPECT_FALSE(b.Load(method)) << "the load failed: its data did not come";
     EXPECT_EQ(b.ws.Messages().size(), 2u);
     EXPECT_FALSE(b.e().DataLoaded);
     EXPECT_TRUE(b.e().Switches.Zero) << "the settings are restored without data";
@@ -165,7 +165,7 @@ TEST_F(MethodFileTest, ADataFileThatMovedIsAskedForAndFound) {
   {  // the dialog cancelled
     Session b;
     b.ws.QueueAnswer(MsgResult::Yes);
-    EXPECT_TRUE(b.Load(method));
+    EXPECT_FALSE(b.Load(method));
     EXPECT_EQ(b.ws.Messages().size(), 1u);
     EXPECT_FALSE(b.e().DataLoaded);
   }
@@ -307,6 +307,7 @@ TEST(MethodFileReadTest, CountsCostWhatTheTextHolds) {
     std::string body;
     const char* why;
     std::function<void(Session&)> check;
+    bool loads = true;  // false: the data the method names is missing
   } cases[] = {
       {"Cols: 255\nRows: 4095\n", "a table of a million cells in 54 bytes", [](Session& b) {
          EXPECT_LE(static_cast<long long>(b.form().SampleGrid.RowCount()) * b.form().SampleGrid.ColCount(), 1 << 16);
@@ -322,13 +323,14 @@ TEST(MethodFileReadTest, CountsCostWhatTheTextHolds) {
        [](Session& b) {
          EXPECT_EQ(b.ws.Messages().size(), 1u) << "one question";
          EXPECT_FALSE(b.e().DataLoaded);
-       }},
+       },
+       false},
   };
   for (const Case& c : cases) {
     Session b;
     const TableWork work(b.form());
     const std::string text = "Kelvaris 2.00 Method File\nstamp\n\n" + c.body;
-    ASSERT_TRUE(b.Load(dir.Write("counts.kvx", text))) << c.why;
+    ASSERT_EQ(b.Load(dir.Write("counts.kvx", text)), c.loads) << c.why;
     EXPECT_LE(work.steps, 300000 + 8 * static_cast<long long>(text.size())) << c.why;
     if (c.check) c.check(b);
   }

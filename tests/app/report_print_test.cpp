@@ -229,6 +229,48 @@ TEST_F(ReportRun, EachCheckBringsItsLinesAndTablesAndEveryPageItsFooter) {
   EXPECT_DOUBLE_EQ(e().Temperature, 20);
 }
 
+// Notes longer than a page go on over the next pages, each line broken at
+// blanks within the page's width (a word wider than the page between
+// characters, never inside one), and nothing is lost.
+TEST_F(ReportRun, LongNotesGoOnOverTheNextPages) {
+  std::string line;
+  for (int k = 0; k < 4000; ++k) line += "w" + std::to_string(k) + " ";
+  line += std::string(300, 'x') + " ";
+  for (int k = 0; k < 150; ++k) line += "\xC2\xB5";
+  dialog().ExperimentText.SetText(line + "\nlast line");
+  dialog().MethodDetailsCheck.SetChecked(true);
+  dialog().AffinityTableCheck.SetChecked(false);
+  dialog().KineticsTableCheck.SetChecked(false);
+  dialog().PrintGraphCheck.SetChecked(false);
+  SmallPageJob job(2480, 3508, 300);
+  ASSERT_TRUE(form().PrintReport(job));
+  ASSERT_GE(job.pages.size(), 4u) << "some 30 KB of text at 42 px a line";
+  const int footer = 150 + 3208 + 11;
+  std::string printed;
+  bool lastLine = false;
+  for (std::size_t p = 0; p < job.pages.size(); ++p) {
+    RecordingCanvas& page = *job.pages[p];
+    EXPECT_NE(TextCall(page, std::to_string(p + 1), footer), nullptr) << "page " << p + 1 << " has its footer";
+    for (const DrawCall& c : page.Calls()) {
+      if (c.op != DrawOp::TextOut || c.rect.left != 150 || c.rect.top >= footer) continue;
+      if (c.text == "last line") lastLine = true;
+      if (c.text.empty() || c.text.find_first_not_of("w0123456789 x\xC2\xB5") != std::string::npos) continue;
+      EXPECT_FALSE(lastLine) << "in the order written";
+      EXPECT_LE(page.TextWidth(c.text), 2180) << c.text;
+      EXPECT_LE(c.rect.top + page.TextHeight(c.text), 150 + 3208) << "page " << p + 1;
+      EXPECT_NE(static_cast<unsigned char>(c.text[0]) & 0xC0, 0x80) << "a character is never cut";
+      printed += c.text + " ";
+    }
+  }
+  EXPECT_TRUE(lastLine);
+  auto withoutBlanks = [](std::string t) {
+    t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+    return t;
+  };
+  EXPECT_EQ(withoutBlanks(printed), withoutBlanks(line));
+  EXPECT_NE(printed.find(" w3999 "), std::string::npos) << "words stay whole";
+}
+
 TEST_F(ReportRun, TheTablesHoldTheFittedTexts) {
   SmallPageJob job(2480, 3508, 300);
   RecordingCanvas& canvas = *job.pages[0];

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -298,6 +299,66 @@ TEST(BatchReplay, RunsWithoutAFitAndUnusableArguments) {
     EXPECT_NE(r.err.find("usage:"), std::string::npos);
   }
   EXPECT_FALSE(ReadFileHead(dir.Path() + "/u.csv", 1).opened);
+}
+
+// A method that cannot be used is said once, with status 2 and no table,
+// instead of failing every run with it; a table left among the runs by an
+// earlier batch is no run; FIFOs and devices are runs that fail at once.
+TEST(BatchReplay, AnUnusableMethodIsSaidOnceAndTheTableIsNoRun) {
+  test::TempDir dir;
+  const std::string run = dir.Write("run.txt", synth::HeaderlessText(test::BatchRunShape(0)));
+  const std::string method = dir.Path() + "/m.kvx";
+  std::vector<std::string> save = test::InteractiveAnalysis(run);
+  save.insert(save.end(), {"--option", "SaveAssociatedData=off", "--save-method", method});
+  ASSERT_EQ(Tool(save).code, 0);
+  const std::string fifo = dir.Path() + "/pipe.kvx", gone = dir.Path() + "/gone.kvx";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+  struct Case {
+    std::string method, said;
+  } cases[] = {
+      {gone, "kelvaris-cli: cannot read the method " + gone + ": No such file or directory\n"},
+      {run, "kelvaris-cli: " + run + " is not a method file\n"},
+      {fifo, "kelvaris-cli: cannot read the method " + fifo + ": " + fifo + " is not a regular file\n"},
+      {dir.Path(), "kelvaris-cli: cannot read the method " + dir.Path() + ": Is a directory\n"},
+  };
+  const std::string unwritten = dir.Path() + "/never.csv";
+  for (const Case& c : cases) {
+    const ToolRun r = Tool({"--method", c.method, run, run, "--results", unwritten});
+    EXPECT_EQ(r.code, 2) << c.method;
+    EXPECT_EQ(r.err, c.said);
+    EXPECT_FALSE(ReadFileHead(unwritten, 1).opened) << c.method;
+  }
+
+  // The table of the last batch, named among the runs (also by another
+  // spelling of its path), is passed over with a note.
+  const std::string table = dir.Path() + "/results.csv";
+  ASSERT_EQ(Tool({"--method", method, run, "--results", table}).code, 0);
+  const ToolRun again = Tool({"--method", method, run, table, "--results", dir.Path() + "/./results.csv"});
+  EXPECT_EQ(again.code, 0) << again.err;
+  EXPECT_NE(again.err.find(table + " is the result table: not analysed as a run"), std::string::npos) << again.err;
+  std::vector<ResultRow> rows = Table(table);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][rcStatus], "ok");
+
+  const ToolRun devices = Tool({"--method", method, "/dev/zero", fifo, "--results", table});
+  EXPECT_EQ(devices.code, 1);
+  rows = Table(table);
+  ASSERT_EQ(rows.size(), 2u);
+  for (const ResultRow& row : rows) {
+    EXPECT_EQ(row[rcStatus], "failed");
+    EXPECT_NE(row[rcWarnings].find(row[rcRunFile] + " is not a regular file"), std::string::npos) << row[rcWarnings];
+  }
+}
+
+// A workflow reads the runs NUL-ended when their names may hold line breaks.
+TEST(BatchReplay, RunsAreListedOneALineOrNulEnded) {
+  test::TempDir dir;
+  const std::string a = dir.Write("a.txt", "0\t1\n"), b = dir.Write("b\n{x}.txt", "0\t1\n");
+  EXPECT_EQ(Tool({"--list-runs", a, b, a}).out, a + "\n" + b + "\n");
+  const ToolRun nul = Tool({"--list-runs", "--print0", a, b, a});
+  EXPECT_EQ(nul.code, 0);
+  EXPECT_EQ(nul.out, a + '\0' + b + '\0');
 }
 
 // Texts with separators, quotes, line breaks and Latin-1 bytes survive every

@@ -3,6 +3,7 @@
 // with two cores.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -55,6 +56,41 @@ TEST(BatchWorkflow, TheJoinedTableHoldsEveryRunAsTheInteractiveAnalysisGivesIt) 
   for (int k = 0; k < 6; ++k) {
     EXPECT_EQ(merged[k + 2][rcRunFile], "runs/run" + std::to_string(k) + ".txt");
     test::ExpectRowMatchesSummary(merged[k + 2], test::InteractiveSummary(test::InteractiveAnalysis(runs[k])));
+  }
+}
+
+// Run names the workflow once stopped on (braces, a line break, a quote)
+// and the joined table inside the runs' folder, where the next workflow
+// took it for a run: the second workflow, with one run more, joins the
+// runs alone.
+TEST(BatchWorkflow, AnyRunNameAndATableAmongTheRuns) {
+  if (std::system("snakemake --version > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "snakemake is not installed (scripts/install-deps.sh installs the Debian package snakemake)";
+  test::TempDir dir;
+  std::filesystem::create_directory(dir.Path() + "/runs");
+  const std::vector<std::string> names = {"{x}.txt", "a\nb.txt", "it's {y}.txt", "z.txt"};
+  for (std::size_t k = 0; k + 1 < names.size(); ++k)
+    dir.Write("runs/" + names[k], synth::HeaderlessText(test::BatchRunShape(static_cast<int>(k))));
+  std::vector<std::string> save = test::InteractiveAnalysis(dir.Path() + "/runs/" + names[0]);
+  save.insert(save.end(), {"--option", "SaveAssociatedData=off", "--save-method", dir.Path() + "/m.kvx"});
+  test::InteractiveSummary(save);
+  const std::string command = "cd " + Quoted(dir.Path()) + " && snakemake -s " +
+                              Quoted(std::string(KELVARIS_SOURCE_DIR) + "/examples/batch/Snakefile") +
+                              " -j2 --config method=m.kvx runs=runs results=runs/out.csv cli=" + Quoted(KELVARIS_CLI) +
+                              " > snakemake.log 2>&1";
+  for (std::size_t runs : {names.size() - 1, names.size()}) {
+    if (runs == names.size()) dir.Write("runs/" + names.back(), synth::HeaderlessText(test::BatchRunShape(3)));
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadFileBytes(dir.Path() + "/snakemake.log").bytes;
+    std::vector<ResultRow> rows;
+    std::string error;
+    ASSERT_TRUE(ReadResultsTable(dir.Path() + "/runs/out.csv", rows, error)) << error;
+    std::vector<std::string> expected(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(runs)), got;
+    std::sort(expected.begin(), expected.end());
+    for (const ResultRow& row : rows) {
+      got.push_back(row[rcRunFile].substr(5));
+      EXPECT_EQ(row[rcStatus], "ok") << row[rcRunFile] << ": " << row[rcWarnings];
+    }
+    EXPECT_EQ(got, expected);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include "cli/cli_runner.h"
+#include "import/file_bytes.h"
 #include "platform/recording_canvas.h"
 #include "synthetic_run.h"
 #include "test_support.h"
@@ -324,6 +326,138 @@ TEST(CliMethod, AnOlderMethodIsWrittenAgainAsItWas) {
   Summary({method, "--page", "Kinetics", "--page", "Result", "--save-method", dir.Path() + "/again.kvx"}, code);
   ASSERT_EQ(code, 0);
   EXPECT_EQ(MethodParts(ReadAll(dir.Path() + "/again.kvx")), MethodParts(ReadAll(method)));
+}
+
+// Runs the tool in another current folder and back.
+struct CliRunIn {
+  int code;
+  std::string err;
+  nlohmann::json summary;
+};
+CliRunIn RunIn(const std::string& folder, std::vector<std::string> args) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  std::ostringstream out, err;
+  args.push_back("--json");
+  const int code = RunCli(args, out, err);
+  std::filesystem::current_path(before);
+  return {code, err.str(), nlohmann::json::parse(out.str())};
+}
+
+// The method text with its "Data file:" line naming `name`.
+std::string NamingDataFile(std::string text, const std::string& name) {
+  const std::size_t at = text.find("Data file: ");
+  const std::size_t end = text.find('\n', at);
+  return text.replace(at + 11, end - at - 11, name);
+}
+
+// A relative "Data file:" is the file beside the method, then (as older
+// files were read) the one in the current folder; a data file found
+// nowhere names the paths tried and fails the load (status 1).
+TEST(CliMethod, ARelativeDataFileIsLookedForBesideTheMethodFirst) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.Path() + "/a");
+  std::filesystem::create_directories(dir.Path() + "/b");
+  const std::string beside = dir.Write("a/run.txt", test::IsothermRunText());
+  dir.Write("b/run.txt", test::IsothermRunText());
+  dir.Write("b/here.txt", test::IsothermRunText());
+  dir.Write("a/bad.txt", "not a run\n");
+  int code = 0;
+  Summary({beside, "--option", "SaveAssociatedData=off", "--save-method", dir.Path() + "/a/saved.kvx"}, code);
+  ASSERT_EQ(code, 0);
+  const std::string saved = ReadFileBytes(dir.Path() + "/a/saved.kvx").bytes;
+  struct Case {
+    std::string named;   // the "Data file:" line's value
+    std::string loaded;  // the data file loaded, "" for none
+  } cases[] = {
+      {"run.txt", dir.Path() + "/a/run.txt"},   // not b/run.txt, the current folder's
+      {"here.txt", dir.Path() + "/b/here.txt"},  // only in the current folder
+      {beside, beside},             // absolute
+      {"gone.txt", ""},
+      {"bad.txt", ""},  // there, but no run
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    dir.Write("a/m.kvx", NamingDataFile(saved, c.named));
+    const CliRunIn r = RunIn(dir.Path() + "/b", {"../a/m.kvx"});
+    EXPECT_EQ(r.summary["data_loaded"], !c.loaded.empty());
+    if (!c.loaded.empty()) {
+      EXPECT_EQ(r.code, 0) << r.err;
+      EXPECT_EQ(r.summary["data_file"], c.loaded);
+      continue;
+    }
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Load Method: Unable to open the data file\n" + dir.Path() + "/a/" + c.named + "\n" + c.named +
+                         "\nDo you want to try and find it?\n");
+  }
+}
+
+// A method whose embedded curves cannot be read, cut short or without the
+// marker that ends its text, says so once, fails the load and restores
+// nothing of it.
+TEST(CliMethod, AMethodWhoseCurvesCannotBeReadFailsTheLoad) {
+  test::TempDir dir;
+  const std::string method = dir.Path() + "/m.kvx";
+  int code = 0;
+  Summary({dir.Write("run.txt", test::IsothermRunText()), "--set", "StockConcBox=5uM", "--save-method", method}, code);
+  ASSERT_EQ(code, 0);
+  const std::string whole = ReadFileBytes(method).bytes;
+  const std::size_t marker = whole.find('\x1a');
+  ASSERT_NE(marker, std::string::npos);
+  for (const std::size_t cut : {marker + 100, marker}) {
+    dir.Write("m.kvx", whole.substr(0, cut));
+    const CliRunIn r = RunIn(dir.Path(), {method});
+    EXPECT_EQ(r.code, 1) << cut;
+    EXPECT_EQ(r.err.find("Load Error: "), 0u) << r.err;
+    EXPECT_EQ(r.err.find("Load Error: ", 1), std::string::npos) << "one message: " << r.err;
+    EXPECT_NE(r.err.find(method + "\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("The analysis was left as it was."), std::string::npos) << r.err;
+    EXPECT_EQ(r.summary["controls"]["StockConcBox"], "") << "nothing of the method is restored";
+  }
+}
+
+// Control characters in a data file's name and in the texts of the
+// analysis cannot add lines to a method: the texts are written escaped,
+// which the file announces, and read back exactly. Texts without them are
+// written as they always were, backslashes included, and older files
+// holding what looks like an escape read as they stand.
+TEST(CliMethod, ControlCharactersInTextsCannotAddLinesToAMethod) {
+  test::TempDir dir;
+  struct Case {
+    std::string data, stock, dilution, sample, analyte, ligand;
+    bool escaped;
+  } cases[] = {
+      {"run\nCrop: 30 40\n.txt", "5\r\nZero: 1\t2", "1\x1a\\n2", "1uM\tb\nc", "an\nName: q", "L\x1a", true},
+      {"run \\n.txt", "C:\\new\\x41", "10 \\t", "1uM \\t", "C:\\new", "a\\x1A", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stock);
+    const std::string data = dir.Write(c.data, test::IsothermRunText());
+    const std::string method = dir.Path() + "/m.kvx";
+    int code = 0;
+    Summary({data, "--set", "StockConcBox=" + c.stock, "--set", "DilutionBox=" + c.dilution, "--set",
+             "SampleGrid[1,1]=" + c.sample, "--set", "LigandGrid[1,1]=" + c.ligand, "--page", "Compnd", "--set",
+             "CompoundGrid[1,1]=" + c.analyte, "--option", "SaveAssociatedData=off", "--save-method", method},
+            code);
+    ASSERT_EQ(code, 0);
+    const std::string text = ReadFileBytes(method).bytes;
+    EXPECT_EQ(text.find("\nTextEscapes: 1\n") != std::string::npos, c.escaped);
+    EXPECT_EQ(text.find("\nCrop:"), std::string::npos);
+    EXPECT_EQ(text.find("\nZero:"), std::string::npos);
+    if (!c.escaped) {
+      EXPECT_NE(text.find("Stock conc: " + c.stock + "\n"), std::string::npos) << "as before";
+    }
+    const nlohmann::json j = Summary({method}, code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(j["data_file"], data);
+    EXPECT_EQ(j["controls"]["CropCheck"], false);
+    EXPECT_EQ(j["controls"]["ZeroCheck"], false);
+    EXPECT_EQ(j["controls"]["StockConcBox"], c.stock);
+    EXPECT_EQ(j["controls"]["DilutionBox"], c.dilution);
+    EXPECT_EQ(j["grids"]["SampleGrid"][1][1], c.sample);
+    EXPECT_EQ(j["analytes"][0]["name"], c.analyte);
+    EXPECT_EQ(j["ligands"][1], c.ligand);
+  }
 }
 
 }  // namespace

@@ -32,8 +32,9 @@ TEST(FileWriters, AFullDiskKeepsTheOldPictureAndReport) {
       {"p.png", {"--plot", "DataPlot", "@"}, true},
       {"p.svg", {"--plot", "DataPlot", "@"}, true},
       {"page.svg", {"--plot", "Result", "@"}, true},
-      {"r.pdf", {"--report", "@"}, true},
-      {"/dev/full", {"--report", "@"}, false},
+      {"r.pdf", {"--click", "PrintButton", "--set", "MethodDetailsCheck=on", "--click", "Cancel", "--report", "@"}, true},
+      {"/dev/full", {"--click", "PrintButton", "--set", "MethodDetailsCheck=on", "--click", "Cancel", "--report", "@"},
+       false},
       {"/dev/full", {"--plot", "DataPlot", "@"}, false},
   };
   for (const Case& k : cases) {
