@@ -7,6 +7,7 @@
 
 #include "analysis/affinity_entries.h"
 #include "analysis/affinity_texts.h"
+#include "analysis/display_units.h"
 #include "model/experiment.h"
 #include "model/numbers.h"
 #include "table/kelvaris_grid.h"
@@ -87,9 +88,9 @@ void FillRow(TKelvarisGrid& grid, const TExperiment& e, int flowCell, const Colu
   const std::array<std::string, 2> rmax = RmaxTexts(e, r.analyte, flowCell);
   const int site = r.secondSite ? 1 : 0;
   if (two) SetMark(grid, kSitesCol, row, r.secondSite ? kInactive : kTick);
-  grid.SetCell(kKdCol, row, texts[static_cast<std::size_t>(site)]);
+  grid.SetCell(kKdCol, row, WithMicroSign(texts[static_cast<std::size_t>(site)]));
   if (c.percent >= 0) {
-    const std::string& p = texts[static_cast<std::size_t>(2 + site)];
+    const std::string p = WithMicroSign(texts[static_cast<std::size_t>(2 + site)]);
     // With two sites only the tighter one has a percentage; the brackets say which.
     grid.SetCell(c.percent, row, two && p != kNotComputed ? "[ " + p + " ]" : p);
   }

@@ -1,7 +1,8 @@
-// The printed report writes a micro prefix after a number as the micro
-// sign ("1.5µM", "20(3)µg/L"). The window's tables, files, exports, --json
+// The printed report and the window's result tables (Affinity, Kinetics,
+// the Result page's insets) write a micro prefix after a number as the
+// micro sign ("1.5µM", "20(3)µg/L"). Files, exports, --json's own values
 // and the texts kept in the records keep the plain "u" that every reader
-// takes, so that what the pages show and what programs read stay one text.
+// takes.
 #pragma once
 
 #include <cctype>

@@ -14,6 +14,7 @@
 #include "analysis/kinetic_texts.h"
 #include "app/busy_scope.h"
 #include "app/fit_progress_dialog.h"
+#include "analysis/display_units.h"
 #include "app/main_form.h"
 #include "model/numbers.h"
 #include "model/sample_layout.h"
@@ -315,7 +316,9 @@ void TMainForm::FillKineticTable(int f) {
       KinGrid.SetCell(static_cast<int>(k) + 1, r, ParameterText(record, columns.slots[k], mass));
       KinGrid.SetFitFixed(static_cast<int>(k) + 1, r, !p.fit);
     }
-    KinGrid.SetCell(last - 1, r, model == 1 ? HalfLifeText(record) : KineticKDText(record, KineticsNoUnits, mass, KineticFitControl.rateUpperLimit));
+    KinGrid.SetCell(last - 1, r,
+                    model == 1 ? HalfLifeText(record)
+                               : WithMicroSign(KineticKDText(record, KineticsNoUnits, mass, KineticFitControl.rateUpperLimit)));
   }
 }
 
@@ -604,7 +607,8 @@ std::vector<std::string> TMainForm::KineticKDTexts() const {
       texts.emplace_back();
       continue;
     }
-    texts.push_back(KineticKDText(Experiment.Kinetics[Index(raw)], KineticsNoUnits, KineticInMass(Experiment, raw), KineticFitControl.rateUpperLimit));
+    texts.push_back(WithMicroSign(KineticKDText(Experiment.Kinetics[Index(raw)], KineticsNoUnits,
+                                                KineticInMass(Experiment, raw), KineticFitControl.rateUpperLimit)));
   }
   return texts;
 }

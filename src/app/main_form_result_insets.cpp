@@ -5,6 +5,7 @@
 
 #include "analysis/affinity_texts.h"
 #include "analysis/kinetic_texts.h"
+#include "analysis/display_units.h"
 #include "app/main_form.h"
 #include "graph/graph_props.h"
 
@@ -64,7 +65,7 @@ void TMainForm::FillResultInsets() {
             inset.SetCell(2, row, ParameterText(r, ksKm, mass));
             inset.SetCell(3, row, ParameterText(r, ksKa, mass));
             inset.SetCell(4, row, r.slot[ksKd].text);
-            inset.SetCell(5, row, r.slot[ksKa].value > 0 ? KineticKDText(r, KineticsNoUnits, mass, KineticFitControl.rateUpperLimit) : std::string());
+            inset.SetCell(5, row, r.slot[ksKa].value > 0 ? WithMicroSign(KineticKDText(r, KineticsNoUnits, mass, KineticFitControl.rateUpperLimit)) : std::string());
             ++rows;
           }
       }

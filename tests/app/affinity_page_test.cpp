@@ -70,7 +70,7 @@ TEST_F(AffinityPageTest, MassConcentrationsGiveTheKdInTheirUnitUntilAnMwIsTyped)
   const TCurveSet& fit = e().Stage(stAffinity);
   EXPECT_NEAR(fit.TimeOf(0)[1] / 0.5, 1, 1e-6);
   EXPECT_TRUE(form().KmGrid.Cell(2, 1).starts_with("500")) << form().KmGrid.Cell(2, 1);
-  EXPECT_TRUE(form().KmGrid.Cell(2, 1).ends_with("ug/ml")) << form().KmGrid.Cell(2, 1);
+  EXPECT_TRUE(form().KmGrid.Cell(2, 1).ends_with("\xC2\xB5g/ml")) << form().KmGrid.Cell(2, 1);
   const auto texts = AffinityTexts(e(), 1, 2, false);
   EXPECT_EQ(texts[2], kNotComputed) << "no % bound from a KD in g/L";
   EXPECT_TRUE(AffinityTexts(e(), 1, 2, true)[0].ends_with(" g/ml")) << "the unit stays without units";
@@ -81,7 +81,7 @@ TEST_F(AffinityPageTest, MassConcentrationsGiveTheKdInTheirUnitUntilAnMwIsTyped)
   ASSERT_TRUE(form().Pages.UserSelect(pgFit));
   ws.FireAllTimers();
   EXPECT_NEAR(e().Stage(stAffinity).TimeOf(0)[1] / 1e-5, 1, 1e-6);
-  EXPECT_TRUE(form().KmGrid.Cell(2, 1).ends_with("uM")) << form().KmGrid.Cell(2, 1);
+  EXPECT_TRUE(form().KmGrid.Cell(2, 1).ends_with("\xC2\xB5M")) << form().KmGrid.Cell(2, 1);
   EXPECT_NE(AffinityTexts(e(), 1, 2, false)[2], kNotComputed);
   EXPECT_EQ(form().FitPlot.ShownXTitle(), "Concentration (M)");
 }

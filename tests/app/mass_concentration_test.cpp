@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "analysis/display_units.h"
 #include "analysis/kinetic_texts.h"
 #include "app/application.h"
 #include "model/numbers.h"
@@ -108,8 +109,8 @@ TEST_F(MassConcentrationTest, TheFitIsInGramsPerLitreAndSaysSo) {
   EXPECT_NEAR(kD.value / 0.01, 1, 0.04);
   const std::string ka = form().KinGrid.Cell(1, 1), kdText = form().KinGrid.Cell(4, 1);
   EXPECT_TRUE(ka.ends_with(" L/g/s")) << ka;
-  EXPECT_EQ(kdText, FormatMassWithError(kD.sigma, kD.value));
-  EXPECT_TRUE(kdText.ends_with("ug/ml")) << kdText;
+  EXPECT_EQ(kdText, WithMicroSign(FormatMassWithError(kD.sigma, kD.value)));
+  EXPECT_TRUE(kdText.ends_with("\xC2\xB5g/ml")) << "the table writes the micro sign: " << kdText;
   EXPECT_TRUE(form().MassUnitLabel.Visible());
   EXPECT_NE(form().MassUnitLabel.Caption().find("Analyte 1"), std::string::npos);
 }

@@ -11,6 +11,7 @@
 
 #include "analysis/affinity_entries.h"
 #include "analysis/affinity_texts.h"
+#include "analysis/display_units.h"
 #include "app/application.h"
 #include "import/file_bytes.h"
 #include "model/numbers.h"
@@ -331,10 +332,12 @@ TEST_F(ResultIsothermRun, BindingExportHoldsTheAffinityPagesValuesAndKD) {
   EXPECT_EQ(form().ResultGraphText(0, TMainForm::rtClamp),
             "Analyte 1\nConc\tResponse\n1.000e-6\t9.09\n1.000e-5\t50.00\n1.000e-4\t90.91\n"
             "KD\t" + kd[0] + "\tRmax\t" + rmax[0] + "\n\n");
-  // The same text as the Affinity page's table shows.
+  // The same text as the Affinity page's table shows, which writes the
+  // micro sign.
   bool onPage = false;
   for (int col = 0; col < form().KmGrid.ColCount(); ++col)
-    for (int row = 0; row < form().KmGrid.RowCount(); ++row) onPage |= form().KmGrid.Cell(col, row) == kd[0];
+    for (int row = 0; row < form().KmGrid.RowCount(); ++row)
+      onPage |= form().KmGrid.Cell(col, row) == WithMicroSign(kd[0]);
   EXPECT_TRUE(onPage) << kd[0];
 }
 

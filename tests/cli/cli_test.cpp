@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "analysis/display_units.h"
 #include "synthetic_plain_text.h"
 #include "synthetic_run.h"
 #include "test_support.h"
@@ -217,7 +218,8 @@ TEST(Cli, TheAffinityFitIsReportedWithTheTableTexts) {
   EXPECT_NEAR(a["rmax1"].get<double>(), 100, 1e-4);
   EXPECT_EQ(a["texts"]["kd2"], "---") << "one site";
   EXPECT_TRUE(a["kd2"].is_null()) << "one site";
-  EXPECT_EQ(j["grids"]["KmGrid"][1][2], a["texts"]["kd1"]) << "the table shows the same text";
+  EXPECT_EQ(j["grids"]["KmGrid"][1][2], WithMicroSign(a["texts"]["kd1"].get<std::string>()))
+      << "the table shows the same text, with the micro sign";
 
   // A click on the "2" cell gives the analyte a second site: four
   // parameters for three points.
