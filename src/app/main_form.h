@@ -319,6 +319,7 @@ class TMainForm : public ExperimentListener {
   Panel KinStatusPanel{"KinStatusPanel"};  // green once the flow cell is fitted, else red
   Panel KinWarningPanel{"KinWarningPanel"};
   Label KinWarningLabel{"KinWarningLabel"};
+  Label KinUnitsLabel{"KinUnitsLabel"};  // the units of the table's columns, under it
   Menu KinTablePopup{"KinTablePopup"};   // "Copy", "Copy no sd", "Paste", "No units"
   TPlot KinPlot{"KinPlot"};
   TPlot ResPlot{"ResPlot"};

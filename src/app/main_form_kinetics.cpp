@@ -3,8 +3,10 @@
 // the graphs of the curves with their models and of the residuals.
 #include <algorithm>
 #include <cctype>
+#include <string>
 #include <utility>
 
+#include "analysis/display_units.h"
 #include "analysis/fit_limits.h"
 #include "analysis/fit_status.h"
 #include "analysis/kinetic_estimate.h"
@@ -14,7 +16,6 @@
 #include "analysis/kinetic_texts.h"
 #include "app/busy_scope.h"
 #include "app/fit_progress_dialog.h"
-#include "analysis/display_units.h"
 #include "app/main_form.h"
 #include "model/numbers.h"
 #include "model/sample_layout.h"
@@ -34,6 +35,19 @@ struct KineticColumns {
   std::vector<const char*> headers;
   std::vector<int> slots;  // one per parameter column
 };
+
+// The units of the table's columns, on a line under it: the headers stay
+// short to fit the side panel. Rates of curves whose concentrations are
+// masses carry their units in each cell, as the KD cells always do.
+std::string ColumnUnitsText(int model, bool mass) {
+  const std::string ka = mass ? "" : "ka 1/(M\xC2\xB7s), ";
+  switch (model) {
+    case 1: return "Units: kd 1/s, t1/2 s, Res sd RU";
+    case 2: return "Units: " + ka + "kd 1/s, Rmax RU, Res sd RU";
+    case 3: return "Units: " + (mass ? std::string() : "km RU/(M\xC2\xB7s), ") + ka + "kd 1/s, Rmax RU, Res sd RU";
+    default: return {};
+  }
+}
 
 KineticColumns ColumnsOf(int model) {
   switch (model) {
@@ -110,7 +124,7 @@ void TMainForm::CreateKineticsControls() {
   for (Control* c : std::initializer_list<Control*>{
            &KinFcTab, &NoKinButton, &KinkdButton, &KinkakdButton, &KinkmkakdButton, &KinGrid, &StartKinBox,
            &EndKinBox, &EstimateButton, &FixButton, &FloatButton, &FitButton, &OptionsButton, &ChisqLabel,
-           &KinStatusPanel, &KinWarningPanel, &KinWarningLabel, &KinTablePopup, &KinPlot, &ResPlot})
+           &KinStatusPanel, &KinWarningPanel, &KinWarningLabel, &KinUnitsLabel, &KinTablePopup, &KinPlot, &ResPlot})
     Controls.Add(*c);
 }
 
@@ -124,6 +138,7 @@ void TMainForm::ResetKineticsControls() {
   KinGrid.SetColCount(2);
   KinGrid.SetRowCount(2);
   KinGrid.SetCell(0, 1, "Analyte 1");
+  KinUnitsLabel.SetCaption("");
   KinGrid.SetVisible(false);
   StartKinBox.SetText("");
   EndKinBox.SetText("");
@@ -251,6 +266,7 @@ void TMainForm::FillKineticTable(int f) {
   KinGrid.ClearSelection();
   KinGrid.SetVisible(model != 0);
   kinRowCurves_.assign(1, -1);
+  KinUnitsLabel.SetCaption("");
   if (model == 0 || !Experiment.StageExists(stKinetics)) {
     KinGrid.ClearAll();
     KinGrid.SetColCount(2);
@@ -306,10 +322,12 @@ void TMainForm::FillKineticTable(int f) {
   KinGrid.SetReadOnlyCol(last - 1, true);
   KinGrid.SetReadOnlyCol(last, true);
   for (int c = 1; c < last - 1; ++c) KinGrid.SetReadOnlyCol(c, false);
+  bool anyMass = false;
   for (std::size_t row = 1; row < kinRowCurves_.size(); ++row) {
     const int r = static_cast<int>(row);
     const TCurveKinetics& record = records[Index(kinRowCurves_[row])];
     const bool mass = KineticInMass(Experiment, kinRowCurves_[row]);
+    anyMass = anyMass || mass;
     KinGrid.SetCell(0, r, names[row]);
     for (std::size_t k = 0; k < columns.slots.size(); ++k) {
       const KineticParameter& p = record.slot[columns.slots[k]];
@@ -320,6 +338,7 @@ void TMainForm::FillKineticTable(int f) {
                     model == 1 ? HalfLifeText(record)
                                : WithMicroSign(KineticKDText(record, KineticsNoUnits, mass, KineticFitControl.rateUpperLimit)));
   }
+  KinUnitsLabel.SetCaption(ColumnUnitsText(model, anyMass));
 }
 
 void TMainForm::ShowInjectionTimeBoxes(int f) {

@@ -321,6 +321,26 @@ TEST_F(KineticsPageTest, TheStatusPanelShowsOnlyWithAModel) {
   EXPECT_FALSE(form().KinStatusPanel.Visible());
 }
 
+// The headers stay short; the line under the table names their units.
+TEST_F(KineticsPageTest, TheLineUnderTheTableNamesTheUnits) {
+  TypeConcentrations();
+  ASSERT_TRUE(form().Pages.UserSelect(pgKinetics));
+  EXPECT_EQ(form().KinUnitsLabel.Caption(), "");
+  const struct {
+    CheckBox* model;
+    std::string units;
+  } cases[] = {
+      {&form().KinkdButton, "Units: kd 1/s, t1/2 s, Res sd RU"},
+      {&form().KinkakdButton, "Units: ka 1/(M\xC2\xB7s), kd 1/s, Rmax RU, Res sd RU"},
+      {&form().KinkmkakdButton, "Units: km RU/(M\xC2\xB7s), ka 1/(M\xC2\xB7s), kd 1/s, Rmax RU, Res sd RU"},
+      {&form().NoKinButton, ""},
+  };
+  for (const auto& c : cases) {
+    c.model->UserClick();
+    EXPECT_EQ(form().KinUnitsLabel.Caption(), c.units);
+  }
+}
+
 // A page on show while a run is loaded or dropped shows the new run at once.
 TEST_F(KineticsPageTest, ThePageOnShowFollowsARunDroppedOnIt) {
   ASSERT_TRUE(form().Pages.UserSelect(pgKinetics));

@@ -109,6 +109,7 @@ TEST_F(MassConcentrationTest, TheFitIsInGramsPerLitreAndSaysSo) {
   EXPECT_NEAR(kD.value / 0.01, 1, 0.04);
   const std::string ka = form().KinGrid.Cell(1, 1), kdText = form().KinGrid.Cell(4, 1);
   EXPECT_TRUE(ka.ends_with(" L/g/s")) << ka;
+  EXPECT_EQ(form().KinUnitsLabel.Caption(), "Units: kd 1/s, Rmax RU, Res sd RU") << "the rates carry their own";
   EXPECT_EQ(kdText, WithMicroSign(FormatMassWithError(kD.sigma, kD.value)));
   EXPECT_TRUE(kdText.ends_with("\xC2\xB5g/ml")) << "the table writes the micro sign: " << kdText;
   EXPECT_TRUE(form().MassUnitLabel.Visible());

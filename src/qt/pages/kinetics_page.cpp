@@ -60,6 +60,9 @@ void BuildKineticsPage(TMainForm& form, QWidget* page) {
   keepPlace.setRetainSizeWhenHidden(true);
   table->setSizePolicy(keepPlace);
   column->addWidget(table, 1);
+  auto* units = BoundTo<QLabel>(form.KinUnitsLabel, right);
+  units->setWordWrap(true);
+  column->addWidget(units);
   auto* tableMenu = new QMenu(right);
   tableMenu->setObjectName("KinTablePopup");
   Bind(form.KinTablePopup, tableMenu);
