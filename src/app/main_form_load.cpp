@@ -257,10 +257,7 @@ bool TMainForm::LoadDataFile(const std::string& typed, bool showMessages) {
   const RecognisedFormat format = RecogniseFormat(head.bytes);
   if (format.format == DataFormat::MethodFile) {
     const bool read = ReadMethodFile(path);
-    if (read) {
-      SamplesFromDataFile = false;  // the method's table, over any data it loaded
-      titleForm_.AddRecent(path);
-    }
+    if (read) titleForm_.AddRecent(path);
     progress_.Hide();
     Merge = false;
     return read;

@@ -12,9 +12,7 @@ std::string SaveFailureText(const std::string& path, const WriteResult& failure)
   if (failure.error) {
     reason = ReasonSentence(failure.error, true);
   } else {
-    // The program's own reason, after "cannot write PATH: ".
-    const std::size_t colon = failure.message.rfind(": ");
-    reason = colon == std::string::npos ? failure.message : failure.message.substr(colon + 2);
+    reason = failure.reason;
     if (!reason.empty()) reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
     if (!reason.empty() && reason.back() != '.') reason += '.';
   }

@@ -28,7 +28,7 @@ int Injected(WriteStep step) { return Hook() ? Hook()(step) : 0; }
 std::string Reason(int error) { return std::generic_category().message(error); }
 
 WriteResult Failed(WriteStep step, const std::string& path, int error, const std::string& reason) {
-  return WriteResult{false, step, "cannot write " + path + ": " + reason, error};
+  return WriteResult{false, step, "cannot write " + path + ": " + reason, error, reason};
 }
 
 WriteResult Failed(WriteStep step, const std::string& path, int error) {

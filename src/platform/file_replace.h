@@ -17,6 +17,7 @@ struct WriteResult {
   WriteStep failedAt = WriteStep::Create;
   std::string message;  // "cannot write PATH: reason" when not ok
   int error = 0;        // the system's error code; 0 when the reason is the program's own
+  std::string reason;   // the reason alone, as it ends the message
   explicit operator bool() const { return ok; }
 };
 
