@@ -8,6 +8,9 @@ namespace kelvaris::bench {
 
 // Loading a generated headerless file through LoadDataFile, in MB/s.
 int LoadBench(const synth::RunShape& shape);
+// Loading many small files chosen at once, in s, with a quarter of them
+// beside it to show the growth.
+int ManyFilesBench(int files);
 // Loading the real 1.5 MB compound document of the tests, in ms.
 int CompoundBench();
 // The chain from stage 0 with Zero, Crop (averaging into 1 s bins) and

@@ -17,10 +17,10 @@ int main(int argc, char** argv) {
     if ((a == "--curves" || a == "--points") && i + 1 < argc) {
       (a == "--curves" ? curves : points) = std::stoi(argv[++i]);
     } else if (a == "load" || a == "compound" || a == "chain" || a == "plot" || a == "fit" || a == "models" ||
-               a == "affinity" || a == "batch" || a == "method") {
+               a == "affinity" || a == "batch" || a == "method" || a == "many-files") {
       only = a;
     } else {
-      std::cerr << "usage: kelvaris-bench [load|compound|chain|plot|fit|models|affinity|batch|method] [--curves N] [--points M]\n";
+      std::cerr << "usage: kelvaris-bench [load|many-files|compound|chain|plot|fit|models|affinity|batch|method] [--curves N] [--points M]\n";
       return 2;
     }
   }
@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
   };
   int code = 0;
   if (only.empty() || only == "load") code |= bench::LoadBench(shape(100000));
+  if (only.empty() || only == "many-files") code |= bench::ManyFilesBench(1600);
   if (only.empty() || only == "compound") code |= bench::CompoundBench();
   if (only.empty() || only == "chain") code |= bench::ChainBench(shape(20000));
   if (only.empty() || only == "plot") code |= bench::PlotBench(shape(100000));

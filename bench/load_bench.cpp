@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "app/application.h"
 #include "bench.h"
@@ -79,6 +80,40 @@ int LoadBench(const synth::RunShape& shape) {
              "Rscript " KELVARIS_BENCH_DIR "/fread_load_bench.R '" + path + "' 2>/dev/null");
   std::printf("\n");
   std::filesystem::remove(path);
+  return 0;
+}
+
+}  // namespace kelvaris::bench
+
+namespace kelvaris::bench {
+
+int ManyFilesBench(int files) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kelvaris-bench-many";
+  std::filesystem::create_directories(dir);
+  std::vector<std::string> paths;
+  for (int k = 0; k < files; ++k) {
+    paths.push_back((dir / ("run" + std::to_string(k) + ".txt")).string());
+    std::ofstream(paths.back(), std::ios::binary) << "Time\tResponse\n0\t1\n1\t2\n2\t3\n";
+  }
+  // Loading a quarter of the files and then all of them: the second takes
+  // four times as long when the work grows linearly with the files.
+  auto seconds = [](const std::vector<std::string>& set) {
+    HeadlessWindowSystem ws;
+    TApplication app(ws, {}, "");
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool ok = app.MainForm->LoadFileSet(set, false, true).loaded;
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return ok ? s : -1.0;
+  };
+  const double quarter = seconds({paths.begin(), paths.begin() + files / 4});
+  const double all = seconds(paths);
+  std::filesystem::remove_all(dir);
+  if (quarter < 0 || all < 0) {
+    std::cerr << "loading many files failed\n";
+    return 1;
+  }
+  std::printf("load %d small files at once: %.3f s (%d files: %.3f s, %.1f times as long for four times the files)\n",
+              files, all, files / 4, quarter, all / quarter);
   return 0;
 }
 

@@ -69,6 +69,7 @@ class THideDialog;
 class TChopDialog;
 struct HideListItem;
 struct RawRun;
+struct RecognisedFormat;
 struct ReadMessage;
 enum class FlowCellNaming;
 // Names the ligand list's entries as a reader or method asks, covering
@@ -503,6 +504,15 @@ class TMainForm : public ExperimentListener {
   void FileListClick(int index);
   void FormPaint();
   bool LoadDataFile(const std::string& path, bool showMessages);
+  // Loads files as the Load command loads several chosen at once: the first
+  // joins the loaded run when `merge` is set, every later one joins the
+  // first. `beforeEach` runs before each file is read.
+  struct FileSetLoad {
+    bool loaded = false;  // at least one file was loaded
+    bool failed = false;  // at least one was not
+  };
+  FileSetLoad LoadFileSet(const std::vector<std::string>& paths, bool merge, bool showMessages,
+                          const std::function<void(const std::string&)>& beforeEach = {});
   void HelpButtonClick();
   // Shows the "About Kelvaris" window (version, build date, licences).
   void WebButtonClick();
@@ -727,14 +737,45 @@ class TMainForm : public ExperimentListener {
   // one), emptied, with headers and "1" in every analyte cell.
   void PrepareLayoutGrids(int rows, int dataColumns);
   void PlaceLayoutCell(const LayoutCell& cell);
-  struct SetAside {
+  // Files joined to a loaded run (the Merge option, or several files loaded
+  // at once). Each file's curves, cells and analytes are gathered as it is
+  // read, and the grids and the raw stage are built once at the end, so the
+  // work grows with what the files hold and not with their number squared.
+  struct FileJoin {
+    struct Piece {
+      TCurveSet raw;
+      std::vector<TCurveInfo> info;  // injections already shifted
+    };
+    bool started = false;
+    std::vector<Piece> pieces;  // the run loaded before, then each joined file
     std::vector<LayoutCell> cells;
     std::vector<std::string> compounds;  // name and molecular weight of each
-    TCurveSet raw;
-    std::vector<TCurveInfo> info;
+    int maxInjection = 0;
+    // How many cells and compound entries the run loaded before brought.
+    std::size_t loadedCells = 0;
+    std::size_t loadedCompounds = 0;
+    // The latest file's cells: all of them stay when it is the last, only
+    // those of its own injections when another file follows.
+    std::size_t latestCellsBegin = 0;
+    std::vector<bool> latestInjections;  // indexed by shifted injection
   };
-  SetAside SetAsideForMerge();
-  void MergeSetAside(SetAside&& old);
+  // The recognised format of a file read into `run`, or what stopped it.
+  enum class FileReadOutcome { Failed, MethodFile, Data };
+  FileReadOutcome ReadChosenFile(const std::string& path, bool showMessages, RawRun& run, RecognisedFormat& format);
+  // A read run replaces the loaded one, or joins it.
+  void InstallReadRun(const std::string& path, RawRun& run, const RecognisedFormat& format);
+  void JoinReadRun(FileJoin& join, const std::string& path, RawRun& run, const RecognisedFormat& format);
+  // The parts of a read run both do alike: its settings, flow cells and
+  // samples, and the file as the current one.
+  void TakeRunSettings(const std::string& path, RawRun& run, bool joining);
+  void StartJoin(FileJoin& join);
+  // The joined files' curves, cells and analytes become the loaded run.
+  void FinishJoin(FileJoin& join);
+  // The run loaded before the join, without the joined files.
+  void RestoreLoadedRun(FileJoin& join);
+  void InstallJoinedLayout(const std::vector<LayoutCell>& cells, const std::vector<std::string>& compounds);
+  // What every load ends with: selectors, default windows, the sample table.
+  void FinishLoadedRun();
   // One stage function of the chain.
   void RunStage(int stage);
   // A typed key in a numeric box, and the text it gave the box.

@@ -185,13 +185,11 @@ void TMainForm::LoadOneFile(const std::string& path) {
 
 bool TMainForm::LoadChosenFiles(const OpenDialogResult& chosen) {
   if (chosen.names.empty()) return LoadDataFile(chosen.path, true);
-  const bool chosenMerge = Merge;
-  bool loaded = false;
-  for (std::size_t i = 0; i < chosen.names.size(); ++i) {
-    if (i > 0) Merge = true;  // every later file joins the first
-    loaded = LoadDataFile(JoinPath(chosen.path, chosen.names[i]), true) || loaded;
-  }
-  Merge = chosenMerge;
+  std::vector<std::string> paths;
+  paths.reserve(chosen.names.size());
+  for (const std::string& name : chosen.names) paths.push_back(JoinPath(chosen.path, name));
+  const bool loaded = LoadFileSet(paths, Merge, true).loaded;
+  Merge = false;
   return loaded;
 }
 
@@ -228,128 +226,48 @@ void TMainForm::FormPaint() {
   if (!arguments_.empty()) LoadOneFile(arguments_.front());
 }
 
-bool TMainForm::LoadDataFile(const std::string& typed, bool showMessages) {
-  // The file is kept by its absolute path: the recent lists and a saved
-  // method open it again from any folder.
-  const std::string path = AbsolutePath(typed);
-  // Every message names the file, the reason on a line after it.
-  auto fail = [&](const ReadMessage& message, const std::string& reason = {}) {
-    if (showMessages && !message.text.empty())
-      ws_.MessageBox(FileMessage(message.text, path, reason), message.caption, MsgButtons::Ok, message.icon);
-    progress_.Hide();
-    Merge = false;
-    return false;
-  };
-  auto openFailure = [&](const auto& file) {
-    return fail({"Unable to open file", "File Read Error", MsgIcon::Warning}, ReasonOfSystemText(file.error, false));
-  };
-  const ReadMessage badAllocation{"Bad allocation request", "New Sens", MsgIcon::Warning};
-
-  // The format is known from the first bytes, before the whole file is read.
-  const FileBytes head = ReadFileHead(path, 20);
-  if (!head.opened) return openFailure(head);
-  if (head.bytes.size() < 20)
-    return fail({"Unable to read file", "File Read Error", MsgIcon::Warning},
-                head.bytes.empty() ? "The file is empty." : "It is too short for any kind of file Kelvaris reads.");
-  progress_.Show(0);
-  ws_.ProcessMessages();
-
-  const RecognisedFormat format = RecogniseFormat(head.bytes);
-  if (format.format == DataFormat::MethodFile) {
-    const bool read = ReadMethodFile(path);
-    if (read) titleForm_.AddRecent(path);
-    progress_.Hide();
-    Merge = false;
-    return read;
-  }
-  const DataReader reader = ReaderFor(format.format);
-  if (!reader)
-    return fail({std::string("Kelvaris cannot read ") + FormatDescription(format.format) + " files yet",
-                 "File Read Error", MsgIcon::Warning});
-
-  // The reader fills a fresh raw stage; the loaded curves and the analysis
-  // stay as they are until it has succeeded. An allocation that cannot be
-  // had on the way (a file larger than memory, or one that asks for more
-  // than the machine holds) ends the read with a message, not the program.
-  RawRun run;
-  try {
-    const FileContent file = ReadFileContent(path);
-    if (!file.opened) return openFailure(file);
-    if (file.tooLarge) return fail(badAllocation, "The file is larger than this computer's memory.");
-    run.carriesConcentrations = format.carriesConcentrations;
-    ReadMessage message;
-    ReaderOptions options{format.columnMask, path, Experiment.InstrumentKind};
-    const ReadProgress progress = [this](int tenths) {
-      progress_.Bar.SetPosition(tenths);
-      ws_.ProcessMessages();
-    };
-    const bool read = reader(file.View(), options, run, message, progress);
-    for (const ReadMessage& notice : run.notices)
-      if (showMessages || notice.evenWhenQuiet) ws_.MessageBox(notice.text, notice.caption, MsgButtons::Ok, notice.icon);
-    if (!read) return fail(message);
-  } catch (const std::bad_alloc&) {
-    return fail(badAllocation);
-  } catch (const std::length_error&) {
-    return fail(badAllocation);
-  }
-
-  // Merging takes the loaded curves and their cells aside before the reset
-  // that "Clear method" asks for, and joins them to the new curves after it.
-  const bool ownSamples = run.NamesSamples();
-  const bool merging = Merge && Experiment.DataLoaded && Experiment.StageExists(stRaw);
-  SetAside old;
-  if (merging) old = SetAsideForMerge();
-  if (ClearMethod) ResetExperiment();
-  if (run.instrumentKind) Experiment.InstrumentKind = *run.instrumentKind;
-  if (run.temperature) Experiment.Temperature = *run.temperature;
-  if (run.flowRate) Experiment.FlowRate = *run.flowRate;
-  int highest = std::max(run.highestFlowCell, 1);
-  if (run.rebuildsLigands) Experiment.Ligands.clear();
-  if (run.keepsLoadedCurves && old.raw.Exists()) {
-    // Nothing new to merge with: the set-aside curves simply come back.
-    Experiment.InstallRawStage(std::move(old.raw), std::move(old.info));
-    old = SetAside{};
-  } else if (!run.keepsLoadedCurves) {
-    Experiment.InstallRawStage(std::move(run.curves), std::move(run.info));
-  }
-  for (const auto& info : Experiment.CurveInfo) highest = std::max(highest, info.FlowCell);
-  Experiment.ExtendLigands(highest);
-  // Without the reset a flow cell keeps its affinity Fit switch (a method
-  // loaded before the data, or the previous run): its new curves, read
-  // without options, fit their KD as the Fit check would have set them.
-  if (!ClearMethod && !run.keepsLoadedCurves)
-    for (TCurveInfo& info : Experiment.CurveInfo)
-      if (info.AffinityFlags == 0 && info.FlowCell >= 0 && info.FlowCell < static_cast<int>(Experiment.Ligands.size()) &&
-          Experiment.Ligands[static_cast<std::size_t>(info.FlowCell)].FitOn)
-        info.AffinityFlags = afKd1Fitted;
-  NameFlowCells(Experiment, run.naming, highest);
-  for (std::size_t i = 0; i < run.ligandNames.size() && i < Experiment.Ligands.size(); ++i)
-    if (!run.ligandNames[i].empty()) Experiment.Ligands[i].Name = run.ligandNames[i];
-  // The samples the file names are the run's, over any table a method
-  // brought; a file that names none leaves that table as it is.
-  SamplesFromDataFile = ownSamples;
-  if (ClearMethod || ownSamples) ApplySampleLayout(run, merging);
-
-  // Only a file that was read enters the recent lists.
-  titleForm_.AddRecent(path);
-  Experiment.DataLoaded = true;
-  DataFilePath = path;
-  SetCaptionForFile(path);
-  if (merging && old.raw.Exists()) MergeSetAside(std::move(old));
+bool TMainForm::LoadDataFile(const std::string& path, bool showMessages) {
+  const bool loaded = LoadFileSet({path}, Merge, showMessages).loaded;
   Merge = false;
-  RefreshFlowCellSelectors();
-  DefaultWindows();
-  if (format.carriesConcentrations && (ClearMethod || ownSamples)) FillConcentrationsFromData();
-  LayoutSampleTable();
+  return loaded;
+}
 
-  AllPointAction.SetEnabled(true);
-  AllPointAction.SetChecked(AllPoints);
-  DespikeAction.SetEnabled(true);
-  // The current curve, cut marks and ranges of the old curves mean nothing
-  // for the new ones.
-  ResetGraphs();
-  progress_.Hide();
-  return true;
+TMainForm::FileSetLoad TMainForm::LoadFileSet(const std::vector<std::string>& paths, bool merge, bool showMessages,
+                                              const std::function<void(const std::string&)>& beforeEach) {
+  FileSetLoad outcome;
+  FileJoin join;
+  for (std::size_t k = 0; k < paths.size(); ++k) {
+    if (beforeEach) beforeEach(paths[k]);
+    // The file is kept by its absolute path: the recent lists and a saved
+    // method open it again from any folder.
+    const std::string path = AbsolutePath(paths[k]);
+    RawRun run;
+    RecognisedFormat format;
+    const FileReadOutcome read = ReadChosenFile(path, showMessages, run, format);
+    if (read == FileReadOutcome::Failed) {
+      outcome.failed = true;
+      continue;
+    }
+    if (read == FileReadOutcome::MethodFile) {
+      // A method replaces the whole analysis; files after it join its run.
+      FinishJoin(join);
+      const bool methodRead = ReadMethodFile(path);
+      if (methodRead) titleForm_.AddRecent(path);
+      progress_.Hide();
+      (methodRead ? outcome.loaded : outcome.failed) = true;
+      continue;
+    }
+    const bool joining =
+        join.started || ((k == 0 ? merge : true) && Experiment.DataLoaded && Experiment.StageExists(stRaw));
+    if (joining) {
+      JoinReadRun(join, path, run, format);
+    } else {
+      InstallReadRun(path, run, format);
+    }
+    outcome.loaded = true;
+  }
+  FinishJoin(join);
+  return outcome;
 }
 
 }  // namespace kelvaris

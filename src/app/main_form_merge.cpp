@@ -1,85 +1,165 @@
-// Merging: the loaded curves and their sample and analyte cells are set
-// aside before a file is read in merge mode, and joined ahead of the new
-// file's curves once it has been read.
+// Joining files to the loaded run (the Merge option, or several files
+// loaded at once). The loaded curves and their cells are taken aside when
+// the first file joins; each joined file adds its curves, cells and analytes
+// after them with its injections and analytes shifted past theirs; the raw
+// stage and the grids are built once when the last file has been read.
 #include <algorithm>
 #include <new>
 
 #include "app/main_form.h"
+#include "import/format_recognition.h"
+#include "import/raw_run.h"
 #include "model/sample_layout.h"
 
 namespace kelvaris {
 
-TMainForm::SetAside TMainForm::SetAsideForMerge() {
-  SetAside old;
-  SampleGrid.ClearSelection();
-  InjAnalyteGrid.ClearSelection();
-  old.cells = CollectLayoutCells();
-  for (int r = 1; r < CompoundGrid.RowCount(); ++r) {
-    old.compounds.push_back(CompoundGrid.Cell(1, r));
-    old.compounds.push_back(CompoundGrid.Cell(2, r));
-  }
-  old.raw = std::move(Experiment.Stage(stRaw));
-  Experiment.Stage(stRaw) = TCurveSet{};
-  old.info = std::move(Experiment.CurveInfo);
-  Experiment.CurveInfo.clear();
-  return old;
+namespace {
+
+int HighestInjection(const std::vector<TCurveInfo>& info) {
+  int m = 0;
+  for (const auto& i : info) m = std::max(m, i.Injection);
+  return m;
 }
 
-void TMainForm::MergeSetAside(SetAside&& old) {
-  const int oldCompounds = static_cast<int>(old.compounds.size() / 2);
-  int oldMaxInjection = 0;
-  for (const auto& info : old.info) oldMaxInjection = std::max(oldMaxInjection, info.Injection);
+}  // namespace
 
-  // The new file's cells and compounds follow the old ones.
-  std::vector<LayoutCell> cells = std::move(old.cells);
-  for (LayoutCell cell : CollectLayoutCells()) {
-    cell.injection += oldMaxInjection;
-    const int analyte = ReadWholeNumber(cell.analyte);
-    if (analyte > 0) cell.analyte = std::to_string(analyte + oldCompounds);
-    cells.push_back(std::move(cell));
-  }
-  std::vector<std::string> compounds = std::move(old.compounds);
+void TMainForm::StartJoin(FileJoin& join) {
+  SampleGrid.ClearSelection();
+  InjAnalyteGrid.ClearSelection();
+  join.cells = CollectLayoutCells();
   for (int r = 1; r < CompoundGrid.RowCount(); ++r) {
-    compounds.push_back(CompoundGrid.Cell(1, r));
-    compounds.push_back(CompoundGrid.Cell(2, r));
+    join.compounds.push_back(CompoundGrid.Cell(1, r));
+    join.compounds.push_back(CompoundGrid.Cell(2, r));
   }
+  FileJoin::Piece loaded{std::move(Experiment.Stage(stRaw)), std::move(Experiment.CurveInfo)};
+  Experiment.Stage(stRaw) = TCurveSet{};
+  Experiment.CurveInfo.clear();
+  join.maxInjection = HighestInjection(loaded.info);
+  join.pieces.push_back(std::move(loaded));
+  join.loadedCells = join.latestCellsBegin = join.cells.size();
+  join.loadedCompounds = join.compounds.size();
+  join.latestInjections.clear();
+  join.started = true;
+}
 
-  // The merged raw stage: the old curves first, then the new ones.
-  const TCurveSet& fresh = Experiment.Stage(stRaw);
-  const int nOld = old.raw.CurveCount;
-  const int nNew = fresh.CurveCount;
-  TCurveSet merged;
+void TMainForm::JoinReadRun(FileJoin& join, const std::string& path, RawRun& run, const RecognisedFormat& format) {
+  if (!join.started) {
+    StartJoin(join);
+  } else {
+    // The previous file is not the last: as in a load of its own, only the
+    // cells of its injections stay.
+    const auto& own = join.latestInjections;
+    const auto stray = std::remove_if(join.cells.begin() + static_cast<std::ptrdiff_t>(join.latestCellsBegin),
+                                      join.cells.end(), [&](const LayoutCell& cell) {
+                                        return cell.injection < 1 ||
+                                               cell.injection >= static_cast<int>(own.size()) || !own[cell.injection];
+                                      });
+    join.cells.erase(stray, join.cells.end());
+  }
+  const bool ownSamples = run.NamesSamples();
+  const bool addsCurves = !run.keepsLoadedCurves;
+  // The grids are emptied by the reset; sized for this file's injections
+  // they hold a cell for each of them and nothing of the files before.
+  if (ClearMethod && addsCurves) {
+    const int rows = std::max(SampleGrid.RowCount() - 1, 1);
+    PrepareLayoutGrids(rows, ColumnsForInjections(std::max(HighestInjection(run.info), 1), rows));
+  }
+  TakeRunSettings(path, run, true);
+  if (format.carriesConcentrations && (ClearMethod || ownSamples)) FillConcentrationsFromData();
+  progress_.Hide();
+  if (!addsCurves) return;
+
+  // The file's cells and analytes follow those joined before.
+  const int offset = join.maxInjection;
+  const int earlierCompounds = static_cast<int>(join.compounds.size() / 2);
+  join.latestCellsBegin = join.cells.size();
+  for (LayoutCell cell : CollectLayoutCells()) {
+    cell.injection += offset;
+    const int analyte = ReadWholeNumber(cell.analyte);
+    if (analyte > 0) cell.analyte = std::to_string(analyte + earlierCompounds);
+    join.cells.push_back(std::move(cell));
+  }
+  for (int r = 1; r < CompoundGrid.RowCount(); ++r) {
+    join.compounds.push_back(CompoundGrid.Cell(1, r));
+    join.compounds.push_back(CompoundGrid.Cell(2, r));
+  }
+  FileJoin::Piece piece{std::move(Experiment.Stage(stRaw)), std::move(Experiment.CurveInfo)};
+  Experiment.Stage(stRaw) = TCurveSet{};
+  Experiment.CurveInfo.clear();
+  for (TCurveInfo& info : piece.info) info.Injection += offset;
+  const int highest = HighestInjection(piece.info);
+  join.latestInjections.assign(static_cast<std::size_t>(std::max(highest, 0)) + 1, false);
+  for (const TCurveInfo& info : piece.info)
+    if (info.Injection >= 1) join.latestInjections[static_cast<std::size_t>(info.Injection)] = true;
+  join.maxInjection = std::max(join.maxInjection, highest);
+  join.pieces.push_back(std::move(piece));
+}
+
+void TMainForm::FinishJoin(FileJoin& join) {
+  if (!join.started) return;
+  join.started = false;
+  // Only when a file brought curves is there anything to join; otherwise
+  // the run loaded before comes back whole.
+  if (join.pieces.size() == 1) {
+    RestoreLoadedRun(join);
+    return;
+  }
+  int curves = 0;
+  int capacity = 0;
+  for (const FileJoin::Piece& p : join.pieces) {
+    curves += p.raw.CurveCount;
+    capacity = std::max(capacity, p.raw.Capacity);
+  }
+  TCurveSet joined;
   std::vector<TCurveInfo> info;
   try {
-    merged.Allocate(nOld + nNew, std::max(old.raw.Capacity, fresh.Capacity));
-    info.assign(nOld + nNew, TCurveInfo{});
+    joined.Allocate(curves, capacity);
+    info.assign(static_cast<std::size_t>(curves), TCurveInfo{});
   } catch (const std::bad_alloc&) {
     ws_.MessageBox("Bad allocation request", "New Sens", MsgButtons::Ok, MsgIcon::Warning);
-    return;  // the new file's curves stay, alone
+    RestoreLoadedRun(join);
+    return;
   }
-  auto copyCurve = [&](const TCurveSet& from, const std::vector<TCurveInfo>& fromInfo, int c, int to,
-                       int injectionOffset) {
-    const int n = from.PointCount[c];
-    std::copy_n(from.TimeOf(c), n, merged.TimeOf(to));
-    std::copy_n(from.ResponseOf(c), n, merged.ResponseOf(to));
-    std::copy_n(from.FlagsOf(c), n, merged.FlagsOf(to));
-    merged.PointCount[to] = n;
-    merged.CurveFlags[to] = from.CurveFlags[c];
-    merged.SourceCurve[to] = to;
-    info[to].FlowCell = fromInfo[c].FlowCell;
-    info[to].Injection = fromInfo[c].Injection + injectionOffset;
-    info[to].Concentration = fromInfo[c].Concentration;
-    info[to].CellMass = fromInfo[c].CellMass;
-    info[to].MassConcentration = fromInfo[c].MassConcentration;
-  };
-  for (int c = 0; c < nOld; ++c) copyCurve(old.raw, old.info, c, c, 0);
-  for (int c = 0; c < nNew; ++c) copyCurve(fresh, Experiment.CurveInfo, c, nOld + c, oldMaxInjection);
+  int to = 0;
+  for (const FileJoin::Piece& p : join.pieces)
+    for (int c = 0; c < p.raw.CurveCount; ++c, ++to) {
+      const int n = p.raw.PointCount[c];
+      std::copy_n(p.raw.TimeOf(c), n, joined.TimeOf(to));
+      std::copy_n(p.raw.ResponseOf(c), n, joined.ResponseOf(to));
+      std::copy_n(p.raw.FlagsOf(c), n, joined.FlagsOf(to));
+      joined.PointCount[to] = n;
+      joined.CurveFlags[to] = p.raw.CurveFlags[c];
+      joined.SourceCurve[to] = to;
+      TCurveInfo& i = info[static_cast<std::size_t>(to)];
+      const TCurveInfo& from = p.info[static_cast<std::size_t>(c)];
+      i.FlowCell = from.FlowCell;
+      i.Injection = from.Injection;
+      i.Concentration = from.Concentration;
+      i.CellMass = from.CellMass;
+      i.MassConcentration = from.MassConcentration;
+    }
+  join.pieces.clear();
   int highestFlowCell = 1;
   for (const auto& i : info) highestFlowCell = std::max(highestFlowCell, i.FlowCell);
-  Experiment.InstallRawStage(std::move(merged), std::move(info));
-  // The old curves may use flow cells the new file does not have.
+  Experiment.InstallRawStage(std::move(joined), std::move(info));
+  // The earlier curves may use flow cells the later files do not have.
   Experiment.ExtendLigands(highestFlowCell);
+  InstallJoinedLayout(join.cells, join.compounds);
+  join = FileJoin{};
+  FinishLoadedRun();
+}
 
+void TMainForm::RestoreLoadedRun(FileJoin& join) {
+  FileJoin::Piece& loaded = join.pieces.front();
+  Experiment.InstallRawStage(std::move(loaded.raw), std::move(loaded.info));
+  join.cells.resize(join.loadedCells);
+  join.compounds.resize(join.loadedCompounds);
+  InstallJoinedLayout(join.cells, join.compounds);
+  join = FileJoin{};
+  FinishLoadedRun();
+}
+
+void TMainForm::InstallJoinedLayout(const std::vector<LayoutCell>& cells, const std::vector<std::string>& compounds) {
   // Both layout grids keep their row count and take every cell.
   const int rows = std::max(SampleGrid.RowCount() - 1, 1);
   int m = 0;

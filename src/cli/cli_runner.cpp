@@ -249,23 +249,22 @@ class CliSession {
     ws_.FireAllTimers();
     f.Experiment.Busy = true;
     f.Experiment.InstrumentKind = 0;
-    const bool chosenMerge = merge && f.Experiment.DataLoaded;
-    for (std::size_t k = 0; k < files.size(); ++k) {
-      f.Merge = k == 0 ? chosenMerge : true;
-      // A method whose data file moved asks for it: --locate answers with
-      // its file, and without it the answer is No.
-      const bool method = ReadFileHead(files[k], 8).bytes == "Kelvaris";
-      if (method) ws_.QueueAnswer(locate_.empty() ? MsgResult::No : MsgResult::Yes);
-      if (method && !locate_.empty()) {
+    // A method whose data file moved asks for it: --locate answers with its
+    // file, and without it the answer is No.
+    const auto answerFor = [this](const std::string& file) {
+      ws_.ClearQueued();
+      if (ReadFileHead(file, 8).bytes != "Kelvaris") return;
+      ws_.QueueAnswer(locate_.empty() ? MsgResult::No : MsgResult::Yes);
+      if (!locate_.empty()) {
         OpenDialogResult located;
         located.outcome = DialogOutcome::Accepted;
         located.path = locate_;
         ws_.QueueOpenResult(located);
       }
-      if (method) ws_.QueueAnswer(MsgResult::No);  // a located file that fails is not looked for again
-      if (!f.LoadDataFile(files[k], true)) loadFailed_ = true;
-      ws_.ClearQueued();
-    }
+      ws_.QueueAnswer(MsgResult::No);  // a located file that fails is not looked for again
+    };
+    if (f.LoadFileSet(files, merge && f.Experiment.DataLoaded, true, answerFor).failed) loadFailed_ = true;
+    ws_.ClearQueued();
     f.Merge = false;
     if (f.Experiment.DataLoaded) {
       f.RunChain(0);

@@ -361,6 +361,136 @@ TEST_F(SampleTableTest, ThreeFilesChosenAtOnceReplaceThenAppend) {
   EXPECT_EQ(e().Stage(stData).CurveCount, 7);
 }
 
+// Four curves of a keyed text export that carries each curve's
+// concentration (1 uM, 500 nM, 1 uM, 250 nM).
+std::string ConcentrationRunText() {
+  std::ostringstream s;
+  s << "Vers 3.41 Data\nConc1\t1.00e-6\t5.00e-7\t1.00e-6\t2.50e-7\nChannel\t1\t1\t1\t1\n"
+       "Time1\tData1\tTime2\tData2\tTime3\tData3\tTime4\tData4\n";
+  for (int k = 0; k < 4; ++k) {
+    for (int c = 0; c < 4; ++c) s << (c ? "\t" : "") << k * 10 << "\t" << c * 5 + k;
+    s << "\n";
+  }
+  return s.str();
+}
+
+// Everything a load leaves behind that a later step reads.
+struct LoadedState {
+  std::vector<std::string> messages, recent, grids, ligands;
+  std::vector<double> points;
+  std::vector<std::string> curves;
+  std::string caption, dataFile;
+  bool operator==(const LoadedState&) const = default;
+};
+
+LoadedState StateOf(TApplication& app, const HeadlessWindowSystem& ws) {
+  TMainForm& f = *app.MainForm;
+  LoadedState s;
+  for (const auto& m : ws.Messages()) s.messages.push_back(m.caption + ": " + m.text);
+  s.recent = app.TitleForm->Recent.files;
+  for (const TKelvarisGrid* g : {&f.SampleGrid, &f.InjAnalyteGrid, &f.CompoundGrid})
+    for (int r = 0; r < g->RowCount(); ++r)
+      for (int c = 0; c < g->ColCount(); ++c)
+        s.grids.push_back(g->Name() + " " + std::to_string(c) + "," + std::to_string(r) + " " + g->Cell(c, r) + " " +
+                          std::to_string(g->Flags(c, r)));
+  for (const auto& l : f.Experiment.Ligands) s.ligands.push_back(l.Name);
+  const TCurveSet& raw = f.Experiment.Stage(stRaw);
+  for (int c = 0; c < raw.CurveCount; ++c) {
+    const TCurveInfo& i = f.Experiment.CurveInfo[static_cast<std::size_t>(c)];
+    std::ostringstream line;
+    line << "fc " << i.FlowCell << " inj " << i.Injection << " conc " << i.Concentration << " mass " << i.CellMass
+         << " flags " << raw.CurveFlags[c] << " source " << raw.SourceCurve[c] << " n " << raw.PointCount[c];
+    s.curves.push_back(line.str());
+    for (int k = 0; k < raw.PointCount[c]; ++k) {
+      s.points.push_back(raw.TimeOf(c)[k]);
+      s.points.push_back(raw.ResponseOf(c)[k]);
+      s.points.push_back(raw.FlagsOf(c)[k]);
+    }
+  }
+  s.caption = f.Form.Caption();
+  s.dataFile = f.DataFilePath;
+  return s;
+}
+
+TEST(JoinedFiles, LoadingFilesAtOnceEqualsMergingThemOneAtATime) {
+  // Labelled exports that name their samples, plain pairs, concentrations
+  // in the file, compound documents, and a file that cannot be read.
+  const std::vector<std::vector<std::string>> sets = {
+      {"exports/wetlabtools_8k_sample-1_affinity.txt", "plain:3", "t200_b2_binding.blr",
+       "exports/biacore_pkg_aCD16_3G8_Mouse.txt"},
+      {"exports/gci_ZIKV_DMSO.csv", "exports/rstoolbox_spr_data.csv", "t200_her3_immobilization.blr", "concentrations"},
+      {"t200_b2_binding.blr", "unreadable", "exports/wetlabtools_8k_kinetics.txt", "plain:25", "headerless_two_curves.txt"},
+  };
+  for (const auto& set : sets) {
+    test::TempDir dir;
+    std::vector<std::string> paths;
+    for (const std::string& name : set) {
+      if (name.rfind("plain:", 0) == 0) paths.push_back(dir.Write(name.substr(6) + ".txt", RunText(std::stoi(name.substr(6)))));
+      else if (name == "concentrations") paths.push_back(dir.Write("conc.txt", ConcentrationRunText()));
+      else if (name == "unreadable") paths.push_back(dir.Write("bad.txt", std::string(40, '\x01')));
+      else paths.push_back(test::DataFile(name));
+    }
+    HeadlessWindowSystem wsAtOnce, wsOneByOne;
+    TApplication atOnce{wsAtOnce, {}, ""}, oneByOne{wsOneByOne, {}, ""};
+    EXPECT_TRUE(atOnce.MainForm->LoadFileSet(paths, false, true).loaded);
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+      oneByOne.MainForm->Merge = k > 0;
+      oneByOne.MainForm->LoadDataFile(paths[k], true);
+    }
+    const LoadedState a = StateOf(atOnce, wsAtOnce), b = StateOf(oneByOne, wsOneByOne);
+    SCOPED_TRACE(set.front());
+    EXPECT_EQ(a.messages, b.messages);
+    EXPECT_EQ(a.recent, b.recent);
+    EXPECT_EQ(a.grids, b.grids);
+    EXPECT_EQ(a.ligands, b.ligands);
+    EXPECT_EQ(a.curves, b.curves);
+    EXPECT_TRUE(a.points == b.points);
+    EXPECT_EQ(a.caption, b.caption);
+    EXPECT_EQ(a.dataFile, paths.back());
+  }
+}
+
+TEST_F(SampleTableTest, AJoinedFileNeitherChangesTheEarlierFilesNorBorrowsTheirAnalytes) {
+  ASSERT_TRUE(Load("first.txt", RunText(2)));
+  form().CompoundBox.UserSetText("2");
+  Type(form().InjAnalyteGrid, "A2", "2");
+  // A file with concentrations of its own writes them into its own cells
+  // only: the first file's analytes stay as they were chosen.
+  ASSERT_TRUE(Load("conc.txt", ConcentrationRunText(), true));
+  EXPECT_EQ(At(form().InjAnalyteGrid, "A2"), "2");
+  EXPECT_EQ(At(form().SampleGrid, "A1"), "");
+  EXPECT_EQ(At(form().SampleGrid, "A3"), "1.00e-6");
+  EXPECT_EQ(At(form().InjAnalyteGrid, "A3"), "3");
+  // Every injection of a longer file takes that file's own analyte, also
+  // beyond the cells the grid had before.
+  ASSERT_TRUE(Load("long.txt", RunText(25), true));
+  ASSERT_EQ(form().CompoundGrid.RowCount(), 5);
+  for (int injection = 7; injection <= 31; ++injection) {
+    const CellPosition p = InjectionCell(injection, form().InjAnalyteGrid.RowCount() - 1);
+    EXPECT_EQ(form().InjAnalyteGrid.Cell(p.col, p.row), "4") << injection;
+  }
+}
+
+TEST_F(SampleTableTest, LoadingManyFilesAtOnceTakesWorkInProportionToThem) {
+  // Counted as changes of the layout grids, which a join per file would
+  // rebuild whole for every file.
+  auto gridChanges = [](int files) {
+    test::TempDir dir;
+    std::vector<std::string> paths;
+    for (int k = 0; k < files; ++k) paths.push_back(dir.Write("f" + std::to_string(k) + ".txt", RunText(2)));
+    HeadlessWindowSystem ws;
+    TApplication app{ws, {}, ""};
+    TMainForm& f = *app.MainForm;
+    long changes = 0;
+    for (TKelvarisGrid* g : {&f.SampleGrid, &f.InjAnalyteGrid, &f.CompoundGrid}) g->Observe([&](Control&) { ++changes; });
+    EXPECT_TRUE(f.LoadFileSet(paths, false, true).loaded);
+    EXPECT_EQ(f.Experiment.Stage(stRaw).CurveCount, 2 * files);
+    return changes;
+  };
+  const long small = gridChanges(40), large = gridChanges(160);
+  EXPECT_LT(large, 5 * small) << small << " changes for 40 files, " << large << " for 160";
+}
+
 // --- the reorder dialog ---
 
 class ReorderTest : public SampleTableTest {
