@@ -6,7 +6,7 @@
 
 namespace kelvaris::bench {
 
-// Loading a generated headerless file through LoadDataFile, in MB/s.
+// Loading a generated headerless file through the Load operation, in MB/s.
 int LoadBench(const synth::RunShape& shape);
 // Loading many small files chosen at once, in s, with a quarter of them
 // beside it to show the growth.

@@ -22,7 +22,7 @@ int ChainBench(const synth::RunShape& shape) {
   HeadlessWindowSystem ws;
   TApplication app(ws, {}, "");
   TMainForm& form = *app.MainForm;
-  const bool ok = form.LoadDataFile(path, true);
+  const bool ok = form.Load({.paths = {path}}).loaded;
   std::filesystem::remove(path);
   if (!ok) {
     std::cerr << "load failed\n";

@@ -1,5 +1,5 @@
 // Loading speed of a real compound document (a 1.5 MB kinetics run of 16
-// curves of about 10 500 points) through LoadDataFile; the goal is well
+// curves of about 10 500 points) through the Load operation; the goal is well
 // under 100 ms.
 #include <chrono>
 #include <cstdio>
@@ -25,7 +25,7 @@ int CompoundBench() {
   double best = 1e30;
   for (int run = 0; run < 5; ++run) {
     const auto t0 = std::chrono::steady_clock::now();
-    const bool ok = app.MainForm->LoadDataFile(path, true);
+    const bool ok = app.MainForm->Load({.paths = {path}}).loaded;
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (!ok) {
       std::cerr << "compound load failed\n";

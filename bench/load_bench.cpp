@@ -1,5 +1,5 @@
 // Loading speed: a generated headerless file (96 curves x 100 000 points is
-// about 150 MB) read through LoadDataFile, beside pandas.read_csv and
+// about 150 MB) read through the Load operation, beside pandas.read_csv and
 // data.table::fread (one thread) on the same file when they are installed.
 // Goal: at least fread's speed.
 #include <chrono>
@@ -59,7 +59,7 @@ int LoadBench(const synth::RunShape& shape) {
     TApplication app(ws, {}, "");
     for (int run = 0; run < 3; ++run) {
       const auto t0 = std::chrono::steady_clock::now();
-      const bool ok = app.MainForm->LoadDataFile(path, true);
+      const bool ok = app.MainForm->Load({.paths = {path}}).loaded;
       const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       if (!ok) {
         std::cerr << "load failed\n";
@@ -101,7 +101,7 @@ int ManyFilesBench(int files) {
     HeadlessWindowSystem ws;
     TApplication app(ws, {}, "");
     const auto t0 = std::chrono::steady_clock::now();
-    const bool ok = app.MainForm->LoadFileSet(set, false, true).loaded;
+    const bool ok = app.MainForm->Load({.paths = set}).loaded;
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     return ok ? s : -1.0;
   };

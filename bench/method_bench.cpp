@@ -44,7 +44,7 @@ bool Measure(TMainForm& from, TMainForm& into, const std::string& path, bool asT
   t.mb = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
   const int curves = from.Experiment.Stage(stRaw).CurveCount;
   t.load = BestSeconds([&] {
-    return into.LoadDataFile(path, true) && into.Experiment.DataLoaded &&
+    return into.Load({.paths = {path}}).loaded && into.Experiment.DataLoaded &&
            into.Experiment.Stage(stRaw).CurveCount == curves;
   });
   return t.load >= 0;
@@ -63,7 +63,7 @@ int MethodBench(const synth::RunShape& shape) {
   TApplication app2(ws2, {}, "");
   int code = 0;
   Timing binary, text;
-  if (!app.MainForm->LoadDataFile(dataPath, true) ||
+  if (!app.MainForm->Load({.paths = {dataPath}}).loaded ||
       !Measure(*app.MainForm, *app2.MainForm, (folder / "kelvaris-bench-method-bin.kvx").string(), false, binary) ||
       !Measure(*app.MainForm, *app2.MainForm, (folder / "kelvaris-bench-method-text.kvx").string(), true, text)) {
     std::cerr << "method save or load failed\n";

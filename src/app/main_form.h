@@ -493,8 +493,8 @@ class TMainForm : public ExperimentListener {
   // file, the file named at start), then the analysis replayed.
   void LoadOneFile(const std::string& path);
   // After a load: the chain from the raw curves and the Data page, when
-  // data came in.
-  void ReplayLoadedAnalysis();
+  // data came in, and the page on show when `pageOnShow` is set.
+  void ReplayLoadedAnalysis(bool pageOnShow = true);
   // The analysis differs from the one last loaded or saved in what a method
   // file would hold.
   bool HasUnsavedChanges();
@@ -503,16 +503,27 @@ class TMainForm : public ExperimentListener {
   void FileListMenuPopup();
   void FileListClick(int index);
   void FormPaint();
-  bool LoadDataFile(const std::string& path, bool showMessages);
-  // Loads files as the Load command loads several chosen at once: the first
-  // joins the loaded run when `merge` is set, every later one joins the
-  // first. `beforeEach` runs before each file is read.
+  // Every way a file comes in (the Load command, a dropped or recent file,
+  // the file named at start, a method's data, kelvaris-cli and the batch
+  // tool) is one load; what differs between them is asked here.
+  struct LoadRequest {
+    std::vector<std::string> paths;  // several join as files chosen at once
+    bool merge = false;              // the first joins the loaded run
+    bool showMessages = true;        // false: only the messages shown even then
+    bool freshInstrument = false;    // readers start from no instrument kind
+    bool replay = false;             // the chain from the raw curves and the Data page
+    // The user's own load: the dialogs follow the file's folder, the page on
+    // show follows the new run, and the analysis counts as saved.
+    bool interactive = false;
+    bool hourglass = false;
+    std::function<void(const std::string&)> beforeEach;  // before each file is read
+  };
   struct FileSetLoad {
     bool loaded = false;  // at least one file was loaded
     bool failed = false;  // at least one was not
   };
-  FileSetLoad LoadFileSet(const std::vector<std::string>& paths, bool merge, bool showMessages,
-                          const std::function<void(const std::string&)>& beforeEach = {});
+  // Nothing loaded leaves the analysis exactly as it was.
+  FileSetLoad Load(const LoadRequest& request);
   void HelpButtonClick();
   // Shows the "About Kelvaris" window (version, build date, licences).
   void WebButtonClick();
@@ -759,6 +770,9 @@ class TMainForm : public ExperimentListener {
     std::size_t latestCellsBegin = 0;
     std::vector<bool> latestInjections;  // indexed by shifted injection
   };
+  // The files read in, joined when there are several or `merge` is set.
+  FileSetLoad LoadFileSet(const std::vector<std::string>& paths, bool merge, bool showMessages,
+                          const std::function<void(const std::string&)>& beforeEach);
   // The recognised format of a file read into `run`, or what stopped it.
   enum class FileReadOutcome { Failed, MethodFile, Data };
   FileReadOutcome ReadChosenFile(const std::string& path, bool showMessages, RawRun& run, RecognisedFormat& format);
@@ -915,8 +929,6 @@ class TMainForm : public ExperimentListener {
   EditBox* StartBoxOf(int stage);
   EditBox* StopBoxOf(int stage);
   OpenDialogRequest LoadDialogRequest();
-  // True when at least one of the files was loaded.
-  bool LoadChosenFiles(const OpenDialogResult& result);
   // Before a load that would replace the analysis: true when nothing
   // unsaved would be lost or the user agrees to lose it.
   bool MayReplaceAnalysis(const std::string& path);

@@ -1,6 +1,6 @@
 // The Load command, the recent-file list of the Load button, the file named
-// on the command line, and LoadDataFile, which recognises a file and hands
-// it to its reader.
+// on the command line, and Load, the one load every way a file comes in
+// goes through: files read, joined when there are several, then replayed.
 #include <algorithm>
 #include <new>
 #include <stdexcept>
@@ -131,28 +131,19 @@ void TMainForm::LoadButtonClick() {
     Merge = false;
     return;
   }
-  Experiment.Busy = true;
-  ws_.SetCursor(crHourGlass);
-  const int instrumentKind = Experiment.InstrumentKind;
-  Experiment.InstrumentKind = 0;
-  const bool loaded = LoadChosenFiles(chosen);
-  ws_.SetCursor(crDefault);
+  LoadRequest request;
+  if (chosen.names.empty()) request.paths = {chosen.path};
+  for (const std::string& name : chosen.names) request.paths.push_back(JoinPath(chosen.path, name));
+  request.merge = Merge;
+  request.freshInstrument = request.replay = request.interactive = request.hourglass = true;
+  Load(request);
   ws_.SetCurrentFolder(currentFolder);
-  // Nothing loaded: the analysis stays exactly as it was, not even replayed.
-  if (loaded) {
-    FollowLoadedFolder(first);
-    ReplayLoadedAnalysis();
-    NoteAnalysisSaved();
-  } else {
-    Experiment.InstrumentKind = instrumentKind;
-  }
-  Experiment.Busy = false;
 }
 
 bool TMainForm::MayReplaceAnalysis(const std::string& path) {
   // A merge without "Clear method" keeps the analysis and adds curves to it;
   // a method always replaces it.
-  const bool method = ReadFileHead(path, 8).bytes == "Kelvaris";
+  const bool method = RecogniseFormat(ReadFileHead(path, 20).bytes).format == DataFormat::MethodFile;
   if ((Merge && !ClearMethod && Experiment.DataLoaded && !method) || !HasUnsavedChanges()) return true;
   return ws_.MessageBox("The analysis has changes that have not been saved.\nDo you want to load " + FileNameOf(path) +
                             " and lose them?",
@@ -161,36 +152,39 @@ bool TMainForm::MayReplaceAnalysis(const std::string& path) {
 
 void TMainForm::FollowLoadedFolder(const std::string& path) { OpenFolder = DataFolder = FolderOf(AbsolutePath(path)); }
 
-void TMainForm::ReplayLoadedAnalysis() {
+void TMainForm::ReplayLoadedAnalysis(bool pageOnShow) {
   if (!Experiment.DataLoaded) return;
   RunChain(stRaw);
   RefreshDataPage();
   // The page on show follows the new run at once.
-  if (Pages.ActivePageIndex() != pgScheme) RefreshActivePage();
+  if (pageOnShow && Pages.ActivePageIndex() != pgScheme) RefreshActivePage();
 }
 
 void TMainForm::LoadOneFile(const std::string& path) {
   if (!MayReplaceAnalysis(path)) return;
-  Experiment.Busy = true;
-  ws_.SetCursor(crHourGlass);
-  const bool loaded = LoadDataFile(path, true);
-  ws_.SetCursor(crDefault);
-  if (loaded) {
-    FollowLoadedFolder(path);
-    ReplayLoadedAnalysis();
-    NoteAnalysisSaved();
-  }
-  Experiment.Busy = false;
+  LoadRequest request;
+  request.paths = {path};
+  request.replay = request.interactive = request.hourglass = true;
+  Load(request);
 }
 
-bool TMainForm::LoadChosenFiles(const OpenDialogResult& chosen) {
-  if (chosen.names.empty()) return LoadDataFile(chosen.path, true);
-  std::vector<std::string> paths;
-  paths.reserve(chosen.names.size());
-  for (const std::string& name : chosen.names) paths.push_back(JoinPath(chosen.path, name));
-  const bool loaded = LoadFileSet(paths, Merge, true).loaded;
+TMainForm::FileSetLoad TMainForm::Load(const LoadRequest& request) {
+  BusyScope busy(Experiment);
+  if (request.hourglass) ws_.SetCursor(crHourGlass);
+  const int instrumentKind = Experiment.InstrumentKind;
+  if (request.freshInstrument) Experiment.InstrumentKind = 0;
+  const FileSetLoad outcome = LoadFileSet(request.paths, request.merge, request.showMessages, request.beforeEach);
   Merge = false;
-  return loaded;
+  if (request.hourglass) ws_.SetCursor(crDefault);
+  // Nothing loaded: the analysis stays exactly as it was, not even replayed.
+  if (!outcome.loaded) {
+    Experiment.InstrumentKind = instrumentKind;
+    return outcome;
+  }
+  if (request.interactive) FollowLoadedFolder(request.paths.front());
+  if (request.replay) ReplayLoadedAnalysis(request.interactive);
+  if (request.interactive) NoteAnalysisSaved();
+  return outcome;
 }
 
 void TMainForm::FileListMenuPopup() {
@@ -224,12 +218,6 @@ void TMainForm::FormPaint() {
   // The file named at start opens as the Load command opens it: a method
   // shows its analysis replayed, not only its switches.
   if (!arguments_.empty()) LoadOneFile(arguments_.front());
-}
-
-bool TMainForm::LoadDataFile(const std::string& path, bool showMessages) {
-  const bool loaded = LoadFileSet({path}, Merge, showMessages).loaded;
-  Merge = false;
-  return loaded;
 }
 
 TMainForm::FileSetLoad TMainForm::LoadFileSet(const std::vector<std::string>& paths, bool merge, bool showMessages,

@@ -253,10 +253,18 @@ void TMainForm::RestoreMethodFits(bool stageFailed) {
 
 bool TMainForm::LoadMethodDataFile(const std::string& written, const std::string& methodPath) {
   const bool clearMethod = ClearMethod;
+  // The method's data come in quietly; the method's load replays them.
+  const auto loadData = [this](const std::string& path) {
+    LoadRequest request;
+    request.paths = {path};
+    request.merge = Merge;
+    request.showMessages = false;
+    return Load(request).loaded;
+  };
   const std::vector<std::string> tried = MethodDataFilePaths(written, methodPath);
   for (const std::string& path : tried) {
     ClearMethod = clearMethod;
-    if (LoadDataFile(path, false)) return true;
+    if (loadData(path)) return true;
   }
   std::string paths;
   for (const std::string& path : tried) paths += path + "\n";
@@ -271,7 +279,7 @@ bool TMainForm::LoadMethodDataFile(const std::string& written, const std::string
     if (chosen.outcome != DialogOutcome::Accepted || chosen.path.empty()) break;
     const std::string located = chosen.names.empty() ? chosen.path : chosen.path + "/" + chosen.names.front();
     ClearMethod = clearMethod;
-    if (LoadDataFile(located, false)) return true;
+    if (loadData(located)) return true;
   }
   return false;
 }

@@ -144,17 +144,10 @@ class BatchSession {
 
   // The Load command with one file chosen.
   bool Load(const std::string& path) {
-    TMainForm& f = form();
-    f.Experiment.Busy = true;
-    f.Experiment.InstrumentKind = 0;
-    f.Merge = false;
-    const bool ok = f.LoadDataFile(path, true);
-    if (ok && f.Experiment.DataLoaded) {
-      f.RunChain(0);
-      f.RefreshDataPage();
-    }
-    f.Experiment.Busy = false;
-    return ok;
+    TMainForm::LoadRequest request;
+    request.paths = {path};
+    request.freshInstrument = request.replay = true;
+    return form().Load(request).loaded;
   }
 
   // Every flow cell with a model is fitted from its tab of the Kinetics

@@ -1,5 +1,6 @@
 #include "cli/cli_runner.h"
 #include "import/file_bytes.h"
+#include "import/format_recognition.h"
 
 #include <algorithm>
 #include <cctype>
@@ -247,13 +248,15 @@ class CliSession {
   void LoadFiles(const std::vector<std::string>& files, bool merge) {
     TMainForm& f = form();
     ws_.FireAllTimers();
-    f.Experiment.Busy = true;
-    f.Experiment.InstrumentKind = 0;
+    TMainForm::LoadRequest request;
+    request.paths = files;
+    request.merge = merge && f.Experiment.DataLoaded;
+    request.freshInstrument = request.replay = true;
     // A method whose data file moved asks for it: --locate answers with its
     // file, and without it the answer is No.
-    const auto answerFor = [this](const std::string& file) {
+    request.beforeEach = [this](const std::string& file) {
       ws_.ClearQueued();
-      if (ReadFileHead(file, 8).bytes != "Kelvaris") return;
+      if (RecogniseFormat(ReadFileHead(file, 20).bytes).format != DataFormat::MethodFile) return;
       ws_.QueueAnswer(locate_.empty() ? MsgResult::No : MsgResult::Yes);
       if (!locate_.empty()) {
         OpenDialogResult located;
@@ -263,14 +266,8 @@ class CliSession {
       }
       ws_.QueueAnswer(MsgResult::No);  // a located file that fails is not looked for again
     };
-    if (f.LoadFileSet(files, merge && f.Experiment.DataLoaded, true, answerFor).failed) loadFailed_ = true;
+    if (f.Load(request).failed) loadFailed_ = true;
     ws_.ClearQueued();
-    f.Merge = false;
-    if (f.Experiment.DataLoaded) {
-      f.RunChain(0);
-      f.RefreshDataPage();
-    }
-    f.Experiment.Busy = false;
   }
 
   void SetOption(const std::string& arg) {

@@ -13,7 +13,7 @@ namespace {
 class AffinityPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(form().LoadDataFile(dir.Write("run.txt", test::IsothermRunText()), true));
+    ASSERT_TRUE(form().Load({.paths = {dir.Write("run.txt", test::IsothermRunText())}}).loaded);
     for (int row = 1; row <= 4; ++row)
       ASSERT_TRUE(test::TypeIntoCell(form().SampleGrid, 1, row, test::kIsothermSamples[row - 1]));
     ASSERT_TRUE(form().Pages.UserSelect(pgReference));

@@ -23,9 +23,7 @@ std::string StepRuns() {
 class AlignPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(form().LoadDataFile(dir.Write("run.txt", StepRuns()), true));
-    form().RunChain(stRaw);
-    form().RefreshDataPage();
+    ASSERT_TRUE(form().Load({.paths = {dir.Write("run.txt", StepRuns())}, .replay = true}).loaded);
     ASSERT_TRUE(form().Pages.UserSelect(pgAlign));
     form().StartAlignBox.UserSetText("5");
     form().StopAlignBox.UserSetText("30");

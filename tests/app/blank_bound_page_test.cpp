@@ -30,7 +30,7 @@ std::string BlankRun() {
 class BlankBoundPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(form().LoadDataFile(dir.Write("run.txt", BlankRun()), true));
+    ASSERT_TRUE(form().Load({.paths = {dir.Write("run.txt", BlankRun())}}).loaded);
     ASSERT_EQ(e().Stage(stRaw).CurveCount, 5);
     const char* samples[] = {"0", "1uM", "10uM", "100uM", "0"};
     for (int row = 1; row <= 5; ++row) ASSERT_TRUE(test::TypeIntoCell(form().SampleGrid, 1, row, samples[row - 1]));

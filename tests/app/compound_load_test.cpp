@@ -45,7 +45,7 @@ class CompoundLoad : public ::testing::Test {
 // The real kinetics run: eight cycles on flow cells 3 and 4, the samples
 // and their concentrations in nM, the run's temperature and flow rate.
 TEST_F(CompoundLoad, RealKineticsRunFillsTheTables) {
-  ASSERT_TRUE(form.LoadDataFile(test::DataFile("t200_b2_binding.blr"), true));
+  ASSERT_TRUE(form.Load({.paths = {test::DataFile("t200_b2_binding.blr")}}).loaded);
   EXPECT_TRUE(ws.Messages().empty());
   const TCurveSet& raw = form.Experiment.Stage(stRaw);
   ASSERT_EQ(raw.CurveCount, 16);
@@ -80,7 +80,7 @@ TEST_F(CompoundLoad, SamplesFollowTheAnalyteTable) {
   const std::string path =
       Run({"Sample_1_Sample=Drug\nSample_1_Conc#=5\nSample_1_MW#=300\n", "Sample_1_Sample=buffer BLANK\n",
            "Sample_1_Sample=dmso 2%\n", "Sample_1_Sample=Drug\nSample_1_Conc#=10\n"});
-  ASSERT_TRUE(form.LoadDataFile(path, true));
+  ASSERT_TRUE(form.Load({.paths = {path}}).loaded);
   EXPECT_EQ(form.SampleGrid.Cell(1, 1), "5n");
   EXPECT_EQ(form.SampleGrid.Cell(1, 2), "0");
   EXPECT_EQ(form.SampleGrid.Cell(1, 3), "d");
@@ -99,7 +99,7 @@ TEST_F(CompoundLoad, SamplesFollowTheAnalyteTable) {
   // typed ones and the analytes no longer named.
   ASSERT_TRUE(test::TypeIntoCell(form.SampleGrid, 1, 1, "7u"));
   form.ClearMethod = false;
-  ASSERT_TRUE(form.LoadDataFile(Run({"Sample_1_Sample=Other\nSample_1_Conc#=1\n"}), true));
+  ASSERT_TRUE(form.Load({.paths = {Run({"Sample_1_Sample=Other\nSample_1_Conc#=1\n"})}}).loaded);
   EXPECT_EQ(form.SampleGrid.Cell(1, 1), "1n");
   EXPECT_EQ(form.CompoundGrid.RowCount(), 2);
   EXPECT_EQ(form.CompoundGrid.Cell(1, 1), "Other");
@@ -110,16 +110,15 @@ TEST_F(CompoundLoad, SamplesFollowTheAnalyteTable) {
 // hidden injection and the weight it gave an analyte the file names
 // without one. A file that names no samples takes the table as it is.
 TEST_F(CompoundLoad, ARunsOwnSamplesReplaceAMethodsTable) {
-  ASSERT_TRUE(form.LoadDataFile(Run({"Sample_1_Sample=running buffer\n",
+  ASSERT_TRUE(form.Load({.paths = {Run({"Sample_1_Sample=running buffer\n",
                                      "Sample_1_Sample=Drug\nSample_1_Conc#=5\nSample_1_MW#=300\n",
-                                     "Sample_1_Sample=Drug\nSample_1_Conc#=10\n"}),
-                                true));
+                                     "Sample_1_Sample=Drug\nSample_1_Conc#=10\n"})}}).loaded);
   ASSERT_TRUE(test::TypeIntoCell(form.CompoundGrid, 2, 1, "18"));
   form.SampleGrid.SetHidden(1, 1, true);
   form.StockConcBox.SetText("1u");
 
   form.ClearMethod = false;
-  ASSERT_TRUE(form.LoadDataFile(test::DataFile("t200_b2_binding.blr"), true));
+  ASSERT_TRUE(form.Load({.paths = {test::DataFile("t200_b2_binding.blr")}}).loaded);
   EXPECT_TRUE(form.SamplesFromDataFile);
   const char* cells[] = {"Startup", "0", "0.33n", "0.5n", "0.74n", "1.1n", "1.6n", "2.5n"};
   for (int row = 1; row <= 8; ++row) {
@@ -137,7 +136,7 @@ TEST_F(CompoundLoad, ARunsOwnSamplesReplaceAMethodsTable) {
   for (int c = 0; c < raw.CurveCount; ++c)
     EXPECT_EQ((raw.CurveFlags[c] & cfHiddenInjection) != 0, form.Experiment.CurveInfo[c].Injection == 1) << c;
 
-  ASSERT_TRUE(form.LoadDataFile(test::DataFile("headerless_two_curves.txt"), true));
+  ASSERT_TRUE(form.Load({.paths = {test::DataFile("headerless_two_curves.txt")}}).loaded);
   EXPECT_FALSE(form.SamplesFromDataFile);
   EXPECT_EQ(form.SampleGrid.Cell(1, 1), "Startup");
   EXPECT_EQ(form.SampleGrid.Cell(1, 2), "0");
@@ -148,13 +147,13 @@ TEST_F(CompoundLoad, ARunsOwnSamplesReplaceAMethodsTable) {
 // A corrupt container is refused with its message and the loaded curves
 // stay; a container without a mini stream says so even to a quiet load.
 TEST_F(CompoundLoad, BrokenContainersKeepTheLoadedCurves) {
-  ASSERT_TRUE(form.LoadDataFile(test::DataFile("t200_her3_immobilization.blr"), true));
+  ASSERT_TRUE(form.Load({.paths = {test::DataFile("t200_her3_immobilization.blr")}}).loaded);
   const double response = form.Experiment.Stage(stRaw).ResponseOf(7)[100];
 
   std::string broken = synth::CompoundFile(Storage("", {Storage("_Curve 1", {})})).bytes;
   broken.resize(600);  // the directory is cut off
   const std::string brokenPath = dir.Write("broken.blr", broken);
-  EXPECT_FALSE(form.LoadDataFile(brokenPath, true));
+  EXPECT_FALSE(form.Load({.paths = {brokenPath}}).loaded);
   EXPECT_EQ(Shown(), std::vector<std::string>{"File Load Error: Could not find data in file\n" + brokenPath});
   ASSERT_EQ(form.Experiment.Stage(stRaw).CurveCount, 8);
   EXPECT_EQ(form.Experiment.Stage(stRaw).ResponseOf(7)[100], response);
@@ -168,14 +167,14 @@ TEST_F(CompoundLoad, BrokenContainersKeepTheLoadedCurves) {
                 Storage("_Curve 2",
                         {Stream("Labels", "Fc=2\n"), Stream("Segment 1", synth::SegmentRecord(0, 1, responses))})})}));
   image.Put32(image.EntryOffset(0) + 116, 0xFFFFFFFEu);
-  EXPECT_TRUE(form.LoadDataFile(dir.Write("nomini.blr", image.bytes), false));
+  EXPECT_TRUE(form.Load({.paths = {dir.Write("nomini.blr", image.bytes)}, .showMessages = false}).loaded);
   EXPECT_EQ(Shown(), std::vector<std::string>{"OLE Error: No small block defined"});
   ASSERT_EQ(form.Experiment.Stage(stRaw).CurveCount, 1);
   EXPECT_EQ(form.Experiment.Stage(stRaw).PointCount[0], 1100) << "a segment of regular sectors";
   EXPECT_EQ(form.Experiment.CurveInfo[0].FlowCell, 1) << "the labels were in the lost mini stream";
 
   ws.ClearMessages();
-  EXPECT_TRUE(form.LoadDataFile(dir.Write("nomini.blr", image.bytes), true));
+  EXPECT_TRUE(form.Load({.paths = {dir.Write("nomini.blr", image.bytes)}}).loaded);
   EXPECT_EQ(Shown(),
             (std::vector<std::string>{"OLE Error: Multiple segments not read", "OLE Error: No small block defined"}));
 }

@@ -19,9 +19,7 @@ class GraphPageTest : public ::testing::Test {
     shape.curves = 8;
     shape.points = 41;
     shape.step = 1;
-    ASSERT_TRUE(form().LoadDataFile(dir.Write("run.txt", synth::TwoChannelText(shape)), true));
-    form().RunChain(stRaw);
-    form().RefreshDataPage();
+    ASSERT_TRUE(form().Load({.paths = {dir.Write("run.txt", synth::TwoChannelText(shape))}, .replay = true}).loaded);
   }
   TMainForm& form() { return *app.MainForm; }
   TExperiment& e() { return form().Experiment; }
@@ -187,9 +185,7 @@ TEST_F(GraphPageTest, LoadingAFileStartsTheGraphsAfresh) {
   synth::RunShape shape;
   shape.curves = 6;
   shape.points = 21;
-  ASSERT_TRUE(form().LoadDataFile(dir.Write("next.txt", synth::TwoChannelText(shape)), true));
-  form().RunChain(stRaw);
-  form().RefreshDataPage();
+  ASSERT_TRUE(form().Load({.paths = {dir.Write("next.txt", synth::TwoChannelText(shape))}, .replay = true}).loaded);
   EXPECT_EQ(plot.CurrCurve(), -1) << "every new curve is shown";
   EXPECT_EQ(plot.GetChopCount(), 0);
 }

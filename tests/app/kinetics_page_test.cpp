@@ -31,7 +31,7 @@ class KineticsPageTest : public ::testing::Test {
       if (!dialog->ClosedItself()) app.FitProgDialog->StopButton.Click();
       return ModalResult::Ok;
     };
-    ASSERT_TRUE(form().LoadDataFile(dir.Write("run.txt", synth::HeaderlessText(shape)), true));
+    ASSERT_TRUE(form().Load({.paths = {dir.Write("run.txt", synth::HeaderlessText(shape))}}).loaded);
   }
   TMainForm& form() { return *app.MainForm; }
   TExperiment& e() { return form().Experiment; }

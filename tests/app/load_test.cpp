@@ -115,7 +115,7 @@ TEST_F(LoadTest, OverflowingSelectionSaysSoAndLoadsNothing) {
 }
 
 TEST_F(LoadTest, FailedLoadsKeepThePreviousCurvesExactly) {
-  ASSERT_TRUE(form().LoadDataFile(dir.Write("good.txt", kTwoCurves), true));
+  ASSERT_TRUE(form().Load({.paths = {dir.Write("good.txt", kTwoCurves)}}).loaded);
   const TCurveSet before = e().Stage(stRaw);
   const std::string caption = form().Form.Caption();
   const std::vector<std::string> recent = app.TitleForm->Recent.files;
@@ -141,7 +141,7 @@ TEST_F(LoadTest, FailedLoadsKeepThePreviousCurvesExactly) {
   for (const auto& c : cases) {
     ws.ClearMessages();
     const std::string path = dir.Write(c.name, c.content);
-    EXPECT_FALSE(form().LoadDataFile(path, true)) << c.name;
+    EXPECT_FALSE(form().Load({.paths = {path}}).loaded) << c.name;
     EXPECT_EQ(MessageTexts(), (std::vector<std::string>{c.message + "\n" + path + (c.reason.empty() ? "" : "\n" + c.reason)}))
         << c.name;
     EXPECT_EQ(app.TitleForm->Recent.files, recent) << c.name << ": a file that failed is not offered again";
@@ -161,7 +161,7 @@ TEST_F(LoadTest, FailedLoadsKeepThePreviousCurvesExactly) {
 // cannot read is known from its first bytes alone. Neither is read whole,
 // and the loaded curves stay.
 TEST_F(LoadTest, FilesLargerThanMemoryAreNeverReadWhole) {
-  ASSERT_TRUE(form().LoadDataFile(dir.Write("good.txt", kTwoCurves), true));
+  ASSERT_TRUE(form().Load({.paths = {dir.Write("good.txt", kTwoCurves)}}).loaded);
   const TCurveSet before = e().Stage(stRaw);
   const off_t size = static_cast<off_t>(std::min<std::uint64_t>(2 * PhysicalMemoryBytes(), 1ULL << 42));
   const std::string tooLarge = "The file is larger than this computer's memory.";
@@ -178,7 +178,7 @@ TEST_F(LoadTest, FilesLargerThanMemoryAreNeverReadWhole) {
     const std::string path = dir.Write(c.name, c.head);
     if (truncate(path.c_str(), size) != 0) GTEST_SKIP() << "no sparse files here";
     ws.ClearMessages();
-    EXPECT_FALSE(form().LoadDataFile(path, true)) << c.name;
+    EXPECT_FALSE(form().Load({.paths = {path}}).loaded) << c.name;
     EXPECT_EQ(MessageTexts(), (std::vector<std::string>{c.message + "\n" + path + "\n" + c.reason})) << c.name;
     EXPECT_EQ(e().Stage(stRaw).Response, before.Response) << c.name;
     EXPECT_FALSE(app.ProgForm->Form.Visible()) << c.name;
@@ -186,9 +186,9 @@ TEST_F(LoadTest, FilesLargerThanMemoryAreNeverReadWhole) {
 }
 
 TEST_F(LoadTest, TwentyBytesAreEnoughNineteenAreNot) {
-  EXPECT_TRUE(form().LoadDataFile(dir.Write("20.txt", "0\t1.25\n1\t2.5\n2\t3.75\n"), true));
+  EXPECT_TRUE(form().Load({.paths = {dir.Write("20.txt", "0\t1.25\n1\t2.5\n2\t3.75\n")}}).loaded);
   EXPECT_EQ(std::string("0\t1.25\n1\t2.5\n2\t3.75\n").size(), 20u);
-  EXPECT_FALSE(form().LoadDataFile(dir.Write("19.txt", "0\t1.25\n1\t2.5\n2\t3.7\n"), true));
+  EXPECT_FALSE(form().Load({.paths = {dir.Write("19.txt", "0\t1.25\n1\t2.5\n2\t3.7\n")}}).loaded);
 }
 
 TEST_F(LoadTest, UnopenableFilesNameTheFileAndTheReason) {
@@ -203,12 +203,12 @@ TEST_F(LoadTest, UnopenableFilesNameTheFileAndTheReason) {
   };
   for (const Case& c : cases) {
     ws.ClearMessages();
-    EXPECT_FALSE(form().LoadDataFile(c.path, true)) << c.path;
+    EXPECT_FALSE(form().Load({.paths = {c.path}}).loaded) << c.path;
     ASSERT_EQ(ws.Messages().size(), 1u) << c.path;
     EXPECT_EQ(ws.Messages()[0].caption, "File Read Error");
     EXPECT_EQ(ws.Messages()[0].text, "Unable to open file\n" + c.path + "\n" + c.reason);
     EXPECT_EQ(ws.Messages()[0].icon, MsgIcon::Warning);
-    EXPECT_FALSE(form().LoadDataFile(c.path, false));
+    EXPECT_FALSE(form().Load({.paths = {c.path}, .showMessages = false}).loaded);
     EXPECT_EQ(ws.Messages().size(), 1u) << "no messages when not asked for";
   }
   EXPECT_TRUE(app.TitleForm->Recent.files.empty());
@@ -311,7 +311,7 @@ TEST_F(LoadTest, EveryChangeAMethodKeepsIsUnsaved) {
       [&] { e().Stage(stRaw).ResponseOf(1)[2] += 0.5; },
   };
   for (std::size_t i = 0; i < std::size(changes); ++i) {
-    ASSERT_TRUE(form().LoadDataFile(run, true));
+    ASSERT_TRUE(form().Load({.paths = {run}}).loaded);
     form().ReplayLoadedAnalysis();
     form().NoteAnalysisSaved();
     ASSERT_FALSE(form().HasUnsavedChanges()) << i;

@@ -38,7 +38,7 @@ struct Analysis {
   }
   explicit Analysis(bool mass) : Analysis() {
     const synth::RunShape shape;
-    if (!form().LoadDataFile(dir.Write("run.txt", synth::HeaderlessText(shape)), true)) return;
+    if (!form().Load({.paths = {dir.Write("run.txt", synth::HeaderlessText(shape))}}).loaded) return;
     for (int k = 0; k + 1 < shape.curves; ++k) {
       // 100, 50, ..., 1.5625 ug/ml or 1000, 500, ..., 15.625 nM, exactly.
       char text[32];
@@ -76,7 +76,7 @@ struct Analysis {
 struct Reloaded {
   explicit Reloaded(const std::string& method) {
     form().Experiment.Busy = true;
-    loaded = form().LoadDataFile(method, true);
+    loaded = form().Load({.paths = {method}}).loaded;
     form().RunChain(stRaw);
     form().Experiment.Busy = false;
   }
@@ -193,7 +193,7 @@ TEST(MassConcentrationMethod, AMethodNamingItsDocumentsKeepsItsMolarKa) {
               "</Step></KineticsData></ExperimentResults>\n");
   }
   Analysis run;
-  ASSERT_TRUE(run.form().LoadDataFile(dir.Path() + "/Run_01.xml", true));
+  ASSERT_TRUE(run.form().Load({.paths = {dir.Path() + "/Run_01.xml"}}).loaded);
   run.FitOneToOne();
   ASSERT_EQ(run.form().KineticStatusText(1), "Fit OK");
   ASSERT_TRUE(run.e().CurveInfo[0].MassConcentration);

@@ -41,7 +41,7 @@ struct Session {
   // Loads as the Load command does: the file, then the chain.
   bool Load(const std::string& path) {
     e().Busy = true;
-    const bool ok = form().LoadDataFile(path, true);
+    const bool ok = form().Load({.paths = {path}}).loaded;
     if (e().DataLoaded) form().RunChain(stRaw);
     e().Busy = false;
     return ok;
@@ -456,7 +456,7 @@ TEST(SaveMethodButtonTest, TheResetDisablesItAndEditsEnableIt) {
   Session s;
   for (const auto& k : cases) {
     SCOPED_TRACE(k.edit);
-    ASSERT_TRUE(s.form().LoadDataFile(data, true));
+    ASSERT_TRUE(s.form().Load({.paths = {data}}).loaded);
     EXPECT_FALSE(s.form().SaveMethodButton.Enabled());
     k.make(s.form());
     EXPECT_TRUE(s.form().SaveMethodButton.Enabled());

@@ -17,9 +17,7 @@ class ReferencePageTest : public ::testing::Test {
     shape.curves = 6;
     shape.points = 41;
     shape.step = 1;
-    ASSERT_TRUE(form().LoadDataFile(dir.Write("run.txt", synth::TwoChannelText(shape)), true));
-    form().RunChain(stRaw);
-    form().RefreshDataPage();
+    ASSERT_TRUE(form().Load({.paths = {dir.Write("run.txt", synth::TwoChannelText(shape))}, .replay = true}).loaded);
     ASSERT_TRUE(form().Pages.UserSelect(pgReference));
   }
   TMainForm& form() { return *app.MainForm; }

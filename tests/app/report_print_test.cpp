@@ -129,7 +129,7 @@ class ReportRun : public ::testing::Test {
     form().ReportDateText = [] { return std::string("13/12/2026  12:00:00"); };
     shape.flowCells = 3;
     path = dir.Write("generated run.txt", synth::FlowCellLabelledText(shape));
-    ASSERT_TRUE(form().LoadDataFile(path, true));
+    ASSERT_TRUE(form().Load({.paths = {path}}).loaded);
     for (int k = 0; k < shape.curves; ++k)
       ASSERT_TRUE(test::TypeIntoCell(form().SampleGrid, 1, k + 1,
                                      FormatNumber("", synth::ConcentrationOf(shape, k) * 1e9) + "nM"));

@@ -1,5 +1,5 @@
 // Loading the result exports that span several files: the XML documents of
-// a run, the spot folder and the zip export, through LoadDataFile.
+// a run, the spot folder and the zip export, through the Load operation.
 #include <gtest/gtest.h>
 
 #include "app/application.h"
@@ -21,7 +21,7 @@ class ResultExportLoad : public ::testing::Test {
 // The two real documents: a curve each, six rows, and each injection's last
 // association step as its sample.
 TEST_F(ResultExportLoad, XmlDocumentsFillTheSampleTable) {
-  ASSERT_TRUE(form.LoadDataFile(test::DataFile("xml/230309_001.frd"), true));
+  ASSERT_TRUE(form.Load({.paths = {test::DataFile("xml/230309_001.frd")}}).loaded);
   EXPECT_TRUE(ws.Messages().empty());
   ASSERT_EQ(form.Experiment.Stage(stRaw).CurveCount, 2);
   EXPECT_EQ(form.RowUpDown.Position(), 6);
@@ -43,7 +43,7 @@ TEST_F(ResultExportLoad, XmlDocumentsFillTheSampleTable) {
 // the Compnd page names the analyte. An MW typed there makes them molar:
 // 0.13 g/L / 150000 g/mol = 8.6667e-7 M (by hand).
 TEST_F(ResultExportLoad, XmlMassConcentrationsBecomeMolarWithAnMw) {
-  ASSERT_TRUE(form.LoadDataFile(test::DataFile("xml/230309_001.frd"), true));
+  ASSERT_TRUE(form.Load({.paths = {test::DataFile("xml/230309_001.frd")}}).loaded);
   form.RunChain(stRaw);
   const auto& info = form.Experiment.CurveInfo;
   ASSERT_EQ(info.size(), 2u);
@@ -74,7 +74,7 @@ TEST_F(ResultExportLoad, SpotFolderLaysOutItsInjections) {
             "0:10:00 Valve in Injection (Drug 10uM)\n0:20:00 Valve in Injection (Buffer 0)\n"
             "0:30:00 Valve in Injection (Drug 5uM)\n");
   dir.Write("KineticsData1.txt", "9\t1\t2\t3\n10\t1\t2\t3\n20\t1\t2\t3\n30\t4\t5\t6\n31\t4\t5\t6\n");
-  ASSERT_TRUE(form.LoadDataFile(dir.Path() + "/Spot file.txt", true));
+  ASSERT_TRUE(form.Load({.paths = {dir.Path() + "/Spot file.txt"}}).loaded);
   EXPECT_TRUE(ws.Messages().empty());
   ASSERT_EQ(form.Experiment.Stage(stRaw).CurveCount, 9);
   ASSERT_EQ(form.Experiment.Ligands.size(), 3u);
@@ -89,7 +89,7 @@ TEST_F(ResultExportLoad, SpotFolderLaysOutItsInjections) {
   EXPECT_EQ(form.CompoundGrid.Cell(1, 2), "Drug");
 
   dir.Write("Kinetics_comments.txt", "0:10:00 Valve in Injection\n");
-  EXPECT_FALSE(form.LoadDataFile(dir.Path() + "/Spot file.txt", true));
+  EXPECT_FALSE(form.Load({.paths = {dir.Path() + "/Spot file.txt"}}).loaded);
   ASSERT_EQ(ws.Messages().size(), 1u);
   EXPECT_EQ(ws.Messages()[0].text, "Analyte name mismatch\n" + dir.Path() + "/Spot file.txt");
   EXPECT_EQ(form.Experiment.Stage(stRaw).CurveCount, 9);
@@ -98,9 +98,9 @@ TEST_F(ResultExportLoad, SpotFolderLaysOutItsInjections) {
 // An archive that is not an export is refused and the loaded curves stay;
 // an export lays out one analyte per curve.
 TEST_F(ResultExportLoad, ZipExports) {
-  ASSERT_TRUE(form.LoadDataFile(test::DataFile("xml/230309_001.frd"), true));
+  ASSERT_TRUE(form.Load({.paths = {test::DataFile("xml/230309_001.frd")}}).loaded);
   ws.ClearMessages();
-  EXPECT_FALSE(form.LoadDataFile(test::DataFile("zip/sprfitting2023_Fitting_Examples.zip"), true));
+  EXPECT_FALSE(form.Load({.paths = {test::DataFile("zip/sprfitting2023_Fitting_Examples.zip")}}).loaded);
   ASSERT_EQ(ws.Messages().size(), 1u);
   EXPECT_EQ(ws.Messages()[0].text,
             "Could not find Sprint.xml in zip file\n" + test::DataFile("zip/sprfitting2023_Fitting_Examples.zip"));
@@ -118,7 +118,7 @@ TEST_F(ResultExportLoad, ZipExports) {
   test::ZipArchiveBytes(path, {{"Sprint.XML", sprint}, {"data.txt", data}});
   form.Experiment.InstrumentKind = 2;
   ws.ClearMessages();
-  ASSERT_TRUE(form.LoadDataFile(path, true));
+  ASSERT_TRUE(form.Load({.paths = {path}}).loaded);
   EXPECT_TRUE(ws.Messages().empty());
   ASSERT_EQ(form.Experiment.Stage(stRaw).CurveCount, 4);
   EXPECT_EQ(form.Experiment.InstrumentKind, 0);

@@ -19,7 +19,7 @@ TEST(ResultMethodFile, SwitchesAndPerGraphPropertiesTravelThroughTheMethod) {
   test::TempDir dir;
   Session a;
   TMainForm& f = a.form();
-  ASSERT_TRUE(f.LoadDataFile(dir.Write("run.txt", test::IsothermRunText()), true));
+  ASSERT_TRUE(f.Load({.paths = {dir.Write("run.txt", test::IsothermRunText())}}).loaded);
   for (int row = 1; row <= 4; ++row) ASSERT_TRUE(test::TypeIntoCell(f.SampleGrid, 1, row, test::kIsothermSamples[row - 1]));
   ASSERT_TRUE(f.Pages.UserSelect(pgBound));
   f.StartBoundBox.UserSetText("15");

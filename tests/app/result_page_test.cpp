@@ -70,7 +70,7 @@ class ResultSmallRun : public ::testing::Test {
  protected:
   void SetUp() override {
     form().TodayText = [] { return std::string("240115"); };
-    ASSERT_TRUE(form().LoadDataFile(dir.Write("small.txt", SmallRunText()), true));
+    ASSERT_TRUE(form().Load({.paths = {dir.Write("small.txt", SmallRunText())}}).loaded);
     ASSERT_TRUE(form().Pages.UserSelect(pgBound));
     form().StartBoundBox.UserSetText("10");
     form().StopBoundBox.UserSetText("30");
@@ -273,7 +273,7 @@ TEST_F(ResultSmallRun, SensorgramExportsLoadBackWithTheSameCurves) {
     const std::string path = dir.Write("export" + std::to_string(layout) + ".txt", form().ResultGraphText(0, layout));
     HeadlessWindowSystem ws2;
     TApplication app2{ws2, {}, ""};
-    ASSERT_TRUE(app2.MainForm->LoadDataFile(path, true)) << layout;
+    ASSERT_TRUE(app2.MainForm->Load({.paths = {path}}).loaded) << layout;
     const TCurveSet& raw = app2.MainForm->Experiment.Stage(stRaw);
     ASSERT_EQ(raw.CurveCount, 4) << layout;
     for (int c = 0; c < 4; ++c) {
@@ -294,7 +294,7 @@ TEST_F(ResultSmallRun, SensorgramExportsLoadBackWithTheSameCurves) {
 class ResultIsothermRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(form().LoadDataFile(dir.Write("run.txt", test::IsothermRunText()), true));
+    ASSERT_TRUE(form().Load({.paths = {dir.Write("run.txt", test::IsothermRunText())}}).loaded);
     for (int row = 1; row <= 4; ++row)
       ASSERT_TRUE(test::TypeIntoCell(form().SampleGrid, 1, row, test::kIsothermSamples[row - 1]));
     ASSERT_TRUE(form().Pages.UserSelect(pgReference));
@@ -368,7 +368,7 @@ class ResultKineticRun : public ::testing::Test {
  protected:
   void SetUp() override {
     shape.flowCells = 3;
-    ASSERT_TRUE(form().LoadDataFile(dir.Write("run.txt", synth::FlowCellLabelledText(shape)), true));
+    ASSERT_TRUE(form().Load({.paths = {dir.Write("run.txt", synth::FlowCellLabelledText(shape))}}).loaded);
     for (int k = 0; k < shape.curves; ++k)
       ASSERT_TRUE(test::TypeIntoCell(form().SampleGrid, 1, k + 1,
                                      FormatNumber("", synth::ConcentrationOf(shape, k) * 1e9) + "nM"));
@@ -466,7 +466,7 @@ TEST_F(ResultKineticRun, TheKeyedLayoutCarriesTheSimulationWhenModelsAreShown) {
   // The keyed reader takes the data columns back and leaves the simulation.
   HeadlessWindowSystem ws2;
   TApplication app2{ws2, {}, ""};
-  ASSERT_TRUE(app2.MainForm->LoadDataFile(dir.Write("sim.txt", text), true));
+  ASSERT_TRUE(app2.MainForm->Load({.paths = {dir.Write("sim.txt", text)}}).loaded);
   const TCurveSet& back = app2.MainForm->Experiment.Stage(stRaw);
   ASSERT_EQ(back.CurveCount, res.CurveCount);
   EXPECT_EQ(back.PointCount[0], res.PointCount[0]);

@@ -28,8 +28,7 @@ class SampleTableTest : public ::testing::Test {
   TExperiment& e() { return app.MainForm->Experiment; }
 
   bool Load(const std::string& name, const std::string& content, bool merge = false) {
-    form().Merge = merge;
-    const bool ok = form().LoadDataFile(dir.Write(name, content), true);
+    const bool ok = form().Load({.paths = {dir.Write(name, content)}, .merge = merge}).loaded;
     form().RunChain(stRaw);
     return ok;
   }
@@ -432,10 +431,9 @@ TEST(JoinedFiles, LoadingFilesAtOnceEqualsMergingThemOneAtATime) {
     }
     HeadlessWindowSystem wsAtOnce, wsOneByOne;
     TApplication atOnce{wsAtOnce, {}, ""}, oneByOne{wsOneByOne, {}, ""};
-    EXPECT_TRUE(atOnce.MainForm->LoadFileSet(paths, false, true).loaded);
+    EXPECT_TRUE(atOnce.MainForm->Load({.paths = paths}).loaded);
     for (std::size_t k = 0; k < paths.size(); ++k) {
-      oneByOne.MainForm->Merge = k > 0;
-      oneByOne.MainForm->LoadDataFile(paths[k], true);
+      oneByOne.MainForm->Load({.paths = {paths[k]}, .merge = k > 0});
     }
     const LoadedState a = StateOf(atOnce, wsAtOnce), b = StateOf(oneByOne, wsOneByOne);
     SCOPED_TRACE(set.front());
@@ -483,7 +481,7 @@ TEST_F(SampleTableTest, LoadingManyFilesAtOnceTakesWorkInProportionToThem) {
     TMainForm& f = *app.MainForm;
     long changes = 0;
     for (TKelvarisGrid* g : {&f.SampleGrid, &f.InjAnalyteGrid, &f.CompoundGrid}) g->Observe([&](Control&) { ++changes; });
-    EXPECT_TRUE(f.LoadFileSet(paths, false, true).loaded);
+    EXPECT_TRUE(f.Load({.paths = paths}).loaded);
     EXPECT_EQ(f.Experiment.Stage(stRaw).CurveCount, 2 * files);
     return changes;
   };

@@ -24,7 +24,7 @@ TEST(SaveFiles, SaveMethodKeepsTheOldMethodWhenTheDiskFails) {
   HeadlessWindowSystem ws;
   TApplication app(ws, {}, "");
   TMainForm& form = *app.MainForm;
-  ASSERT_TRUE(form.LoadDataFile(run, true));
+  ASSERT_TRUE(form.Load({.paths = {run}}).loaded);
   const std::string gone = dir.Path() + "/gone/m.kvx";
   struct Case {
     std::string path;

@@ -14,7 +14,7 @@ namespace {
 class SolventPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(form().LoadDataFile(dir.Write("run.txt", test::SolventRunText()), true));
+    ASSERT_TRUE(form().Load({.paths = {dir.Write("run.txt", test::SolventRunText())}}).loaded);
     ASSERT_EQ(e().Stage(stRaw).CurveCount, 12);
     form().RunChain(stRaw);
     form().RefreshDataPage();

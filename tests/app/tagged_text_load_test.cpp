@@ -15,7 +15,7 @@ class TaggedTextLoad : public ::testing::Test {
     synth::RunShape shape;
     shape.curves = cycles;
     shape.points = points;
-    return form.LoadDataFile(dir.Write("array.txt", synth::TaggedText(shape, spots)), true);
+    return form.Load({.paths = {dir.Write("array.txt", synth::TaggedText(shape, spots))}}).loaded;
   }
 
   test::TempDir dir;
@@ -46,7 +46,7 @@ TEST_F(TaggedTextLoad, AFileWithoutDataKeepsTheLoadedCurves) {
   ASSERT_TRUE(Load(2, 4, 5));
   const double response = form.Experiment.Stage(stRaw).ResponseOf(7)[3];
   const std::string cycles = "<FILEVERSION>2\n<T_>CYCLE<TX>\n\x1e\x1e\x1eOther\n</T_>\n";
-  EXPECT_TRUE(form.LoadDataFile(dir.Write("cycles.txt", cycles), true));
+  EXPECT_TRUE(form.Load({.paths = {dir.Write("cycles.txt", cycles)}}).loaded);
   EXPECT_TRUE(ws.Messages().empty());
   ASSERT_EQ(form.Experiment.Stage(stRaw).CurveCount, 10);
   EXPECT_EQ(form.Experiment.Stage(stRaw).ResponseOf(7)[3], response);

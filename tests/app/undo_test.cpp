@@ -51,8 +51,7 @@ class UndoTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // Two curves at t = 0..4: 1..5 and 10, 20, ..., 50.
-    ASSERT_TRUE(form().LoadDataFile(
-        dir.Write("run.txt", "0\t1\t0\t10\n1\t2\t1\t20\n2\t3\t2\t30\n3\t4\t3\t40\n4\t5\t4\t50\n"), true));
+    ASSERT_TRUE(form().Load({.paths = {dir.Write("run.txt", "0\t1\t0\t10\n1\t2\t1\t20\n2\t3\t2\t30\n3\t4\t3\t40\n4\t5\t4\t50\n")}}).loaded);
   }
   TMainForm& form() { return *app.MainForm; }
   std::vector<double> Responses(int stage, int c) {
@@ -201,7 +200,7 @@ TEST_F(UndoTest, ANewLoadEmptiesTheList) {
   form().Pages.UserSelect(pgZero);
   form().ZeroCheck.UserClick();
   EXPECT_TRUE(form().UndoButton.Enabled());
-  ASSERT_TRUE(form().LoadDataFile(dir.Write("other.txt", "0\t1\t0\t2\n1\t2\t1\t3\n2\t3\t2\t4\n"), true));
+  ASSERT_TRUE(form().Load({.paths = {dir.Write("other.txt", "0\t1\t0\t2\n1\t2\t1\t3\n2\t3\t2\t4\n")}}).loaded);
   EXPECT_EQ(form().UndoList.Count(), 0);
   EXPECT_FALSE(form().UndoButton.Enabled());
   EXPECT_FALSE(form().RedoButton.Enabled());

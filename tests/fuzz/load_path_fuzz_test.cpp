@@ -62,7 +62,7 @@ TEST(FuzzLoadPath, EveryKindOfFile) {
   std::mt19937 rng(5);
   for (const Input& input : Inputs(dir)) {
     for (int k = 0; k < 260; ++k) {
-      if (!f.Experiment.DataLoaded || k % 40 == 0) ASSERT_TRUE(f.LoadDataFile(good, false));
+      if (!f.Experiment.DataLoaded || k % 40 == 0) ASSERT_TRUE(f.Load({.paths = {good}, .showMessages = false}).loaded);
       const std::string copy = k < 60 ? input.bytes.substr(0, input.bytes.size() * k / 60) : test::Mutate(input.bytes, rng);
       const std::string path = dir.Write("copy.dat", copy);
       const std::string what = std::string(input.what) + " copy " + std::to_string(k);
@@ -71,7 +71,7 @@ TEST(FuzzLoadPath, EveryKindOfFile) {
       const int curvesBefore = raw.CurveCount;
       const int pointsBefore = raw.CurveCount > 0 ? raw.PointCount[0] : -1;
       f.Experiment.Busy = true;
-      const bool loaded = f.LoadDataFile(path, false);
+      const bool loaded = f.Load({.paths = {path}, .showMessages = false}).loaded;
       if (f.Experiment.DataLoaded) f.RunChain(stRaw);
       f.Experiment.Busy = false;
       if (!loaded) {

@@ -39,7 +39,7 @@ TEST(FuzzReaders, MethodFileText) {
   HeadlessWindowSystem ws;
   TApplication app{ws, {}, ""};
   TMainForm& f = *app.MainForm;
-  ASSERT_TRUE(f.LoadDataFile(dir.Write("run.txt", test::IsothermRunText()), true));
+  ASSERT_TRUE(f.Load({.paths = {dir.Write("run.txt", test::IsothermRunText())}}).loaded);
   for (int row = 1; row <= 4; ++row) ASSERT_TRUE(test::TypeIntoCell(f.SampleGrid, 1, row, test::kIsothermSamples[row - 1]));
   f.Experiment.Stage(stRaw).CurveFlags[1] |= 0x1000;
   f.RunChain(stRaw);
@@ -64,7 +64,7 @@ TEST(FuzzReaders, MethodFileText) {
     const std::string path = dir.Write("m.kvx", copy);
     ws.ClearMessages();
     f.Experiment.Busy = true;
-    f.LoadDataFile(path, false);
+    f.Load({.paths = {path}, .showMessages = false});
     if (f.Experiment.DataLoaded) f.RunChain(stRaw);
     f.Experiment.Busy = false;
     const TCurveSet& raw = f.Experiment.Stage(stRaw);
@@ -100,7 +100,7 @@ TEST(FuzzReaders, MethodCounts) {
     largest = std::max(largest, copy.size());
     ws.ClearMessages();
     f.Experiment.Busy = true;
-    f.LoadDataFile(dir.Write("m.kvx", copy), false);
+    f.Load({.paths = {dir.Write("m.kvx", copy)}, .showMessages = false});
     f.Experiment.Busy = false;
     const long long cells = static_cast<long long>(f.SampleGrid.RowCount()) * f.SampleGrid.ColCount();
     ASSERT_LE(cells, (1 << 16) + static_cast<long long>(largest) / 2) << "copy " << k;

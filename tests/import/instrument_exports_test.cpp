@@ -156,7 +156,7 @@ TEST(InstrumentExports, LoadedSamplesFillTheTables) {
   HeadlessWindowSystem ws;
   TApplication app{ws, {}, ""};
   TMainForm& form = *app.MainForm;
-  ASSERT_TRUE(form.LoadDataFile(test::DataFile("exports/biacore_pkg_aCD16_3G8_Mouse.txt"), true));
+  ASSERT_TRUE(form.Load({.paths = {test::DataFile("exports/biacore_pkg_aCD16_3G8_Mouse.txt")}}).loaded);
   EXPECT_TRUE(ws.Messages().empty());
   form.RunChain(stRaw);
   EXPECT_EQ(form.CompoundGrid.Cell(1, 1), "CD16");
@@ -164,7 +164,7 @@ TEST(InstrumentExports, LoadedSamplesFillTheTables) {
   EXPECT_DOUBLE_EQ(form.ConcentrationOfInjection(6), 8e-9);
   EXPECT_EQ(form.Experiment.Stage(stData).CurveCount, 6);
 
-  ASSERT_TRUE(form.LoadDataFile(test::DataFile("exports/wetlabtools_8k_kinetics.txt"), true));
+  ASSERT_TRUE(form.Load({.paths = {test::DataFile("exports/wetlabtools_8k_kinetics.txt")}}).loaded);
   EXPECT_DOUBLE_EQ(form.ConcentrationOfInjection(1), 18e-6);
   EXPECT_DOUBLE_EQ(form.ConcentrationOfInjection(12), 0.0001e-6);
   EXPECT_EQ(form.CompoundGrid.Cell(1, 1), "sample_1");

@@ -61,7 +61,7 @@ TEST(Chain, ABurstOfEditsRunsTheChainOnceFromTheLowestStage) {
   HeadlessWindowSystem ws;
   TApplication app(ws, {}, "");
   TMainForm& form = *app.MainForm;
-  ASSERT_TRUE(form.LoadDataFile(dir.Write("run.txt", "0\t1\t0\t2\n1\t2\t1\t3\n2\t3\t2\t4\n"), true));
+  ASSERT_TRUE(form.Load({.paths = {dir.Write("run.txt", "0\t1\t0\t2\n1\t2\t1\t3\n2\t3\t2\t4\n")}}).loaded);
   form.RunChain(stRaw);
   const int runs = ws.ProcessMessagesCalls();
   form.ScheduleRecompute(3);

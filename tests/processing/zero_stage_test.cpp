@@ -11,8 +11,7 @@ class ZeroStageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // Two curves at t = 0..4: 1..5 and 10, 20, ..., 50.
-    ASSERT_TRUE(form().LoadDataFile(
-        dir.Write("run.txt", "0\t1\t0\t10\n1\t2\t1\t20\n2\t3\t2\t30\n3\t4\t3\t40\n4\t5\t4\t50\n"), true));
+    ASSERT_TRUE(form().Load({.paths = {dir.Write("run.txt", "0\t1\t0\t10\n1\t2\t1\t20\n2\t3\t2\t30\n3\t4\t3\t40\n4\t5\t4\t50\n")}}).loaded);
     form().RunChain(stRaw);
   }
   TMainForm& form() { return *app.MainForm; }

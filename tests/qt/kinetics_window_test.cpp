@@ -48,7 +48,7 @@ TEST_F(KineticsWindowTest, TheFitRunsInItsWindowAndThePageShowsTheResult) {
   const synth::RunShape shape;
   const std::string path = QDir::tempPath().toStdString() + "/kelvaris-kinetics-run.txt";
   std::ofstream(path) << synth::HeaderlessText(shape);
-  ASSERT_TRUE(form.LoadDataFile(path, true));
+  ASSERT_TRUE(form.Load({.paths = {path}}).loaded);
   std::remove(path.c_str());
   for (int k = 0; k < shape.curves; ++k)
     form.SampleGrid.SetCell(1, k + 1, FormatNumber("", synth::ConcentrationOf(shape, k) * 1e9) + "nM");
@@ -94,7 +94,7 @@ TEST_F(KineticsWindowTest, TheFitRunsInItsWindowAndThePageShowsTheResult) {
 // document to ka, kd and KD in the window, as a user would: Zero, Crop, the
 // reference flow cell, then the 1:1 model on flow cell 4 over the injection.
 TEST_F(KineticsWindowTest, TheRealCompoundRunFitsInTheWindow) {
-  ASSERT_TRUE(form.LoadDataFile(KELVARIS_TEST_DATA "/t200_b2_binding.blr", true));
+  ASSERT_TRUE(form.Load({.paths = {KELVARIS_TEST_DATA "/t200_b2_binding.blr"}}).loaded);
 
   ASSERT_TRUE(form.Pages.UserSelect(pgZero));
   form.StartZeroBox.UserSetText("95");

@@ -89,7 +89,7 @@ TEST(MainWindowConventions, ViewMenuChoosesTheGraphFilters) {
   Shown s;
   TMainForm& form = *s.app.MainForm;
   form.Merge = false;
-  ASSERT_TRUE(form.LoadDataFile(kDemoRun, true));
+  ASSERT_TRUE(form.Load({.paths = {kDemoRun}}).loaded);
   QMenu* cells = MenuItems(s.window.menuBar())["Flow cell"]->menu();
   emit cells->aboutToShow();
   ASSERT_EQ(cells->actions().size(), static_cast<int>(form.FcListBox.Items().size()));
@@ -175,7 +175,7 @@ TEST(MainWindowConventions, CtrlShiftZRedoesAlsoInsideAnEditBox) {
   Shown s;
   TMainForm& form = *s.app.MainForm;
   form.Merge = false;
-  ASSERT_TRUE(form.LoadDataFile(kDemoRun, true));
+  ASSERT_TRUE(form.Load({.paths = {kDemoRun}}).loaded);
   ASSERT_TRUE(form.Pages.UserSelect(pgZero));
   QApplication::processEvents();
   auto* box = s.window.findChild<QLineEdit*>("StartZeroBox");
@@ -236,7 +236,7 @@ TEST(MainWindowConventions, IdleStepEnablesTheKineticsCommands) {
   Shown s;
   TMainForm& form = *s.app.MainForm;
   form.Merge = false;
-  ASSERT_TRUE(form.LoadDataFile(kDemoRun, true));
+  ASSERT_TRUE(form.Load({.paths = {kDemoRun}}).loaded);
   ASSERT_TRUE(form.Pages.UserSelect(pgKinetics));
   ASSERT_TRUE(test::WaitFor([&] { return !form.FitButton.Enabled(); })) << "no model yet";
   EXPECT_FALSE(form.EstimateButton.Enabled());
@@ -264,7 +264,7 @@ TEST(MainWindowConventions, StandardKeysKeepTheirCommandsInTheSampleTable) {
   s.ws.RegisterModal(s.app.ChopDialog->Form.Name(), [&] { ++chopped; return ModalResult::Cancel; });
   s.ws.RegisterModal(s.app.ReorderDialog->Form.Name(), [&] { ++reordered; return ModalResult::Cancel; });
   form.Merge = false;
-  ASSERT_TRUE(form.LoadDataFile(kDemoRun, true));
+  ASSERT_TRUE(form.Load({.paths = {kDemoRun}}).loaded);
   form.RunChain(stRaw);
   ASSERT_TRUE(form.Pages.UserSelect(pgZero));
   form.StartZeroBox.UserSetText("7");  // something to redo

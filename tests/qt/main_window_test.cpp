@@ -36,7 +36,7 @@ void LoadRunText(TMainForm& form, const std::string& text, const std::string& na
   const std::string path = QDir::tempPath().toStdString() + "/" + name;
   std::ofstream(path) << text;
   form.Merge = false;
-  ASSERT_TRUE(form.LoadDataFile(path, true));
+  ASSERT_TRUE(form.Load({.paths = {path}}).loaded);
   std::remove(path.c_str());
 }
 
@@ -95,7 +95,7 @@ TEST(MainWindowTest, TheSampleTableShowsAfterALoadAndTakesTypedText) {
   EXPECT_FALSE(grid->isVisibleTo(&window)) << "no layout before a load";
 
   form.Merge = false;
-  ASSERT_TRUE(form.LoadDataFile(path, true));
+  ASSERT_TRUE(form.Load({.paths = {path}}).loaded);
   form.RunChain(stRaw);
   QApplication::processEvents();
   EXPECT_TRUE(grid->isVisibleTo(&window));
@@ -124,7 +124,7 @@ TEST(MainWindowTest, CtrlZAndCtrlRUndoAndRedoEvenInsideAnEditBox) {
   MainWindow& window = shown.window;
   TMainForm& form = *shown.app.MainForm;
   form.Merge = false;
-  ASSERT_TRUE(form.LoadDataFile(path, true));
+  ASSERT_TRUE(form.Load({.paths = {path}}).loaded);
   ASSERT_TRUE(form.Pages.UserSelect(pgZero));
   QApplication::processEvents();
   const std::string before = form.StartZeroBox.Text();
@@ -154,7 +154,7 @@ TEST(MainWindowTest, ProcessingPagesShowTheirSourceAndResultGraphs) {
   MainWindow& window = shown.window;
   TMainForm& form = *shown.app.MainForm;
   form.Merge = false;
-  ASSERT_TRUE(form.LoadDataFile(path, true));
+  ASSERT_TRUE(form.Load({.paths = {path}}).loaded);
   form.RunChain(stRaw);
   form.RefreshDataPage();  // as the Load command does
   QTest::qWait(20);

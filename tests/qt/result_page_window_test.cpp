@@ -68,7 +68,7 @@ TEST(ResultPageWindow, TheWindowShowsAWidgetPerGraphWhereTheLayoutPutsIt) {
   app.MainForm->Form.SetVisible(true);
   TMainForm& form = *app.MainForm;
   kelvaris::test::TempDir dir;
-  ASSERT_TRUE(form.LoadDataFile(dir.Write("run.txt", kelvaris::test::IsothermRunText()), true));
+  ASSERT_TRUE(form.Load({.paths = {dir.Write("run.txt", kelvaris::test::IsothermRunText())}}).loaded);
   for (int row = 1; row <= 4; ++row)
     ASSERT_TRUE(kelvaris::test::TypeIntoCell(form.SampleGrid, 1, row, kelvaris::test::kIsothermSamples[row - 1]));
   ASSERT_TRUE(form.Pages.UserSelect(pgReference));
@@ -120,7 +120,7 @@ TEST(ResultPageWindow, AFourFlowCellRunFillsThePage) {
   kelvaris::test::TempDir dir;
   synth::RunShape shape;
   shape.flowCells = 4;
-  ASSERT_TRUE(form.LoadDataFile(dir.Write("run.txt", synth::FlowCellLabelledText(shape)), true));
+  ASSERT_TRUE(form.Load({.paths = {dir.Write("run.txt", synth::FlowCellLabelledText(shape))}}).loaded);
   for (int k = 0; k < shape.curves; ++k)
     ASSERT_TRUE(kelvaris::test::TypeIntoCell(form.SampleGrid, 1, k + 1,
                                              std::to_string(synth::ConcentrationOf(shape, k) * 1e9) + "n"));

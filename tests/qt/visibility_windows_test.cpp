@@ -37,7 +37,7 @@ class VisibilityWindows : public ::testing::Test {
     const std::string path = QDir::tempPath().toStdString() + "/kelvaris-visibility-run.txt";
     std::ofstream(path) << synth::HeaderlessText(shape);
     form().Form.SetVisible(true);
-    ASSERT_TRUE(form().LoadDataFile(path, true));
+    ASSERT_TRUE(form().Load({.paths = {path}}).loaded);
     std::remove(path.c_str());
   }
   void TearDown() override {

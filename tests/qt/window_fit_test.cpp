@@ -77,9 +77,7 @@ struct Program {
   TMainForm& form() { return *app.MainForm; }
   void Load(const std::string& path) {
     form().Merge = false;
-    ASSERT_TRUE(form().LoadDataFile(path, true));
-    form().RunChain(stRaw);
-    form().RefreshDataPage();
+    ASSERT_TRUE(form().Load({.paths = {path}, .replay = true}).loaded);
     QApplication::processEvents();
   }
 

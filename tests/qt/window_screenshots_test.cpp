@@ -61,9 +61,7 @@ TEST(WindowScreenshots, EveryPageOfTheAnalysedExample) {
   shoot("00_Empty");
 
   form.Merge = false;
-  ASSERT_TRUE(form.LoadDataFile(std::string(KELVARIS_SOURCE_DIR) + "/examples/demo_run.txt", true));
-  form.RunChain(stRaw);
-  form.RefreshDataPage();
+  ASSERT_TRUE(form.Load({.paths = {std::string(KELVARIS_SOURCE_DIR) + "/examples/demo_run.txt"}, .replay = true}).loaded);
   // The example is the generator's standard run: a two-fold series from 1 uM, the last a blank.
   const synth::RunShape shape;
   for (int k = 0; k < shape.curves; ++k)
