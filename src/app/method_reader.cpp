@@ -9,8 +9,10 @@
 #include "analysis/affinity_entries.h"
 #include "app/busy_scope.h"
 #include "app/main_form.h"
+#include "app/method_settings_form.h"
 #include "import/flow_cell_labelled_text.h"
 #include "import/raw_run.h"
+#include "methodfile/method_settings.h"
 #include "methodfile/method_text.h"
 #include "model/numbers.h"
 
@@ -18,9 +20,6 @@ namespace kelvaris {
 
 namespace {
 
-// No instrument has more injections in a column or columns in a plate; a
-// grid beyond this would only cost memory.
-constexpr int kMaxGridSide = 4096;
 constexpr long long kMaxGridCells = 1 << 20;
 // The table cells a method's counts may make, all their lines together:
 // any method this many, and more only as far as its text holds a cell's
@@ -68,143 +67,69 @@ class MethodReader {
   bool DataLoaded() const { return dataLoaded_; }
 
  private:
+  // A setting goes into the structure and from there into the window; a
+  // section reads its own lines.
   void Act(std::string_view line, std::string_view value) {
-    if (Starts(line, kTextEscapesKey)) {
-      escaped_ = true;
-    } else if (Starts(line, "Data")) {
-      // A method names one data file: a line after the first asks nothing.
-      if (dataLineRead_) return;
-      dataLineRead_ = true;
-      if (f_.LoadAssociatedData) {
-        dataLoaded_ = f_.LoadMethodDataFile(Text(value), methodPath_);
-        dataMissing_ = !dataLoaded_;
-      }
-      // The load's reset leaves the handlers live; the settings that follow
-      // are the program's own changes.
-      e_.Busy = true;
-    } else if (Starts(line, "Sour")) {
-      f_.DataFilePath = value.empty() ? methodPath_ : Text(value);
-      f_.SetCaptionForFile(f_.DataFilePath);
-    } else if (Starts(line, "Inst")) {
-      Instrument(value);
-    } else if (Starts(line, "NumLigand")) {
-      // Our writer's "NumLigand" and the older "NumLigands" alike.
-      int n = 0;
-      if (e_.InstrumentKind == 0 && LeadingInt(value, n) && n >= 0 && n <= kMaxLabelledFlowCell) e_.ExtendLigands(n);
-    } else if (Starts(line, "Inj ")) {
-      InjectionEnd(value);
-    } else if (Starts(line, "Stoc")) {
-      Set(f_.StockConcBox, value);
-    } else if (Starts(line, "Dilu")) {
-      Set(f_.DilutionBox, value);
-    } else if (Starts(line, "RowCount")) {
-      int n = 0;
-      if (LeadingInt(value, n) && n >= 1 && n <= kMaxGridSide) f_.RowUpDown.SetPosition(n);
-    } else if (Starts(line, "Temp")) {
-      e_.Temperature = ParseNumber(value, e_.Temperature);
-    } else if (Starts(line, "Flow")) {
-      e_.FlowRate = ParseNumber(value, e_.FlowRate);
-    } else if (Starts(line, "Rows")) {
-      Rows(value);
-    } else if (Starts(line, "Cols")) {
-      Cols(value);
-    } else if (Starts(line, "Grid")) {
-      SampleGrid();
-    } else if (Starts(line, "Zero")) {
-      Window(value, f_.StartZeroBox, f_.StopZeroBox);
-      e_.Switches.Zero = true;
-      f_.ZeroCheck.SetChecked(true);
-    } else if (Starts(line, "Crop")) {
-      Window(value, f_.StartCropBox, f_.StopCropBox);
-      e_.Switches.Crop = true;
-      f_.CropCheck.SetChecked(true);
-      e_.WindowSet[stCrop] = true;
-    } else if (Starts(line, "Average")) {
-      Set(f_.CropSecondsBox, value);
-      f_.CropAverageCheck.SetChecked(true);
-    } else if (Starts(line, "Alig")) {
-      Window(value, f_.StartAlignBox, f_.StopAlignBox);
-      e_.Switches.Align = true;
-      f_.AlignCheck.SetChecked(true);
-      e_.WindowSet[stAlign] = true;
-    } else if (Starts(line, "Time")) {
-      TimeZero(value);
-    } else if (Starts(line, "Refe")) {
-      Reference(value);
-    } else if (Starts(line, "DMSOSource")) {
-      Set(f_.DMSOFileBox, value);
-      f_.DMSOGroup.SetItemIndex(3);
-    } else if (Starts(line, "DMSO")) {
-      Solvent(value);
-    } else if (Starts(line, "Stan")) {
-      Standards(value);
-    } else if (Starts(line, "Reje")) {
-      if (dataLoaded_) Rejected();
-    } else if (Starts(line, "Blan")) {
-      const int mode = !value.empty() && value[0] == 'C' ? 1 : Contains(value, "compound") ? 3 : 2;
-      f_.BlankGroup.SetItemIndex(mode);
-      e_.Switches.Blank = true;
-    } else if (Starts(line, "Excl")) {
-      int n = 0;
-      if (dataLoaded_ && LeadingInt(value, n) && n >= 0 && n < RawCount()) e_.CurveInfo[n].BlankRemoved = 1;
-    } else if (Starts(line, "Spik")) {
-      if (ParseNumber(value, 0) > 0) f_.DespikeAction.SetChecked(true);
-    } else if (Starts(line, "ShowAll")) {
-      f_.AllPoints = ParseNumber(value, 0) > 0;
-      f_.AllPointAction.SetChecked(f_.AllPoints);
-    } else if (Starts(line, "SelAnalyte")) {
-      LeadingInt(value, selAnalyte_);
-    } else if (Starts(line, "SelFc")) {
-      LeadingInt(value, selFc_);
-    } else if (Starts(line, "Scal")) {
-      Set(f_.ScaleBox, value);
-      f_.ScaleCheck.SetChecked(true);
-      f_.DivideMWCheck.SetChecked(true);
-      e_.Switches.Scale = e_.Switches.DivideByMW = true;
-    } else if (Starts(line, "Mult")) {
-      Set(f_.ScaleBox, value);
-      f_.ScaleCheck.SetChecked(true);
-      e_.Switches.Scale = true;
-    } else if (Starts(line, "Divi")) {
-      if (Contains(value, "M")) {
-        f_.DivideMWCheck.SetChecked(true);
-        e_.Switches.DivideByMW = true;
-      }
-    } else if (Starts(line, "Liga")) {
-      LigandName(value, false);
-    } else if (Starts(line, "LigMW")) {
-      LigandName(value, true);
-    } else if (Starts(line, "FcCo")) {
-      LigandColour(value);
-    } else if (Starts(line, "Kine")) {
-      KineticsLine(value);
-    } else if (Starts(line, "FitControl1") || Starts(line, "FitControl2")) {
-      ReadFitControlLine(line, f_.KineticFitControl);
-    } else if (Starts(line, "FitOptions")) {
-      FitOptions(value);
-    } else if (Starts(line, kKineticStatusKey)) {
-      KineticStatus(value);
-    } else if (KineticParameter(line, value)) {
-    } else if (Starts(line, "Hide")) {
-      Hidden(value);
-    } else if (Starts(line, "Comp") || Starts(line, "Anal")) {
-      Analytes(value);
-    } else if (Starts(line, "Boun")) {
-      Bound(value);
-    } else if (Starts(line, "Fit")) {
-      Affinity(line, value);
-    } else if (Starts(line, "Perc")) {
-      Percent();
-    } else if (Starts(line, "PointLabels")) {
-      PointLabels(value);
-    } else if (Starts(line, "ResultGraphs")) {
-      static const char letters[] = "LATCDMR";
-      f_.ResultGraphSwitches[0] = f_.ResultGraphSwitches[2] = false;
-      for (int i = 0; i < 7; ++i)
-        if (Contains(value, std::string_view(&letters[i], 1))) f_.ResultGraphSwitches[i] = true;
-    } else if (Starts(line, "ResultProps")) {
-      ResultProps(value);
+    const MethodKeyEntry* entry = FindMethodKey(line);
+    if (!entry) return;
+    if (entry->type == MethodValueType::Section) {
+      Section(entry->id, line, value);
+      return;
     }
+    if (!ReadMethodSetting(*entry, line, value, version_, settings_)) return;
+    if (entry->id == MethodKey::DataFile) {
+      DataFile();
+      return;
+    }
+    ApplyMethodSetting(entry->id, settings_, f_, methodPath_);
+    if (entry->id == MethodKey::Bound && dataLoaded_) BoundExclusions();
+  }
+
+  void Section(MethodKey id, std::string_view line, std::string_view value) {
+    switch (id) {
+      case MethodKey::Rows: Rows(value); break;
+      case MethodKey::Cols: Cols(value); break;
+      case MethodKey::Grid: SampleGrid(); break;
+      case MethodKey::TimeZero: TimeZero(value); break;
+      case MethodKey::Standards: Standards(value); break;
+      case MethodKey::Rejected:
+        if (dataLoaded_) Rejected();
+        break;
+      case MethodKey::Exclude: Exclude(value); break;
+      case MethodKey::Ligand: LigandName(value, false); break;
+      case MethodKey::LigandWeight: LigandName(value, true); break;
+      case MethodKey::FcColor: LigandColour(value); break;
+      case MethodKey::Kinetics: KineticsLine(value); break;
+      case MethodKey::KineticStatus: KineticStatus(value); break;
+      case MethodKey::KineticParameter:
+      case MethodKey::KinParam: KineticParameter(line, value); break;
+      case MethodKey::Hide: Hidden(value); break;
+      case MethodKey::Analytes:
+      case MethodKey::Compounds: Analytes(value); break;
+      case MethodKey::Affinity: Affinity(line, value); break;
+      case MethodKey::Percent: Percent(); break;
+      case MethodKey::PointLabels: PointLabels(value); break;
+      case MethodKey::ResultProps: ResultProps(value); break;
+      default: break;
+    }
+  }
+
+  // A method names one data file: a line after the first asks nothing.
+  void DataFile() {
+    if (dataLineRead_) return;
+    dataLineRead_ = true;
+    if (f_.LoadAssociatedData) {
+      dataLoaded_ = f_.LoadMethodDataFile(*settings_.dataFile, methodPath_);
+      dataMissing_ = !dataLoaded_;
+    }
+    // The load's reset leaves the handlers live; the settings that follow
+    // are the program's own changes.
+    e_.Busy = true;
+  }
+
+  void Exclude(std::string_view value) {
+    int n = 0;
+    if (dataLoaded_ && LeadingInt(value, n) && n >= 0 && n < RawCount()) e_.CurveInfo[n].BlankRemoved = 1;
   }
 
   int RawCount() const {
@@ -212,43 +137,8 @@ class MethodReader {
   }
 
   // A text of the file as it was written.
-  std::string Text(std::string_view value) const { return escaped_ ? UnescapeLineText(value) : std::string(value); }
-
-  void Set(EditBox& box, std::string_view value) const { box.SetText(Text(value)); }
-
-  void Window(std::string_view value, EditBox& start, EditBox& stop) {
-    const std::vector<std::string_view> fields = WindowFields(value, version_);
-    if (fields.size() < 2) return;
-    Set(start, fields[0]);
-    Set(stop, fields[1]);
-  }
-
-  void Instrument(std::string_view value) {
-    if (Starts(value, "S51")) {
-      e_.InstrumentKind = 1;
-      NameFlowCells(e_, FlowCellNaming::ThreeSpots, 3);
-    } else if (Starts(value, "T100") || Starts(value, "T200")) {
-      e_.InstrumentKind = Starts(value, "T100") ? 2 : 4;
-      NameFlowCells(e_, FlowCellNaming::FourFlowCells, 4);
-    } else if (Starts(value, "GENOPTICS")) {
-      e_.InstrumentKind = kLigandInstrumentKind;
-    } else {
-      e_.InstrumentKind = 0;
-      e_.ExtendLigands(4);
-    }
-  }
-
-  void InjectionEnd(std::string_view value) {
-    Set(f_.InjEndBox, value);
-    // The end the method was saved with stays: the Ref stage would put the
-    // middle of the data into a box nobody set.
-    if (!value.empty()) e_.WindowSet[stReference] = true;
-    const double v = ParseNumber(value, 0);
-    if (v > 0) {
-      f_.StartDMSOBox.SetText(FormatFixedPattern(v / 3, 2, 2));
-      f_.StopDMSOBox.SetText(FormatFixedPattern(2 * v / 3, 2, 2));
-      e_.WindowSet[stSolvent] = true;
-    }
+  std::string Text(std::string_view value) const {
+    return settings_.textEscapes ? UnescapeLineText(value) : std::string(value);
   }
 
   // Takes `cells` from what the method's counts may still make; false,
@@ -329,27 +219,6 @@ class MethodReader {
     TCurveInfo& info = e_.CurveInfo[n - 1];
     info.InjectionTime = ParseNumber(value.substr(at + 1), info.InjectionTime);
     info.AutoInjection = false;
-  }
-
-  void Reference(std::string_view value) {
-    int n = 0;
-    if (!LeadingInt(value, n) || n < 0 || n > kMaxLabelledFlowCell) return;
-    f_.SelectReferenceFlowCell(n);
-    f_.Pages.SetPageCaption(pgReference, "REF");
-    e_.Switches.Reference = true;
-  }
-
-  void Solvent(std::string_view value) {
-    const std::vector<std::string_view> fields = WindowFields(value, version_);
-    if (fields.size() >= 2) {
-      Set(f_.StartDMSOBox, fields[0]);
-      Set(f_.StopDMSOBox, fields[1]);
-    }
-    const int degree = fields.size() >= 3 && !fields[2].empty() && fields[2][0] == 'l' ? 1 : 2;
-    e_.SolventDegree = degree;
-    f_.DMSOGroup.SetItemIndex(degree);
-    e_.Switches.Solvent = true;
-    e_.WindowSet[stSolvent] = true;
   }
 
   void Standards(std::string_view value) {
@@ -438,17 +307,6 @@ class MethodReader {
     if (!ReadKineticStatusLine(value, flowCell, status) || flowCell < 0 || flowCell > kMaxLabelledFlowCell) return;
     if (static_cast<int>(statuses_.size()) <= flowCell) statuses_.resize(static_cast<std::size_t>(flowCell) + 1);
     statuses_[static_cast<std::size_t>(flowCell)] = std::move(status);
-  }
-
-  void FitOptions(std::string_view value) {
-    MethodScanner s(value);
-    bool* options[] = {&f_.FitOptions.displayPercentRmax, &f_.FitOptions.showZeroConc,
-                       &f_.FitOptions.restartIfStalled};
-    for (bool* option : options) {
-      int n = 0;
-      if (!s.ReadInt(n)) return;
-      *option = n != 0;
-    }
   }
 
   // "KinConc" ... "KinA0" and "KinParam"; false for any other line.
@@ -551,12 +409,9 @@ class MethodReader {
     f_.WriteAnalyteColourCodes();
   }
 
-  void Bound(std::string_view value) {
-    Window(value, f_.StartBoundBox, f_.StopBoundBox);
-    e_.Switches.Bound = true;
-    f_.BoundCheck.SetChecked(true);
-    e_.WindowSet[stBound] = true;
-    if (!dataLoaded_) return;
+  // The bound table after the Bound line: the curves marked "X" are left
+  // out of the fit.
+  void BoundExclusions() {
     std::string_view line;
     while (s_.ReadLine(line) && line.size() > 1) {
       if (line.back() != 'X') continue;
@@ -719,8 +574,9 @@ class MethodReader {
     // The sample table shows the injections the file hid.
     if (gridRead_ && hidOne_) f_.SyncSampleGridFlags();
     f_.RefreshFlowCellSelectors();
-    if (selAnalyte_ > 0 && selAnalyte_ < f_.AnalyteListBox.Count()) f_.AnalyteListBox.SetItemIndex(selAnalyte_);
-    if (selFc_ > 0 && selFc_ < static_cast<int>(e_.Ligands.size())) f_.SelectFlowCellFilter(selFc_);
+    const int analyte = settings_.selectedAnalyte.value_or(0), flowCell = settings_.selectedFlowCell.value_or(0);
+    if (analyte > 0 && analyte < f_.AnalyteListBox.Count()) f_.AnalyteListBox.SetItemIndex(analyte);
+    if (flowCell > 0 && flowCell < static_cast<int>(e_.Ligands.size())) f_.SelectFlowCellFilter(flowCell);
   }
 
  public:
@@ -732,7 +588,7 @@ class MethodReader {
   MethodScanner s_;
   bool dataLoaded_;
   bool dataMissing_ = false;
-  bool escaped_ = false;  // the file's texts are escaped
+  MethodSettings settings_;  // the settings read so far
   int version_ = 0;
   int rows_ = 0;
   int cols_ = 0;
@@ -741,8 +597,6 @@ class MethodReader {
   bool gridRead_ = false;
   bool hidOne_ = false;
   int starred_ = 0;
-  int selAnalyte_ = 0;
-  int selFc_ = 0;
   int lastKineticCurve_ = -1;
   std::vector<std::string> statuses_;  // per flow cell
 };

@@ -1,12 +1,15 @@
 // The method file writer: every setting of the analysis in the order its
 // reader expects, then the curves as text or in binary when asked.
 #include <ctime>
+#include <set>
 
 #include "analysis/affinity_entries.h"
 #include "analysis/affinity_stage.h"
 #include "app/main_form.h"
+#include "app/method_settings_form.h"
 #include "app/save_failure.h"
 #include "methodfile/method_data.h"
+#include "methodfile/method_settings.h"
 #include "methodfile/method_text.h"
 #include "model/numbers.h"
 
@@ -35,64 +38,72 @@ TCurveFlags RawFlags(const TExperiment& e, int c) {
 
 class MethodWriter {
  public:
-  MethodWriter(TMainForm& f, std::string& out) : f_(f), e_(f.Experiment), out_(out) {}
+  MethodWriter(TMainForm& f, std::string& out) : f_(f), e_(f.Experiment), out_(out), w_(out) {}
 
   void Write(bool saveData, bool dataAsText) {
-    const bool withData = saveData && e_.StageExists(stRaw);
+    withData_ = saveData && e_.StageExists(stRaw);
+    settings_ = MethodSettingsFromForm(f_, withData_);
     const std::size_t start = out_.size();
-    WriteTextPart(withData);
+    WriteTextPart();
     // A text with a control character would break the lines: the text part
     // is written again with every text escaped, which the line after the
     // time stamp announces. Without one the file is as it always was.
-    if (needsEscapes_) {
+    if (w_.NeedsEscapes()) {
       out_.resize(start);
-      escapes_ = true;
-      WriteTextPart(withData);
+      w_.SetEscapes(true);
+      settings_.textEscapes = true;
+      WriteTextPart();
     }
-    if (withData) Data(dataAsText);
+    if (withData_) Data(dataAsText);
   }
 
  private:
-  void WriteTextPart(bool withData) {
+  // Every key in the table's order: a setting from the structure, a
+  // section from the analysis it stands for.
+  void WriteTextPart() {
     out_ += std::string(kMethodHeader) + "\n";
-    out_ += LocalTimeText("%H:%M:%S  %d/%m/%Y") + "\n\n";
-    if (escapes_) out_ += std::string(kTextEscapesKey) + ": 1\n";
-    if (e_.DataLoaded) out_ += (withData ? "Source: " : "Data file: ") + Text(f_.DataFilePath) + "\n";
-    Layout();
-    Stages();
-    Tables();
-    Results();
+    out_ += settings_.stamp + "\n\n";
+    std::set<MethodKey> sections;
+    for (const MethodKeyEntry& entry : MethodKeys()) {
+      if (entry.type != MethodValueType::Section) WriteMethodSetting(w_, entry, settings_);
+      else if (sections.insert(entry.id).second) Section(entry.id);
+      if (entry.id == MethodKey::Bound && settings_.bound) BoundTable();
+    }
+  }
+
+  void Section(MethodKey id) {
+    switch (id) {
+      case MethodKey::Grid: SampleGrid(); break;
+      case MethodKey::TimeZero:
+        if (settings_.align) TimeZeros();
+        break;
+      case MethodKey::Standards:
+        if (settings_.solvent) Standards();
+        break;
+      case MethodKey::Exclude:
+        if (settings_.blankMode) BlankExclusions();
+        break;
+      case MethodKey::Ligand: LigandColumn("Ligand: ", 1); break;
+      case MethodKey::FcColor: LigandColumn("FcColor: ", 2); break;
+      case MethodKey::Analytes: Analytes(); break;
+      case MethodKey::ResultProps: ResultProps(); break;
+      case MethodKey::PointLabels: PointLabels(); break;
+      case MethodKey::Affinity: Affinity(); break;
+      case MethodKey::Percent: Percent(); break;
+      case MethodKey::Kinetics: Kinetics(); break;
+      case MethodKey::KineticParameter: KineticRecords(); break;
+      default: break;
+    }
   }
 
   void Line(const std::string& text) { out_ += text; }
 
   // A text as the file holds it: escaped when the file's texts are.
-  std::string Text(const std::string& text) {
-    if (escapes_) return EscapeLineText(text);
-    needsEscapes_ = needsEscapes_ || HasControlCharacter(text);
-    return text;
-  }
+  std::string Text(const std::string& text) { return w_.Text(text); }
 
-  void Layout() {
-    switch (e_.InstrumentKind) {
-      case 1: Line("\nInstrument: S51\n"); break;
-      case 2: Line("\nInstrument: T100\n"); break;
-      case 4: Line("\nInstrument: T200\n"); break;
-      case 3:
-        Line("\nInstrument: GENOPTICS\n");
-        Line("NumLigand: " + std::to_string(e_.Ligands.size()) + "\n");
-        break;
-      default: break;
-    }
-    if (!f_.InjEndBox.Text().empty()) Line("\nInj end: " + Text(f_.InjEndBox.Text()) + "\n");
-    if (!f_.StockConcBox.Text().empty()) Line("Stock conc: " + Text(f_.StockConcBox.Text()) + "\n");
-    if (!f_.DilutionBox.Text().empty()) Line("Dilution: " + Text(f_.DilutionBox.Text()) + "\n\n");
-    const int rows = f_.RowUpDown.Position();
-    if (rows != 10) Line("RowCount: " + std::to_string(rows) + "\n\n");
-    if (e_.Temperature != 20) Line("\nTemperature: " + Fixed(e_.Temperature, 2) + "\n");
-    if (e_.FlowRate > 0) Line("\nFlowRate: " + Fixed(e_.FlowRate, 2) + "\n");
+  void SampleGrid() {
     const TKelvarisGrid& g = f_.SampleGrid;
-    Line("Rows: " + std::to_string(rows) + "\n");
+    Line("Rows: " + std::to_string(f_.RowUpDown.Position()) + "\n");
     Line("Cols: " + std::to_string(g.ColCount() - 1) + "\n");
     Line("Grid:\n");
     for (int row = 1; row < g.RowCount(); ++row) {
@@ -108,54 +119,23 @@ class MethodWriter {
     Line("\n");
   }
 
-  // A stage window's text; an empty box stands for the data's first or last time.
-  std::string WindowText(const EditBox& box, bool start) {
-    if (!box.Text().empty()) return Text(box.Text());
-    const auto [first, last] = e_.TimeRange(stRaw);
-    return Fixed(start ? first : last, 2);
+  void TimeZeros() {
+    if (e_.DataLoaded) {
+      for (std::size_t c = 0; c < e_.CurveInfo.size(); ++c) {
+        if (e_.CurveInfo[c].AutoInjection) continue;
+        char number[16];
+        std::snprintf(number, sizeof number, "%03d", static_cast<int>(c + 1));
+        Line("Time zero: " + std::string(number) + "\t" + Fixed(e_.CurveInfo[c].InjectionTime, 3) + "\n");
+      }
+    }
+    Line("\n");
   }
 
-  void Stages() {
-    const TStageSwitches& s = e_.Switches;
-    if (s.Zero) Line("Zero: " + WindowText(f_.StartZeroBox, true) + "\t" + WindowText(f_.StopZeroBox, false) + "\n\n");
-    if (s.Crop) {
-      Line("Crop: " + WindowText(f_.StartCropBox, true) + "\t" + WindowText(f_.StopCropBox, false) + "\n\n");
-      if (f_.CropAverageCheck.Checked()) {
-        const std::string& t = f_.CropSecondsBox.Text();
-        const double v = ParseNumber(t, 0);
-        const bool whole = v >= 1 && v == static_cast<double>(static_cast<long long>(v)) &&
-                           t.find_first_not_of("0123456789") == std::string::npos;
-        Line("Average: " + (whole ? t : std::string("0")) + "\n\n");
-      }
-    }
-    if (s.Align) {
-      Line("Align: " + Text(f_.StartAlignBox.Text()) + "\t" + Text(f_.StopAlignBox.Text()) + "\n");
-      if (e_.DataLoaded) {
-        for (std::size_t c = 0; c < e_.CurveInfo.size(); ++c) {
-          if (e_.CurveInfo[c].AutoInjection) continue;
-          char number[16];
-          std::snprintf(number, sizeof number, "%03d", static_cast<int>(c + 1));
-          Line("Time zero: " + std::string(number) + "\t" + Fixed(e_.CurveInfo[c].InjectionTime, 3) + "\n");
-        }
-      }
-      Line("\n");
-    }
-    if (s.Reference) Line("Reference: " + std::to_string(f_.ReferenceItemIndex()) + "\n\n");
-    if (s.Solvent) Solvent();
-    if (s.Blank) {
-      const int mode = f_.BlankGroup.ItemIndex();
-      // The compound mode keeps a first word that readers knowing only the
-      // other two modes take for the average mode.
-      Line(mode == 1 ? "Blank: Closest\n" : mode == 3 ? "Blank: Average compound\n" : "Blank: Average\n");
-      if (e_.DataLoaded)
-        for (std::size_t c = 0; c < e_.CurveInfo.size(); ++c)
-          if (e_.CurveInfo[c].BlankRemoved == 1) Line("Exclude: " + std::to_string(c) + "\n");
-      Line("\n");
-    }
-    if (f_.DespikeAction.Checked()) Line("Spike: 1111\n\n");
-    Line(f_.AllPoints ? "ShowAll: 1\n\n" : "ShowAll: 0\n\n");
-    if (f_.AnalyteListBox.ItemIndex() > 0) Line("SelAnalyte: " + std::to_string(f_.AnalyteListBox.ItemIndex()) + "\n\n");
-    if (f_.FlowCellFilter() > 0) Line("SelFc: " + std::to_string(f_.FlowCellFilter()) + "\n\n");
+  void BlankExclusions() {
+    if (e_.DataLoaded)
+      for (std::size_t c = 0; c < e_.CurveInfo.size(); ++c)
+        if (e_.CurveInfo[c].BlankRemoved == 1) Line("Exclude: " + std::to_string(c) + "\n");
+    Line("\n");
   }
 
   // The raw curve of a data standard (-1 for a file standard or none).
@@ -169,11 +149,8 @@ class MethodWriter {
     return -1;
   }
 
-  void Solvent() {
-    Line("DMSO: " + Text(f_.StartDMSOBox.Text()) + "\t" + Text(f_.StopDMSOBox.Text()) +
-         (e_.SolventDegree == 1 ? "\tlinear\n" : "\tpoly2\n"));
-    const bool fromFile = f_.DMSOGroup.ItemIndex() == 3;
-    if (fromFile) Line("DMSOSource: " + Text(f_.DMSOFileBox.Text()) + "\n");
+  void Standards() {
+    const bool fromFile = settings_.solventFile.has_value();
     Line("Standards: ");
     for (std::size_t i = 0; i < e_.Ligands.size(); ++i)
       Line(std::to_string(e_.Ligands[i].Standards.size()) + (i + 1 < e_.Ligands.size() ? "\t" : "\n"));
@@ -197,47 +174,39 @@ class MethodWriter {
     Line("\n");
   }
 
-  void Tables() {
+  void LigandColumn(const char* key, int column) {
     for (std::size_t i = 1; i < e_.Ligands.size(); ++i)
-      Line("Ligand: " + std::to_string(i) + " " + Text(CellOr(f_.LigandGrid, 1, static_cast<int>(i))) + "\n");
+      Line(key + std::to_string(i) + " " + Text(CellOr(f_.LigandGrid, column, static_cast<int>(i))) + "\n");
     Line("\n");
-    for (std::size_t i = 1; i < e_.Ligands.size(); ++i)
-      Line("FcColor: " + std::to_string(i) + " " + Text(CellOr(f_.LigandGrid, 2, static_cast<int>(i))) + "\n");
-    Line("\n");
+  }
+
+  void Analytes() {
     const TKelvarisGrid& cg = f_.CompoundGrid;
     const int n = cg.RowCount() - 1;
-    if (n >= 1) {
-      int mode = 0;
-      if (f_.AnalyteColour == acByNumber) mode = 16;
-      else if (f_.AnalyteColour == acByConcentration) mode = 32;
-      else if (f_.LigandColour == lcByFlowCell) mode = 48;
-      Line("Analytes: " + std::to_string(n) + "\n");
-      for (int r = 1; r <= n; ++r) {
-        const double colour = ParseNumber(cg.Cell(3, r), -1);
-        const int word = (colour >= 0 && colour < 16 ? static_cast<int>(colour) : 1) | mode;
-        Line(std::to_string(r) + " " + FormatFixedPattern(ParseNumber(cg.Cell(2, r), 0), 1, 3) + " " + Text(cg.Cell(1, r)) +
-             "\t" + std::to_string(word) + "\n");
-      }
-      const TKelvarisGrid& a = f_.InjAnalyteGrid;
-      for (int row = 1; row < a.RowCount(); ++row)
-        for (int col = 1; col < a.ColCount(); ++col)
-          Line((a.GetBlocked(col, row) ? std::string("-") : Text(a.Cell(col, row))) + (col + 1 < a.ColCount() ? "\t" : "\n"));
-      Line("\n");
+    if (n < 1) return;
+    int mode = 0;
+    if (f_.AnalyteColour == acByNumber) mode = 16;
+    else if (f_.AnalyteColour == acByConcentration) mode = 32;
+    else if (f_.LigandColour == lcByFlowCell) mode = 48;
+    Line("Analytes: " + std::to_string(n) + "\n");
+    for (int r = 1; r <= n; ++r) {
+      const double colour = ParseNumber(cg.Cell(3, r), -1);
+      const int word = (colour >= 0 && colour < 16 ? static_cast<int>(colour) : 1) | mode;
+      Line(std::to_string(r) + " " + FormatFixedPattern(ParseNumber(cg.Cell(2, r), 0), 1, 3) + " " + Text(cg.Cell(1, r)) +
+           "\t" + std::to_string(word) + "\n");
     }
-    if (e_.Switches.Scale) Line("Multiply: " + Text(f_.ScaleBox.Text()) + "\n\n");
-    if (e_.Switches.DivideByMW) Line("Divide: MW\n\n");
+    const TKelvarisGrid& a = f_.InjAnalyteGrid;
+    for (int row = 1; row < a.RowCount(); ++row)
+      for (int col = 1; col < a.ColCount(); ++col)
+        Line((a.GetBlocked(col, row) ? std::string("-") : Text(a.Cell(col, row))) + (col + 1 < a.ColCount() ? "\t" : "\n"));
+    Line("\n");
   }
 
   static std::string CellOr(const TKelvarisGrid& g, int col, int row) {
     return g.InGrid(col, row) ? g.Cell(col, row) : std::string();
   }
 
-  void Results() {
-    static const char letters[] = "LATCDMR";
-    Line("ResultGraphs: ");
-    for (int i = 0; i < 7; ++i)
-      if (f_.ResultGraphSwitches[i]) out_ += letters[i];
-    Line("\n\n");
+  void ResultProps() {
     if (!f_.ResultPlots.empty()) {
       // Each graph as it is now, known again by its type and cell.
       Line("ResultProps: " + std::to_string(f_.ResultPlots.size()) + "\n");
@@ -251,10 +220,6 @@ class MethodWriter {
       Line("ResultProps: " + std::to_string(f_.ResultGraphProps.size()) + "\n");
       for (const auto& props : f_.ResultGraphProps) props->WriteText(out_);
     }
-    PointLabels();
-    Bound();
-    Affinity();
-    Kinetics();
   }
 
   void PointLabels() {
@@ -272,9 +237,9 @@ class MethodWriter {
     Line("\n\n");
   }
 
-  void Bound() {
-    if (!e_.Switches.Bound) return;
-    Line("Bound: " + Text(f_.StartBoundBox.Text()) + "\t" + Text(f_.StopBoundBox.Text()) + "\n");
+  // The bound responses after the Bound line, for the reader to find the
+  // curves left out of the fit.
+  void BoundTable() {
     const TCurveSet& b = e_.Stage(stBound);
     if (b.Exists()) {
       Line("Point\tInj\tFc\tName\tConc\tResponse\tExclude\n");
@@ -294,12 +259,9 @@ class MethodWriter {
   void Affinity() {
     const TCurveSet& a = e_.Stage(stAffinity);
     const int analytes = f_.CompoundGrid.RowCount() - 1;
-    bool anyFit = false, anyPercent = false;
     for (std::size_t g = 0; g < e_.Ligands.size(); ++g) {
       const TLigand& l = e_.Ligands[g];
-      anyPercent = anyPercent || l.CalcBound;
       if (!l.FitOn) continue;
-      anyFit = true;
       Line("Fit" + std::to_string(g) + ": Rmax " + Fixed(l.GlobalRmax, 3) + " (" + (l.GlobalRmaxFitted ? "F" : "") +
            (f_.NormalizeAffinityCheck.Checked() ? "N" : "") + ")\n\n");
       for (int j = 1; j <= analytes; ++j) {
@@ -325,14 +287,21 @@ class MethodWriter {
         Line("\n");
       }
     }
-    if (anyFit && anyPercent) {
-      Line("Percent calc:\n");
-      for (std::size_t g = 0; g < e_.Ligands.size(); ++g)
-        if (e_.Ligands[g].CalcBound)
-          Line(std::to_string(g) + " Drug: " + Text(e_.Ligands[g].DrugConcentration) + " Protein: " +
-               Text(e_.Ligands[g].ProteinConcentration) + "\n");
-      Line("\n\n");
+  }
+
+  void Percent() {
+    bool anyFit = false, anyPercent = false;
+    for (const TLigand& l : e_.Ligands) {
+      anyFit = anyFit || l.FitOn;
+      anyPercent = anyPercent || l.CalcBound;
     }
+    if (!anyFit || !anyPercent) return;
+    Line("Percent calc:\n");
+    for (std::size_t g = 0; g < e_.Ligands.size(); ++g)
+      if (e_.Ligands[g].CalcBound)
+        Line(std::to_string(g) + " Drug: " + Text(e_.Ligands[g].DrugConcentration) + " Protein: " +
+             Text(e_.Ligands[g].ProteinConcentration) + "\n");
+    Line("\n\n");
   }
 
   void Site(std::size_t g, const TCurveSet& a, int q, int site, int flags) {
@@ -356,11 +325,9 @@ class MethodWriter {
   }
 
   void Kinetics() {
-    bool any = false;
     for (std::size_t i = 0; i < e_.Ligands.size(); ++i) {
       const TLigand& l = e_.Ligands[i];
       if (l.Model == 0) continue;
-      any = true;
       const int bits = (l.TimesSet ? 1 : 0) | (l.FitDone ? 2 : 0) | (l.FitBegin ? 4 : 0) | (l.FitEnd ? 8 : 0) |
                        (l.BeginCommon ? 16 : 0) | (l.EndCommon ? 32 : 0);
       Line("Kinetics: " + std::to_string(i) + " " + std::to_string(l.Model) + " " + std::to_string(bits) + " " +
@@ -370,12 +337,9 @@ class MethodWriter {
       const std::string status = f_.KineticStatusText(static_cast<int>(i));
       if (!status.empty()) WriteKineticStatusLine(out_, static_cast<int>(i), status);
     }
-    if (!any) return;
-    Line(FitControlLine1(f_.KineticFitControl) + "\n\n");
-    Line(FitControlLine2(f_.KineticFitControl) + "\n\n");
-    const KineticFitOptions& o = f_.FitOptions;
-    Line("FitOptions: " + std::to_string(o.displayPercentRmax) + " " + std::to_string(o.showZeroConc) + " " +
-         std::to_string(o.restartIfStalled) + "\n\n");
+  }
+
+  void KineticRecords() {
     const std::vector<TCurveKinetics>& records = e_.KineticRecords();
     for (std::size_t c = 0; c < records.size(); ++c) {
       if (records[c].model == 0) continue;
@@ -408,8 +372,9 @@ class MethodWriter {
   TMainForm& f_;
   TExperiment& e_;
   std::string& out_;
-  bool escapes_ = false;       // the texts are written escaped
-  bool needsEscapes_ = false;  // a text holds a control character
+  MethodTextWriter w_;
+  MethodSettings settings_;
+  bool withData_ = false;  // the curves go with the method
 };
 
 std::string TMainForm::MethodText(bool saveData, bool dataAsText) {

@@ -1,0 +1,77 @@
+#include "methodfile/method_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "methodfile/method_text.h"
+#include "test_support.h"
+
+namespace kelvaris {
+namespace {
+
+TEST(MethodKeyTest, ALineFindsTheLongestKeyItBeginsWith) {
+  struct Case {
+    const char* line;
+    const char* key;  // nullptr: no key
+  } cases[] = {
+      {"DMSOSource: standards.txt", "DMSOSource"}, {"DMSO: 1\t2\tlinear", "DMSO"},
+      {"FitOptions: 0 0 1", "FitOptions"},         {"FitControl2: 1e-2", "FitControl2"},
+      {"Fit2: Rmax 1.000 (F)", "Fit"},             {"Stock concentration: 1", "Stock conc"},
+      {"Inj end: 30", "Inj end"},                  {"Injection: 30", nullptr},
+      {"RowCount: 12", "RowCount"},                {"Rows: 12", "Rows"},
+      {"KinKa: 0 1 0 0 1 0 0 0 x", "KinKa"},       {"Kinetics: 1 2 0 0 0", "Kinetics"},
+      {"KinStatus: 1 Fit OK", "KinStatus"},        {"LigMW: 1 x", "LigMW"},
+      {"Compounds: 2", "Compounds"},               {"Analytes: 2", "Analytes"},
+  };
+  for (const Case& c : cases) {
+    const MethodKeyEntry* entry = FindMethodKey(c.line);
+    if (!c.key) {
+      EXPECT_EQ(entry, nullptr) << c.line;
+      continue;
+    }
+    ASSERT_NE(entry, nullptr) << c.line;
+    EXPECT_STREQ(entry->key, c.key) << c.line;
+  }
+}
+
+// Every setting line of the kept methods, read into the structure and
+// written from it, is the line it was: key, number format and what
+// follows it.
+TEST(MethodSettingsTest, EverySettingLineOfTheKeptMethodsIsWrittenAsItWasRead) {
+  int lines = 0;
+  for (const char* name : {"methods/demo_text.kvx", "methods/escaped_text.kvx", "methods/stages_bin.kvx",
+                           "methods/kinetics_bin.kvx"}) {
+    std::ifstream in(test::DataFile(name), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string text = MethodTextPart(bytes);
+    MethodSettings read;
+    read.textEscapes = text.find(std::string(kTextEscapesKey) + ": 1\n") != std::string::npos;
+    MethodScanner s(text);
+    std::string_view line;
+    s.ReadLine(line);
+    s.ReadLine(line);
+    while (s.ReadLine(line)) {
+      const MethodKeyEntry* entry = FindMethodKey(line);
+      if (!entry || entry->type == MethodValueType::Section) continue;
+      SCOPED_TRACE(std::string(name) + ": " + std::string(line));
+      MethodSettings one;
+      one.textEscapes = read.textEscapes;
+      ASSERT_TRUE(ReadMethodSetting(*entry, line, MethodValue(line), 200, one));
+      std::string out;
+      MethodTextWriter w(out);
+      w.SetEscapes(one.textEscapes);
+      WriteMethodSetting(w, *entry, one);
+      const std::string expected = std::string(entry->before) + std::string(line) + "\n";
+      EXPECT_EQ(out.substr(0, expected.size()), expected);
+      // What follows the line in the file is what the writer adds after it.
+      EXPECT_EQ(text.compare(s.Position() - 1, out.size() - expected.size() + 1, out, expected.size() - 1), 0);
+      ++lines;
+    }
+  }
+  EXPECT_GT(lines, 20);
+}
+
+}  // namespace
+}  // namespace kelvaris
