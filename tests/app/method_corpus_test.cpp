@@ -60,7 +60,7 @@ TEST(MethodCorpusTest, EveryKeptMethodIsSavedAgainAsItWas) {
     TApplication app{ws, {}, ""};
     TMainForm& f = *app.MainForm;
     f.Experiment.Busy = true;
-    ASSERT_TRUE(f.LoadDataFile(path, true));
+    ASSERT_TRUE(f.Load({.paths = {path}}).loaded);
     ASSERT_TRUE(f.Experiment.DataLoaded);
     f.RunChain(stRaw);
     f.Experiment.Busy = false;
