@@ -699,6 +699,7 @@ class TMainForm : public ExperimentListener {
   // ExperimentListener
   void RawStageAllocated() override;
   void RawStageFreed() override;
+  void AllocationRefused() override;
   void StagesFreeing(int from) override;
   void StageAllocating(int stage) override;
 

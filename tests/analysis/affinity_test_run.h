@@ -93,8 +93,7 @@ class AffinityRun {
   double R(int q, int slot) const { return Stage().ResponseOf(q)[slot]; }
   TPointFlags F(int q, int slot) const { return Stage().FlagsOf(q)[slot]; }
 
-  HeadlessWindowSystem ws;
-  TExperiment e{ws};
+  TExperiment e;
 
  private:
   int analytes_ = 1;

@@ -185,6 +185,16 @@ TEST_F(LoadTest, FilesLargerThanMemoryAreNeverReadWhole) {
   }
 }
 
+TEST_F(LoadTest, AStageTheExperimentCannotSizeIsSaidWithTheAllocationMessage) {
+  ws.ClearMessages();
+  EXPECT_FALSE(e().AllocateStage(stZero, 0, 10));
+  EXPECT_FALSE(e().AllocateStage(stZero, 3, 0));
+  ASSERT_EQ(ws.Messages().size(), 2u);
+  EXPECT_EQ(ws.Messages()[0].text, "Bad allocation request");
+  EXPECT_EQ(ws.Messages()[0].caption, "New Sens");
+  EXPECT_EQ(ws.Messages()[0].icon, MsgIcon::Warning);
+}
+
 TEST_F(LoadTest, TwentyBytesAreEnoughNineteenAreNot) {
   EXPECT_TRUE(form().LoadDataFile(dir.Write("20.txt", "0\t1.25\n1\t2.5\n2\t3.75\n"), true));
   EXPECT_EQ(std::string("0\t1.25\n1\t2.5\n2\t3.75\n").size(), 20u);

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "model/experiment.h"
-#include "platform/headless_window_system.h"
 #include "stage_test_run.h"
 
 namespace kelvaris {
@@ -38,8 +37,7 @@ class BlankStageTest : public ::testing::Test {
     EXPECT_LT(worst, 1e-9) << what << ": curve " << c << " starts at " << blanked().ResponseOf(c)[0];
   }
 
-  HeadlessWindowSystem ws;
-  TExperiment e{ws};
+  TExperiment e;
 };
 
 TEST_F(BlankStageTest, ClosestTakesTheNearestUsableBlankOfTheFlowCellAndTheEarlierOnATie) {
