@@ -13,6 +13,7 @@
 
 #include "analysis/fit_control.h"
 #include "analysis/result_stage.h"
+#include "app/help_file.h"
 #include "app/kinetics_options_dialog.h"
 #include "app/progress_form.h"
 #include "app/title_form.h"
@@ -60,7 +61,6 @@ constexpr int PageOfStage(int stage) { return stage >= 2 ? stage - 1 : pgScheme;
 // keep records of their own.
 int GraphPropsStage(const TExperiment& e, int page, bool sourceGraph, bool percentOfMax);
 
-constexpr const char* kHelpFile = "Kelvaris2.chm";
 constexpr const char* kVersionCheckUrl = "https://www.kelvaris.example/version-check";
 
 class TReorderDialog;
