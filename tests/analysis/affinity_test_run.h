@@ -13,7 +13,6 @@
 #include "analysis/affinity_entries.h"
 #include "analysis/affinity_stage.h"
 #include "model/experiment.h"
-#include "platform/headless_window_system.h"
 #include "processing/bound_stage.h"
 
 namespace kelvaris::test {
