@@ -167,7 +167,7 @@ TEST_F(BlankStageTest, ASampleWithoutABlankSwitchesTheStageOff) {
     EXPECT_TRUE(r.SwitchOff());
     EXPECT_EQ(r.Message, "Failed to find blank");
     EXPECT_EQ(r.Caption, mode == BlankMode::Closest ? "Nasty Error" : "Blank Error");
-    EXPECT_EQ(r.Icon, MsgIcon::None);
+    EXPECT_EQ(r.Kind, MessageKind::Plain);
     EXPECT_FALSE(e.StageExists(stBlank));
     EXPECT_EQ(e.FindSourceStage(stScale), stData);
   }
