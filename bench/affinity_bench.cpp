@@ -13,7 +13,6 @@
 #include "analysis/affinity_entries.h"
 #include "analysis/affinity_stage.h"
 #include "model/experiment.h"
-#include "platform/headless_window_system.h"
 #include "processing/bound_stage.h"
 #include "processing/data_stage.h"
 
@@ -61,8 +60,7 @@ bool MakeRun(TExperiment& e) {
 }  // namespace
 
 int AffinityBench() {
-  HeadlessWindowSystem ws;
-  TExperiment e(ws);
+  TExperiment e;
   if (!MakeRun(e)) {
     std::cerr << "affinity: the run could not be built\n";
     return 1;

@@ -8,9 +8,9 @@
 
 #include "analysis/affinity_entries.h"
 #include "analysis/affinity_fit.h"
+#include "model/bound_slots.h"
 #include "model/experiment.h"
 #include "model/sample_layout.h"
-#include "processing/bound_stage.h"
 
 namespace kelvaris {
 

@@ -1,6 +1,6 @@
 #include "app/about_dialog.h"
 
-#include "app/main_form.h"
+#include "app/help_file.h"
 
 namespace kelvaris {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/main_form.h"
+#include "app/help_file.h"
 
 namespace kelvaris {
 

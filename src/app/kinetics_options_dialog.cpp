@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/main_form.h"
+#include "app/help_file.h"
 #include "model/experiment.h"
 #include "model/numbers.h"
 #include "model/sample_layout.h"

@@ -44,8 +44,7 @@ const PageDescription& PageInfo(int page) { return kPages[page]; }
 
 TMainForm::TMainForm(WindowSystem& ws, TTitleForm& titleForm, TProgForm& progress,
                      std::vector<std::string> arguments)
-    : Experiment(ws),
-      SampleGrid("SampleGrid", ws),
+    : SampleGrid("SampleGrid", ws),
       InjAnalyteGrid("InjAnalyteGrid", ws),
       CompoundGrid("CompoundGrid", ws),
       LigandGrid("LigandGrid", ws),
@@ -284,7 +283,8 @@ void TMainForm::RunStage(int stage) {
       ApplyColours();
       break;
     case stData:
-      RunDataStage(Experiment, DespikeAction.Checked());
+      if (!RunDataStage(Experiment, DespikeAction.Checked()))
+        ws_.MessageBox("An error occurred while cutting the data", "Error", MsgButtons::Ok, MsgIcon::Warning);
       break;
     case stZero:
       if (!Experiment.Switches.Zero) break;
@@ -482,6 +482,10 @@ void TMainForm::PageControlChanging(bool& allowChange) {
 void TMainForm::PageControlChange() { RefreshActivePage(); }
 
 void TMainForm::RawStageAllocated() { HideButton.SetEnabled(true); }
+
+void TMainForm::AllocationRefused() {
+  ws_.MessageBox("Bad allocation request", "New Sens", MsgButtons::Ok, MsgIcon::Warning);
+}
 
 void TMainForm::RawStageFreed() {
   UndoList.Clear();

@@ -13,12 +13,13 @@
 
 #include "analysis/fit_control.h"
 #include "analysis/result_stage.h"
+#include "app/help_file.h"
 #include "app/kinetics_options_dialog.h"
 #include "app/progress_form.h"
 #include "app/title_form.h"
+#include "app/undo.h"
 #include "model/experiment.h"
 #include "model/sample_layout.h"
-#include "model/undo.h"
 #include "graph/graph_props.h"
 #include "graph/plot.h"
 #include "graph/standard_graph.h"
@@ -60,7 +61,6 @@ constexpr int PageOfStage(int stage) { return stage >= 2 ? stage - 1 : pgScheme;
 // keep records of their own.
 int GraphPropsStage(const TExperiment& e, int page, bool sourceGraph, bool percentOfMax);
 
-constexpr const char* kHelpFile = "Kelvaris2.chm";
 constexpr const char* kVersionCheckUrl = "https://www.kelvaris.example/version-check";
 
 class TReorderDialog;
@@ -710,6 +710,7 @@ class TMainForm : public ExperimentListener {
   // ExperimentListener
   void RawStageAllocated() override;
   void RawStageFreed() override;
+  void AllocationRefused() override;
   void StagesFreeing(int from) override;
   void StageAllocating(int stage) override;
 

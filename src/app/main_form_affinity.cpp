@@ -2,7 +2,7 @@
 // under the flow-cell tabs, the results table and the binding-curve graph.
 #include "analysis/affinity_entries.h"
 #include "analysis/affinity_stage.h"
-#include "analysis/affinity_table.h"
+#include "app/affinity_table.h"
 #include "app/busy_scope.h"
 #include "app/main_form.h"
 #include "model/numbers.h"

@@ -2,6 +2,7 @@
 // removal and return of single blanks.
 #include "app/busy_scope.h"
 #include "app/main_form.h"
+#include "app/message_icon.h"
 #include "graph/plot.h"
 #include "processing/blank_stage.h"
 
@@ -80,7 +81,7 @@ void TMainForm::RunBlankStage() {
   if (!result.Warning.empty()) SetWarning(BlankWarningPanel, BlankWarningLabel, result.Warning);
   if (!result.Message.empty()) {
     ws_.SetCursor(crDefault);
-    ws_.MessageBox(result.Message, result.Caption, MsgButtons::Ok, result.Icon);
+    ws_.MessageBox(result.Message, result.Caption, MsgButtons::Ok, IconOf(result.Kind));
   }
   if (result.SwitchOff()) SwitchBlankOff();  // the stage is freed already
 }

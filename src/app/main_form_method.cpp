@@ -150,7 +150,7 @@ bool TMainForm::ReadEmbeddedCurves(const std::string& path, const std::string& t
     return !textPart.empty() && textPart.back() == '\x1a' &&
            ReadBinaryDataFile(path, textPart.size(), run, message, progress);
   } catch (const std::bad_alloc&) {
-    message = {"Bad allocation request", "New Sens", MsgIcon::Warning};
+    message = {"Bad allocation request", "New Sens", MessageKind::Warning};
     return false;
   }
 }

@@ -7,6 +7,7 @@
 
 #include "app/file_texts.h"
 #include "app/main_form.h"
+#include "app/message_icon.h"
 #include "analysis/affinity_entries.h"
 #include "import/data_readers.h"
 #include "import/file_bytes.h"
@@ -19,20 +20,20 @@ TMainForm::FileReadOutcome TMainForm::ReadChosenFile(const std::string& path, bo
   // Every message names the file, the reason on a line after it.
   auto fail = [&](const ReadMessage& message, const std::string& reason = {}) {
     if (showMessages && !message.text.empty())
-      ws_.MessageBox(FileMessage(message.text, path, reason), message.caption, MsgButtons::Ok, message.icon);
+      ws_.MessageBox(FileMessage(message.text, path, reason), message.caption, MsgButtons::Ok, IconOf(message.kind));
     progress_.Hide();
     return FileReadOutcome::Failed;
   };
   auto openFailure = [&](const auto& file) {
-    return fail({"Unable to open file", "File Read Error", MsgIcon::Warning}, ReasonOfSystemText(file.error, false));
+    return fail({"Unable to open file", "File Read Error", MessageKind::Warning}, ReasonOfSystemText(file.error, false));
   };
-  const ReadMessage badAllocation{"Bad allocation request", "New Sens", MsgIcon::Warning};
+  const ReadMessage badAllocation{"Bad allocation request", "New Sens", MessageKind::Warning};
 
   // The format is known from the first bytes, before the whole file is read.
   const FileBytes head = ReadFileHead(path, 20);
   if (!head.opened) return openFailure(head);
   if (head.bytes.size() < 20)
-    return fail({"Unable to read file", "File Read Error", MsgIcon::Warning},
+    return fail({"Unable to read file", "File Read Error", MessageKind::Warning},
                 head.bytes.empty() ? "The file is empty." : "It is too short for any kind of file Kelvaris reads.");
   progress_.Show(0);
   ws_.ProcessMessages();
@@ -42,7 +43,7 @@ TMainForm::FileReadOutcome TMainForm::ReadChosenFile(const std::string& path, bo
   const DataReader reader = ReaderFor(format.format);
   if (!reader)
     return fail({std::string("Kelvaris cannot read ") + FormatDescription(format.format) + " files yet",
-                 "File Read Error", MsgIcon::Warning});
+                 "File Read Error", MessageKind::Warning});
 
   // The reader fills a fresh raw stage; the loaded curves and the analysis
   // stay as they are until it has succeeded. An allocation that cannot be
@@ -61,7 +62,8 @@ TMainForm::FileReadOutcome TMainForm::ReadChosenFile(const std::string& path, bo
     };
     const bool read = reader(file.View(), options, run, message, progress);
     for (const ReadMessage& notice : run.notices)
-      if (showMessages || notice.evenWhenQuiet) ws_.MessageBox(notice.text, notice.caption, MsgButtons::Ok, notice.icon);
+      if (showMessages || notice.evenWhenQuiet)
+        ws_.MessageBox(notice.text, notice.caption, MsgButtons::Ok, IconOf(notice.kind));
     if (!read) return fail(message);
   } catch (const std::bad_alloc&) {
     return fail(badAllocation);

@@ -5,6 +5,7 @@
 #include "app/busy_scope.h"
 #include "app/file_texts.h"
 #include "app/main_form.h"
+#include "app/message_icon.h"
 #include "import/file_bytes.h"
 #include "model/numbers.h"
 #include "processing/solvent_stage.h"
@@ -61,7 +62,7 @@ void TMainForm::DMSOGroupClick() {
     settings.InjectionEndText = InjEndBox.Text();
     const SolventStartCheck check = CheckSolventStart(Experiment, settings);
     if (!check.Ok()) {
-      ws_.MessageBox(check.Message.Text, check.Message.Caption, MsgButtons::Ok, check.Message.Icon);
+      ws_.MessageBox(check.Message.Text, check.Message.Caption, MsgButtons::Ok, IconOf(check.Message.Kind));
       SwitchSolventOff();
       if (check.ShowPageAgain) RefreshActivePage();
       return;
@@ -91,7 +92,7 @@ bool TMainForm::LoadStandardsFile(const std::string& path) {
     // The message names the file, and why it could not be opened.
     if (!result.Message.Empty())
       ws_.MessageBox(FileMessage(result.Message.Text, path, ReasonOfSystemText(file.error, false)),
-                     result.Message.Caption, MsgButtons::Ok, result.Message.Icon);
+                     result.Message.Caption, MsgButtons::Ok, IconOf(result.Message.Kind));
     return false;
   }
   BusyScope busy(Experiment);
@@ -175,7 +176,7 @@ void TMainForm::RunSolventStage() {
       InjEndBox.SetText(result.Window.InjectionEndText);
   }
   if (!result.Message.Empty())
-    ws_.MessageBox(result.Message.Text, result.Message.Caption, MsgButtons::Ok, result.Message.Icon);
+    ws_.MessageBox(result.Message.Text, result.Message.Caption, MsgButtons::Ok, IconOf(result.Message.Kind));
   if (result.SwitchOff()) {
     ws_.SetCursor(crDefault);
     SwitchSolventOff();
@@ -223,7 +224,7 @@ void TMainForm::StandardGraphDblClick() {
     const TStandardGraph::Marker& m = StandardGraph.Markers()[static_cast<std::size_t>(k)];
     const StandardToggle toggle = ToggleStandardRejection(Experiment, m.cell, m.index, degree);
     if (!toggle.Message.Empty())
-      ws_.MessageBox(toggle.Message.Text, toggle.Message.Caption, MsgButtons::Ok, toggle.Message.Icon);
+      ws_.MessageBox(toggle.Message.Text, toggle.Message.Caption, MsgButtons::Ok, IconOf(toggle.Message.Kind));
   }
   StandardGraph.SetHighlighted({});
   RunChain(stSolvent);

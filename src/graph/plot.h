@@ -14,7 +14,7 @@
 #include "model/curve_kinetics.h"
 #include "platform/canvas.h"
 #include "platform/controls.h"
-#include "table/kelvaris_grid.h"
+#include "platform/mouse_input.h"
 #include "table/print_grid.h"
 
 namespace kelvaris {

@@ -134,7 +134,7 @@ int SpotFlowCell(std::string_view spot) {
   return 0;
 }
 
-ReadMessage OleError(const char* text) { return {text, "OLE Error", MsgIcon::None}; }
+ReadMessage OleError(const char* text) { return {text, "OLE Error", MessageKind::Plain}; }
 
 // The sample of a cycle from its keywords, as the instrument kind names it.
 EnteredSample SampleOf(std::string_view keywords, int kind, char unit, const std::string& massUnit, int injection) {
@@ -382,7 +382,7 @@ bool ReadCompoundResultFile(std::string_view bytes, const ReaderOptions& options
   std::vector<CompoundEntry> curves;
   file.ListEntries(kCurvePrefix, curves);
   if (curves.empty()) {
-    message = {"Could not find data in file", "File Load Error", MsgIcon::None};
+    message = {"Could not find data in file", "File Load Error", MessageKind::Plain};
     return false;
   }
   std::vector<CompoundEntry> cycles;
@@ -403,7 +403,7 @@ bool ReadCompoundResultFile(std::string_view bytes, const ReaderOptions& options
     held += c.record.Points();
     anyRecord = anyRecord || !c.record.bytes.empty();
   }
-  if (file.MissingMiniStream()) run.notices.push_back({"No small block defined", "OLE Error", MsgIcon::None, true});
+  if (file.MissingMiniStream()) run.notices.push_back({"No small block defined", "OLE Error", MessageKind::Plain, true});
   if (!anyRecord || points < 1) {
     run.notices.push_back(OleError(byCycles ? "No data found in blr file" : "No data found in file"));
     run.keepsLoadedCurves = true;

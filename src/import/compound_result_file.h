@@ -11,7 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "import/data_readers.h"
+#include "import/raw_run.h"
+#include "import/reader_options.h"
+
 
 namespace kelvaris {
 

@@ -45,7 +45,7 @@ bool ZipExportEntry(std::string_view, const ReaderOptions& options, RawRun& run,
                     const ReadProgress& progress) {
   const SourcedFile archive = ReadSourceFile(options.path);
   if (!archive.opened) {
-    message = {"Could not open data file", "File Read Error", MsgIcon::None};
+    message = {"Could not open data file", "File Read Error", MessageKind::Plain};
     return false;
   }
   return ReadZipExport(archive.bytes, run, message, progress);
@@ -57,7 +57,7 @@ bool ZipExportEntry(std::string_view, const ReaderOptions& options, RawRun& run,
 bool RefuseAffinityPlot(std::string_view, const ReaderOptions&, RawRun&, ReadMessage& message, const ReadProgress&) {
   message = {"This file is an affinity plot export: steady-state responses against concentration, not "
              "sensorgrams.\nExport the run's sensorgrams (response against time) and load those.",
-             "File Read Error", MsgIcon::Warning};
+             "File Read Error", MessageKind::Warning};
   return false;
 }
 

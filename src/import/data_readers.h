@@ -6,14 +6,9 @@
 
 #include "import/format_recognition.h"
 #include "import/raw_run.h"
+#include "import/reader_options.h"
 
 namespace kelvaris {
-
-struct ReaderOptions {
-  int columnMask = 1;  // keyed text
-  std::string path;    // the file read, for readers that look beside it
-  int instrumentKind = 0;  // the kind known before the read
-};
 
 using DataReader = bool (*)(std::string_view bytes, const ReaderOptions& options, RawRun& run,
                             ReadMessage& message, const ReadProgress& progress);

@@ -2,8 +2,9 @@
 
 #include <string_view>
 
-#include "import/data_readers.h"
 #include "import/pair_labels.h"
+#include "import/raw_run.h"
+#include "import/reader_options.h"
 #include "import/text_input.h"
 
 namespace kelvaris {

@@ -24,7 +24,7 @@ bool ReadHeaderlessPairText(std::string_view bytes, RawRun& run, ReadMessage& me
   const long long curves = separators / 2;
   const PairRowExtent extent = MeasurePairRows(text, 0, '\t');
   if (curves < 1 || extent.rows < 2) {
-    message = {"Poorly formated file", "Load Error", MsgIcon::None};
+    message = {"Poorly formated file", "Load Error", MessageKind::Plain};
     return false;
   }
 

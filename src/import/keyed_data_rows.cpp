@@ -46,7 +46,7 @@ bool ParsePair(std::string_view s, double& time, double& response) {
 }
 
 void Fail(ReadMessage& message) {
-  message = {"Unreadable format", "File Read Error", MsgIcon::None};
+  message = {"Unreadable format", "File Read Error", MessageKind::Plain};
 }
 
 enum class FieldEnd { Tab, Line, TooLong };

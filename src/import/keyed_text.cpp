@@ -15,7 +15,7 @@ namespace {
 constexpr char kReadError[] = "File Read Error";
 
 bool Refuse(ReadMessage& message, const char* text, const char* caption = kReadError) {
-  message = {text, caption, MsgIcon::None};
+  message = {text, caption, MessageKind::Plain};
   return false;
 }
 

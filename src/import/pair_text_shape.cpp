@@ -128,7 +128,7 @@ RowExtent MeasureRows(std::string_view text, std::size_t from) {
 }
 
 void SetUnreadableFormat(ReadMessage& message) {
-  message = {"Unreadable format", "File Read Error", MsgIcon::None};
+  message = {"Unreadable format", "File Read Error", MessageKind::Plain};
 }
 
 bool MeasurePairShape(std::string_view text, std::size_t from, ColumnCounter columns, bool commaAllowed,
@@ -152,7 +152,7 @@ bool MeasurePairShape(std::string_view text, std::size_t from, ColumnCounter col
   shape.capacity = shape.extent.capacity;
   shape.lineEnd = lf;
   if (shape.curves < 1 || shape.rows < 2) {
-    message = {"Poorly formated file", "Load Error", MsgIcon::None};
+    message = {"Poorly formated file", "Load Error", MessageKind::Plain};
     return false;
   }
   return true;

@@ -10,7 +10,7 @@ namespace {
 bool AllocateRawCurves(RawRun& run, long long curves, long long capacity, long long pointsHeld,
                        ReadMessage& message, bool unfilled) {
   auto refuse = [&] {
-    message = {"Bad allocation request", "New Sens", MsgIcon::Warning};
+    message = {"Bad allocation request", "New Sens", MessageKind::Warning};
     return false;
   };
   if (curves < 1 || capacity < 1) return refuse();

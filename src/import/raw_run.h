@@ -13,14 +13,14 @@
 
 #include "model/curve_info.h"
 #include "model/curve_set.h"
-#include "platform/window_system.h"
+#include "model/message_kind.h"
 
 namespace kelvaris {
 
 struct ReadMessage {
   std::string text;
   std::string caption;
-  MsgIcon icon = MsgIcon::None;
+  MessageKind kind = MessageKind::Plain;
   bool evenWhenQuiet = false;  // shown also when the loader's messages are off
 };
 

@@ -174,7 +174,7 @@ InjectionLog ReadInjectionLog(std::string_view text) {
 bool ReadSpotFolder(const std::string& path, const FileSource& files, RawRun& run, ReadMessage& message,
                     const ReadProgress& progress) {
   auto fail = [&](const char* text) {
-    message = {text, kReadError, MsgIcon::None};
+    message = {text, kReadError, MessageKind::Plain};
     return false;
   };
   auto show = [&](int value) {

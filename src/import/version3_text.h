@@ -2,7 +2,9 @@
 
 #include <string_view>
 
-#include "import/data_readers.h"
+#include "import/raw_run.h"
+#include "import/reader_options.h"
+
 
 namespace kelvaris {
 

@@ -265,7 +265,7 @@ bool ReadXmlResultFiles(const std::string& path, const FileSource& files, RawRun
   }
   const int documents = static_cast<int>(names.size());
   if (documents == 0 || most < 2) {
-    message = {"Could not find data", "File Read Error", MsgIcon::None};
+    message = {"Could not find data", "File Read Error", MessageKind::Plain};
     return false;
   }
   if (!AllocateRawRun(run, documents, most, held, message)) return false;

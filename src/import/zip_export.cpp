@@ -30,7 +30,7 @@ std::string_view Trimmed(std::string_view s) {
 
 bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
 
-ReadMessage TooLarge() { return {"Bad allocation request", "New Sens", MsgIcon::Warning}; }
+ReadMessage TooLarge() { return {"Bad allocation request", "New Sens", MessageKind::Warning}; }
 
 // The expat handlers: the open elements and the text of the current one,
 // stored by the element and its parent. The text is stored once before the
@@ -179,8 +179,8 @@ bool OpenMember(ZipArchive& zip, const char* name, const char* missing, std::siz
     return false;
   };
   switch (zip.OpenMember(name)) {
-    case ZipArchive::Member::Missing: return fail({missing, kReadError, MsgIcon::None});
-    case ZipArchive::Member::Damaged: return fail({"Could not open data file", kReadError, MsgIcon::None});
+    case ZipArchive::Member::Missing: return fail({missing, kReadError, MessageKind::Plain});
+    case ZipArchive::Member::Damaged: return fail({"Could not open data file", kReadError, MessageKind::Plain});
     case ZipArchive::Member::Opened: break;
   }
   if (zip.MemberSize() > MemberLimit(archiveBytes)) return fail(TooLarge());
@@ -199,7 +199,7 @@ bool ParseSprint(ZipArchive& zip, TSprintZip& sprint, ReadMessage& message) {
   for (;;) {
     const int n = zip.ReadPiece(piece.data(), kPieceSize);
     if (n < 0) {
-      message = {"Could not open data file", kReadError, MsgIcon::None};
+      message = {"Could not open data file", kReadError, MessageKind::Plain};
       ok = false;
       break;
     }
@@ -207,7 +207,7 @@ bool ParseSprint(ZipArchive& zip, TSprintZip& sprint, ReadMessage& message) {
       message = handler.TooMany() ? TooLarge()
                                   : ReadMessage{std::string(XML_ErrorString(XML_GetErrorCode(parser))) + "\\n at line " +
                                                     std::to_string(XML_GetCurrentLineNumber(parser)),
-                                                kReadError, MsgIcon::Warning};
+                                                kReadError, MessageKind::Warning};
       ok = false;
       break;
     }
@@ -250,7 +250,7 @@ std::uint64_t MemberLimit(std::size_t archiveBytes) {
 
 bool TSprintZip::Read(std::string_view archive, ReadMessage& message) {
   auto fail = [&](const char* text) {
-    message = {text, kReadError, MsgIcon::None};
+    message = {text, kReadError, MessageKind::Plain};
     return false;
   };
   ZipArchive zip(archive);
@@ -288,7 +288,7 @@ bool TSprintZip::ReadPairs(std::string_view archive, TCurveSet& set, ReadMessage
     if (set.PointCount[c] < set.Capacity) set.Append(c, time, response, 0, set.PointCount[c]);
   });
   if (tokens.Damaged() || !zip.CloseMember()) {
-    message = {"Could not open data file", kReadError, MsgIcon::None};
+    message = {"Could not open data file", kReadError, MessageKind::Plain};
     return false;
   }
   return true;

@@ -62,7 +62,7 @@ constexpr std::size_t kCurveHeadBytes = 12;
 constexpr std::size_t kPointBytes = 20;
 
 bool Poorly(ReadMessage& message) {
-  message = {kPoorlyFormattedText, kBinaryDataCaption, MsgIcon::None};
+  message = {kPoorlyFormattedText, kBinaryDataCaption, MessageKind::Plain};
   return false;
 }
 

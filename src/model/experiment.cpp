@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <new>
 
-#include "platform/window_system.h"
-
 namespace kelvaris {
 
 const char* StageName(int stage) {
@@ -14,12 +12,10 @@ const char* StageName(int stage) {
   return stage >= 0 && stage < kStageCount ? names[stage] : "";
 }
 
-TExperiment::TExperiment(WindowSystem& ws) : ws_(&ws) {}
-
 bool TExperiment::AllocateStage(int stage, int curves, int capacity) {
   if (stage < 0 || stage >= kStageCount) return false;
   auto refuse = [&] {
-    ws_->MessageBox("Bad allocation request", "New Sens", MsgButtons::Ok, MsgIcon::Warning);
+    if (listener_) listener_->AllocationRefused();
     return false;
   };
   if (curves < 1 || capacity < 1) return refuse();

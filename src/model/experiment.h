@@ -14,8 +14,6 @@
 
 namespace kelvaris {
 
-class WindowSystem;
-
 // What the experiment tells its owner when it allocates or frees stages, so
 // that the window can detach graphs and update its tool buttons.
 class ExperimentListener {
@@ -28,6 +26,8 @@ class ExperimentListener {
   virtual void StageAllocating(int stage) {}
   // After stage 0 and the curve descriptions were released.
   virtual void RawStageFreed() {}
+  // A stage could not be sized: the request was empty or memory ran out.
+  virtual void AllocationRefused() {}
 };
 
 // The stage switches, set by the controls of the stage pages.
@@ -63,9 +63,6 @@ struct TStageSwitches {
 
 class TExperiment {
  public:
-  explicit TExperiment(WindowSystem& ws);
-
-  WindowSystem& Ws() const { return *ws_; }
   void SetListener(ExperimentListener* listener) { listener_ = listener; }
 
   std::array<TCurveSet, kStageCount> Stages;
@@ -95,9 +92,9 @@ class TExperiment {
   const TCurveSet& Stage(int s) const { return Stages.at(s); }
   bool StageExists(int s) const { return s >= 0 && s < kStageCount && Stages[s].Exists(); }
 
-  // Allocates a stage for `curves` curves of `capacity` points. Refuses, with
-  // the "Bad allocation request" message, when either is below 1 or memory
-  // runs out. Stage 0 also gets fresh curve descriptions.
+  // Allocates a stage for `curves` curves of `capacity` points. Refuses, and
+  // tells the listener, when either is below 1 or memory runs out. Stage 0
+  // also gets fresh curve descriptions.
   bool AllocateStage(int stage, int curves, int capacity);
   // Releases stages `from` to 13 (and the curve descriptions with stage 0).
   void FreeStages(int from);
@@ -132,7 +129,6 @@ class TExperiment {
   const TCurveInfo& InfoOf(int stage, int c) const { return CurveInfo[Stages[stage].SourceCurve[c]]; }
 
  private:
-  WindowSystem* ws_;
   ExperimentListener* listener_ = nullptr;
 };
 

@@ -116,7 +116,7 @@ BlankResult& SwitchOff(TExperiment& e, BlankResult& result, BlankOutcome outcome
   if (outcome == BlankOutcome::Failed) {
     result.Message = kBlankFailedText;
     result.Caption = "Error";
-    result.Icon = MsgIcon::Warning;
+    result.Kind = MessageKind::Warning;
   }
   return result;
 }

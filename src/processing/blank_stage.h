@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window_system.h"
+#include "model/message_kind.h"
 
 namespace kelvaris {
 
@@ -50,7 +50,7 @@ struct BlankResult {
   // A message box (OK only) for the caller; none when Message is empty.
   std::string Message;
   std::string Caption;
-  MsgIcon Icon = MsgIcon::None;
+  MessageKind Kind = MessageKind::Plain;
 
   // The caller checks "None" (caption "Blank"); stage 7 is already freed.
   bool SwitchOff() const {

@@ -1,34 +1,20 @@
 // The Bound stage (stage 9): every sample curve reduced to its mean response
 // in a time window (the amount bound) with its spread, and per analyte and
-// flow cell the starting estimates the affinity fit needs. Stage 9 is a
-// table in the curve-set layout: curve c is one sample injection on one flow
-// cell (an entry) and its nine points are values:
-//
-//   slot  Response                        Time                      PointFlags
-//   0     mean response in the window R   concentration (M)         points averaged
-//   1     largest R of the group (>= 0)   KD estimate of group (M)  injection
-//   2     SD of the responses about R     0                         analyte
-//   3     0                               log10 concentration       flow cell
-//   4     sum of the responses            0                         0
-//   5     sum of the squared responses    0                         0
-//   6     half of slot 1 (Rmax/2)         copy of the KD estimate   0
-//   7, 8  0 (left to the affinity fit)    0                         0
-//
-// An entry's group: the entries of the same analyte and flow cell. PointCount
-// is 9, SourceCurve the raw curve, CurveFlags packed by PackBoundCurveFlags.
+// flow cell the starting estimates the affinity fit needs. Its table's slots
+// are laid out in model/bound_slots.h; CurveFlags are packed by
+// PackBoundCurveFlags.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "model/bound_slots.h"
 #include "model/flags.h"
 #include "processing/stage_window.h"
 
 namespace kelvaris {
 
 class TExperiment;
-
-inline constexpr int kBoundSlots = 9;
 
 inline constexpr const char* kNoPointsWarning = "No data points in selected interval.";
 inline constexpr const char* kNoAnalytesWarning = "No analytes found. Check concentrations";

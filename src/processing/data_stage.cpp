@@ -3,7 +3,6 @@
 #include "model/experiment.h"
 #include "processing/despike.h"
 #include "model/flags.h"
-#include "platform/window_system.h"
 
 namespace kelvaris {
 
@@ -43,10 +42,7 @@ bool RunDataStage(TExperiment& e, bool despike) {
   if (data.CurveCount != kept || (data.Exists() && data.Capacity < raw.Capacity)) e.FreeStages(stData);
   // With every injection hidden or cut there is nothing to compute from.
   if (kept == 0) return true;
-  if (!data.Exists() && !e.AllocateStage(stData, kept, raw.Capacity)) {
-    e.Ws().MessageBox("An error occurred while cutting the data", "Error", MsgButtons::Ok, MsgIcon::Warning);
-    return false;
-  }
+  if (!data.Exists() && !e.AllocateStage(stData, kept, raw.Capacity)) return false;
 
   int out = 0;
   for (int c = 0; c < raw.CurveCount && out < data.CurveCount; ++c) {

@@ -12,8 +12,8 @@ class TExperiment;
 void UpdateSampleIntervals(TExperiment& e);
 
 // Computes stage 1 from stage 0, despiking it when asked. Returns false
-// (and shows "An error occurred while cutting the data") when the stage
-// cannot be allocated.
+// when the stage cannot be allocated; the caller says "An error occurred
+// while cutting the data".
 bool RunDataStage(TExperiment& e, bool despike = false);
 
 }  // namespace kelvaris

@@ -19,7 +19,7 @@ namespace {
 constexpr double kSolventStandard = -1;  // the concentration that marks a solvent standard
 constexpr double kNoPartner = std::numeric_limits<double>::quiet_NaN();
 
-SolventMessage DmsoError(const char* text) { return {text, kSolventErrorCaption, MsgIcon::None}; }
+SolventMessage DmsoError(const char* text) { return {text, kSolventErrorCaption, MessageKind::Plain}; }
 
 // The description of the raw curve behind curve c of a stage; null when the
 // curve points nowhere.
@@ -345,12 +345,12 @@ SolventResult SolventStage(TExperiment& e, const SolventSettings& s) {
     refs.Build(e, r, f, start, stop);
     const int k = CountCorrectedCurves(e, src, f);
     if (k == 0 || !PrepareSolventStage(e, k, e.Stage(src).Capacity))
-      return Stop(e, result, SolventOutcome::Failed, {kSolventFailedText, "Error", MsgIcon::Warning});
+      return Stop(e, result, SolventOutcome::Failed, {kSolventFailedText, "Error", MessageKind::Warning});
     CorrectSamples(e, src, f, result.Window.InjectionEnd, fits, refs);
     if (s.Despike) Despike(e, stSolvent);
     result.Outcome = SolventOutcome::Done;
   } catch (const std::exception&) {
-    return Stop(e, result, SolventOutcome::Failed, {kSolventFailedText, "Error", MsgIcon::Warning});
+    return Stop(e, result, SolventOutcome::Failed, {kSolventFailedText, "Error", MessageKind::Warning});
   }
   return result;
 }

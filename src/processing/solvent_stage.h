@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/window_system.h"
+#include "model/message_kind.h"
 
 namespace kelvaris {
 
@@ -53,7 +53,7 @@ struct SolventSettings {
 struct SolventMessage {
   std::string Text;
   std::string Caption;
-  MsgIcon Icon = MsgIcon::None;
+  MessageKind Kind = MessageKind::Plain;
   bool Empty() const { return Text.empty(); }
 };
 

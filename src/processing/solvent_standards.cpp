@@ -61,7 +61,7 @@ bool ReadStandard(std::string_view text, std::size_t& pos, double& value, bool& 
 
 StandardsFile Refuse(StandardsFile& file, const char* text) {
   file.Ok = false;
-  file.Message = {text, kStandardsErrorCaption, MsgIcon::None};
+  file.Message = {text, kStandardsErrorCaption, MessageKind::Plain};
   return std::move(file);
 }
 

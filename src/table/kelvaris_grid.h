@@ -13,6 +13,7 @@
 
 #include "platform/canvas.h"
 #include "platform/controls.h"
+#include "platform/mouse_input.h"
 #include "platform/window_system.h"
 
 namespace kelvaris {
@@ -29,16 +30,6 @@ enum GridFlags : std::uint32_t {
   gfButtonDown = 0x040,
   gfRadioCol = 0x080,
 };
-
-// Modifier keys held with a mouse or key event.
-enum ShiftState : unsigned {
-  ssNone = 0,
-  ssShift = 1,
-  ssCtrl = 2,
-  ssAlt = 4,
-};
-
-enum class MouseButton { Left, Right, Middle };
 
 // Key codes the grid acts on (the desktop's virtual key codes); letters are
 // their upper-case character codes ('C', 'V', ...).

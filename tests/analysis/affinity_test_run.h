@@ -13,7 +13,6 @@
 #include "analysis/affinity_entries.h"
 #include "analysis/affinity_stage.h"
 #include "model/experiment.h"
-#include "platform/headless_window_system.h"
 #include "processing/bound_stage.h"
 
 namespace kelvaris::test {
@@ -93,8 +92,7 @@ class AffinityRun {
   double R(int q, int slot) const { return Stage().ResponseOf(q)[slot]; }
   TPointFlags F(int q, int slot) const { return Stage().FlagsOf(q)[slot]; }
 
-  HeadlessWindowSystem ws;
-  TExperiment e{ws};
+  TExperiment e;
 
  private:
   int analytes_ = 1;

@@ -8,7 +8,6 @@
 #include "analysis/affinity_stage.h"
 #include "model/experiment.h"
 #include "model/numbers.h"
-#include "platform/headless_window_system.h"
 
 namespace kelvaris {
 namespace {
@@ -33,8 +32,7 @@ class AffinityTextsTest : public ::testing::Test {
   }
   TLigand& ligand() { return e.Ligands[1]; }
 
-  HeadlessWindowSystem ws;
-  TExperiment e{ws};
+  TExperiment e;
 };
 
 TEST_F(AffinityTextsTest, KdInMolarOrExponentFormAndNoBracketWithoutAnError) {
@@ -135,8 +133,7 @@ TEST(PercentBound, ThePhysicalRootOfTheBindingQuadratic) {
       {"---", "680uM", 1e-6, 0, "a drug marked not used"},
       {"10uM", "d", 1e-6, 0, "a protein marker counts as none"},
   };
-  HeadlessWindowSystem ws;
-  TExperiment e{ws};
+  TExperiment e;
   e.ExtendLigands(1);
   for (const Row& row : rows) {
     e.Ligands[1].DrugConcentration = row.drug;
@@ -157,8 +154,7 @@ TEST(PercentBound, TheErrorIsTheWiderSideAndNeverReachesBelowKdZero) {
       {1e-6, 0, 0, "no error"},
       {-1e-4, 1e-6, 0, "a KD past the display limit"},
   };
-  HeadlessWindowSystem ws;
-  TExperiment e{ws};
+  TExperiment e;
   e.ExtendLigands(1);
   for (const Row& row : rows)
     EXPECT_NEAR(PercentBoundError(e, 1, row.kd, row.error), row.expected, 1e-9) << row.reason;

@@ -8,7 +8,6 @@
 #include "model/experiment.h"
 #include "model/kinetic_models.h"
 #include "model/numbers.h"
-#include "platform/headless_window_system.h"
 #include "processing/stage_test_run.h"
 
 namespace kelvaris {
@@ -52,8 +51,7 @@ class KineticEstimateTest : public ::testing::Test {
       for (int slot : slots) rec(raw).slot[slot].estimate = 1;
   }
 
-  HeadlessWindowSystem ws;
-  TExperiment e{ws};
+  TExperiment e;
 };
 
 TEST_F(KineticEstimateTest, StartingValuesFromTheCurves) {

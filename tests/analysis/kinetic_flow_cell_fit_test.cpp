@@ -12,7 +12,6 @@
 #include "analysis/fit_status.h"
 #include "analysis/kinetic_stage.h"
 #include "model/experiment.h"
-#include "platform/headless_window_system.h"
 #include "processing/stage_test_run.h"
 
 namespace kelvaris {
@@ -77,8 +76,7 @@ class KineticFlowCellFitTest : public ::testing::Test {
     }
   }
 
-  HeadlessWindowSystem ws;
-  TExperiment e{ws};
+  TExperiment e;
 };
 
 TEST_F(KineticFlowCellFitTest, NoiseFreeCurvesGiveBackTheirParameters) {

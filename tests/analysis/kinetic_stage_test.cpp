@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "model/experiment.h"
-#include "platform/headless_window_system.h"
 #include "processing/stage_test_run.h"
 
 namespace kelvaris {
@@ -28,8 +27,7 @@ class KineticStageTest : public ::testing::Test {
   }
   const TCurveKinetics& rec(int raw) { return e.Kinetics[static_cast<std::size_t>(raw)]; }
 
-  HeadlessWindowSystem ws;
-  TExperiment e{ws};
+  TExperiment e;
 };
 
 TEST_F(KineticStageTest, NoModelNoStage) {

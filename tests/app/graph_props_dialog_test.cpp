@@ -445,8 +445,7 @@ TEST_F(GraphPropsEditTest, ApplyToAllAndChangedInsetFlagsAreReported) {
 // --- the record a main window graph edits ---
 
 TEST(GraphPropsStageTest, RecordChoiceByPageAndGraph) {
-  HeadlessWindowSystem ws;
-  TExperiment e(ws);
+  TExperiment e;
   for (int s : {stRaw, stData, stZero, stBlank, stScale}) ASSERT_TRUE(e.AllocateStage(s, 1, 4));
   struct Case {
     int page;

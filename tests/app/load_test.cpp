@@ -185,6 +185,35 @@ TEST_F(LoadTest, FilesLargerThanMemoryAreNeverReadWhole) {
   }
 }
 
+TEST_F(LoadTest, AStageTheExperimentCannotSizeIsSaidWithTheAllocationMessage) {
+  ws.ClearMessages();
+  EXPECT_FALSE(e().AllocateStage(stZero, 0, 10));
+  EXPECT_FALSE(e().AllocateStage(stZero, 3, 0));
+  ASSERT_EQ(ws.Messages().size(), 2u);
+  EXPECT_EQ(ws.Messages()[0].text, "Bad allocation request");
+  EXPECT_EQ(ws.Messages()[0].caption, "New Sens");
+  EXPECT_EQ(ws.Messages()[0].icon, MsgIcon::Warning);
+}
+
+// A reader's plain message shows without a sign, its warning with one.
+TEST_F(LoadTest, ReadersMessagesKeepTheirIcons) {
+  const struct {
+    const char* name;
+    std::string content;
+    MsgIcon icon;
+  } cases[] = {
+      {"odd.txt", "1\t2\t3\n4\t5\t6\n7\t8\t9\n10\t11\t12\n", MsgIcon::None},
+      {"tagged.txt", "<FILEVERSION>2\n<T_>CYCLE<TX>\n\x1e\x1e\x1e" "A\n</T_>\n<T_>XYMULTISPOTDATA<TX>\n\x1e\x1e" "1\x1e" "0\x1e\n</T_>\n",
+       MsgIcon::Warning},
+  };
+  for (const auto& c : cases) {
+    ws.ClearMessages();
+    EXPECT_FALSE(form().LoadDataFile(dir.Write(c.name, c.content), true)) << c.name;
+    ASSERT_EQ(ws.Messages().size(), 1u) << c.name;
+    EXPECT_EQ(ws.Messages()[0].icon, c.icon) << c.name;
+  }
+}
+
 TEST_F(LoadTest, TwentyBytesAreEnoughNineteenAreNot) {
   EXPECT_TRUE(form().Load({.paths = {dir.Write("20.txt", "0\t1.25\n1\t2.5\n2\t3.75\n")}}).loaded);
   EXPECT_EQ(std::string("0\t1.25\n1\t2.5\n2\t3.75\n").size(), 20u);

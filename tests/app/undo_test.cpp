@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/application.h"
+#include "app/undo.h"
 #include "model/sample_layout.h"
-#include "model/undo.h"
 #include "platform/headless_window_system.h"
 #include "test_support.h"
 

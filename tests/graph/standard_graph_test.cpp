@@ -4,15 +4,13 @@
 
 #include "graph/standard_graph.h"
 #include "model/experiment.h"
-#include "platform/headless_window_system.h"
 #include "platform/recording_canvas.h"
 
 namespace kelvaris {
 namespace {
 
 TEST(StandardGraph, BothAxesCarryTitlesOutsideTheirTickLabels) {
-  HeadlessWindowSystem ws;
-  TExperiment e{ws};
+  TExperiment e;
   e.ExtendLigands(2);
   e.Ligands[2].Standards = {{1.0, 0.6, 1}, {2.0, 0.7, 2}, {3.0, 0.8, 3}};
   TStandardGraph graph("StandardGraph");

@@ -144,7 +144,7 @@ TEST_F(ZipExport, Refusals) {
   EXPECT_FALSE(broken.ok);
   EXPECT_EQ(broken.message.text, "mismatched tag\\n at line 2");
   EXPECT_EQ(broken.message.caption, "File Read Error");
-  EXPECT_EQ(broken.message.icon, MsgIcon::Warning);
+  EXPECT_EQ(broken.message.kind, MessageKind::Warning);
 }
 
 // What the archive may stand for is checked before anything is gathered:

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/headless_window_system.h"
+#include "allocation_refusals.h"
 
 namespace kelvaris {
 namespace {
@@ -20,18 +20,16 @@ class CurveOpsTest : public ::testing::Test {
       set.SourceCurve[c] = c;
     }
   }
-  HeadlessWindowSystem ws;
-  TExperiment e{ws};
+  TExperiment e;
+  test::AllocationRefusals refusals{e};
 };
 
-TEST_F(CurveOpsTest, AllocationRefusesEmptyRequestsWithItsMessage) {
+// The window says "Bad allocation request" for each refusal (load tests).
+TEST_F(CurveOpsTest, AllocationRefusesEmptyRequestsAndTellsTheListener) {
   EXPECT_FALSE(e.AllocateStage(stZero, 0, 10));
   EXPECT_FALSE(e.AllocateStage(stZero, 3, 0));
   EXPECT_FALSE(e.StageExists(stZero));
-  ASSERT_EQ(ws.Messages().size(), 2u);
-  EXPECT_EQ(ws.Messages()[0].text, "Bad allocation request");
-  EXPECT_EQ(ws.Messages()[0].caption, "New Sens");
-  EXPECT_EQ(ws.Messages()[0].icon, MsgIcon::Warning);
+  EXPECT_EQ(refusals.count, 2);
 }
 
 TEST_F(CurveOpsTest, AllocationSetsInitialValuesAndRawDescriptions) {

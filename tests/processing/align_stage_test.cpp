@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "model/experiment.h"
-#include "platform/headless_window_system.h"
 
 namespace kelvaris {
 namespace {
@@ -49,8 +48,7 @@ class AlignStageTest : public ::testing::Test {
     return {aligned().TimeOf(c), aligned().TimeOf(c) + aligned().PointCount[c]};
   }
 
-  HeadlessWindowSystem ws;
-  TExperiment e{ws};
+  TExperiment e;
 };
 
 TEST_F(AlignStageTest, PutsTheFootOfTheSteepestRiseInTheWindowAtZero) {
@@ -182,8 +180,7 @@ TEST_F(AlignStageTest, SanitizesTheSearchWindowEvenWhenSwitchedOff) {
 
 TEST(AlignSearchWindow, SearchesTheWindowTheBoxesShow) {
   // Data from 0 to 301.3 s: a quarter in is 75.325 s, shown as "75.33".
-  HeadlessWindowSystem ws;
-  TExperiment e{ws};
+  TExperiment e;
   ASSERT_TRUE(e.AllocateStage(stRaw, 1, 2));
   TCurveSet& raw = e.Stage(stRaw);
   raw.PointCount[0] = 0;

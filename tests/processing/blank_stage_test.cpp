@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "model/experiment.h"
-#include "platform/headless_window_system.h"
 #include "stage_test_run.h"
 
 namespace kelvaris {
@@ -38,8 +37,7 @@ class BlankStageTest : public ::testing::Test {
     EXPECT_LT(worst, 1e-9) << what << ": curve " << c << " starts at " << blanked().ResponseOf(c)[0];
   }
 
-  HeadlessWindowSystem ws;
-  TExperiment e{ws};
+  TExperiment e;
 };
 
 TEST_F(BlankStageTest, ClosestTakesTheNearestUsableBlankOfTheFlowCellAndTheEarlierOnATie) {
@@ -169,7 +167,7 @@ TEST_F(BlankStageTest, ASampleWithoutABlankSwitchesTheStageOff) {
     EXPECT_TRUE(r.SwitchOff());
     EXPECT_EQ(r.Message, "Failed to find blank");
     EXPECT_EQ(r.Caption, mode == BlankMode::Closest ? "Nasty Error" : "Blank Error");
-    EXPECT_EQ(r.Icon, MsgIcon::None);
+    EXPECT_EQ(r.Kind, MessageKind::Plain);
     EXPECT_FALSE(e.StageExists(stBlank));
     EXPECT_EQ(e.FindSourceStage(stScale), stData);
   }

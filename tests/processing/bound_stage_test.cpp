@@ -9,7 +9,6 @@
 #include "model/experiment.h"
 #include "model/numbers.h"
 #include "model/sample_layout.h"
-#include "platform/headless_window_system.h"
 #include "stage_test_run.h"
 
 namespace kelvaris {
@@ -36,13 +35,11 @@ class BoundStageTest : public ::testing::Test {
   double T(int c, int slot) const { return bound().TimeOf(c)[slot]; }
   TPointFlags F(int c, int slot) const { return bound().FlagsOf(c)[slot]; }
 
-  HeadlessWindowSystem ws;
-  TExperiment e{ws};
+  TExperiment e;
 };
 
 TEST(SampleConcentration, TheFirstCurveOfTheInjectionThatIsNotHidden) {
-  HeadlessWindowSystem ws;
-  TExperiment e{ws};
+  TExperiment e;
   test::LoadRun(e, {{1, 1, 5 * uM, 1, Constant(0), 31, 0, true},  // hidden
                     {2, 1, 7 * uM},
                     {1, 2, 9 * uM},

@@ -10,8 +10,7 @@ namespace kelvaris {
 namespace {
 
 TEST(Chain, SourceStagesFollowTheStagesThatExist) {
-  HeadlessWindowSystem ws;
-  TExperiment e(ws);
+  TExperiment e;
   auto have = [&](std::initializer_list<int> stages) {
     e.FreeStages(stRaw);
     for (int s : stages) ASSERT_TRUE(e.AllocateStage(s, 1, 2));

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "model/experiment.h"
-#include "platform/headless_window_system.h"
 
 namespace kelvaris {
 namespace {
@@ -19,8 +18,7 @@ class CropStageTest : public ::testing::Test {
     for (int i = 0; i <= 200; ++i) d.Append(0, i * 0.1, 0.2 * i, 0, i);
   }
   const TCurveSet& crop() const { return e.Stage(stCrop); }
-  HeadlessWindowSystem ws;
-  TExperiment e{ws};
+  TExperiment e;
 };
 
 TEST_F(CropStageTest, KeepsTheWindowAndStopsAtTheFirstPointAfterIt) {

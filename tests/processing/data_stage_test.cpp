@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "allocation_refusals.h"
 #include "model/experiment.h"
-#include "platform/headless_window_system.h"
 #include "processing/data_stage.h"
 
 namespace kelvaris {
@@ -20,8 +20,8 @@ class DataStageTest : public ::testing::Test {
       raw.CurveFlags[c] = 1;
     }
   }
-  HeadlessWindowSystem ws;
-  TExperiment e{ws};
+  TExperiment e;
+  test::AllocationRefusals refusals{e};
 };
 
 TEST_F(DataStageTest, DropsHiddenInjectionsAndCutPoints) {
@@ -56,7 +56,7 @@ TEST_F(DataStageTest, EveryInjectionHiddenLeavesNoStageAndNoMessage) {
   for (int c = 0; c < 3; ++c) e.Stage(stRaw).CurveFlags[c] |= cfHiddenInjection;
   ASSERT_TRUE(RunDataStage(e));
   EXPECT_FALSE(e.StageExists(stData));
-  EXPECT_TRUE(ws.Messages().empty());
+  EXPECT_EQ(refusals.count, 0);
 }
 
 TEST_F(DataStageTest, SampleIntervalIsTheSmallestPositiveStep) {

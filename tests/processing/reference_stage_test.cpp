@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "allocation_refusals.h"
 #include "model/experiment.h"
 #include "model/numbers.h"
-#include "platform/headless_window_system.h"
 #include "processing/data_stage.h"
 
 namespace kelvaris {
@@ -70,8 +70,8 @@ class ReferenceStageTest : public ::testing::Test {
   }
   int RawCurveOf(int c) const { return ref().SourceCurve[c]; }
 
-  HeadlessWindowSystem ws;
-  TExperiment e{ws};
+  TExperiment e;
+  test::AllocationRefusals refusals{e};
 };
 
 TEST_F(ReferenceStageTest, CurveModeSubtractsTheSameInjectionsReferenceAtEachTime) {
@@ -273,7 +273,7 @@ TEST_F(ReferenceStageTest, OtherStopsSwitchTheStageOff) {
             "Flow cell 1 is the only flow cell with curves: there is nothing to subtract it from.\n"
             "The Reference function has been turned off.");
   EXPECT_EQ(onlyReference.Caption, "Reference Error");
-  EXPECT_TRUE(ws.Messages().empty()) << "no allocation was attempted";
+  EXPECT_EQ(refusals.count, 0) << "no allocation was attempted";
   EXPECT_FALSE(e.StageExists(stReference));
 }
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "model/experiment.h"
-#include "platform/headless_window_system.h"
 #include "stage_test_run.h"
 
 namespace kelvaris {
@@ -18,8 +17,7 @@ class ScaleStageTest : public ::testing::Test {
   void LoadOne(int analyte) {
     test::LoadRun(e, {{1, 1, 1e-6, analyte, [](double t) { return 10 + t; }}});
   }
-  HeadlessWindowSystem ws;
-  TExperiment e{ws};
+  TExperiment e;
 };
 
 TEST_F(ScaleStageTest, ResponsesAreMultipliedByTheFactorAndDividedByTheAnalytesWeight) {

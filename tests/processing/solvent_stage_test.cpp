@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "model/experiment.h"
-#include "platform/headless_window_system.h"
 #include "processing/data_stage.h"
 #include "processing/reference_stage.h"
 #include "processing/solvent_standards.h"
@@ -115,8 +114,7 @@ class SolventStageTest : public ::testing::Test {
     for (std::size_t j = 0; j < expected.size(); ++j) EXPECT_NEAR(actual[j], expected[j], 1e-9) << "power " << j;
   }
 
-  HeadlessWindowSystem ws;
-  TExperiment e{ws};
+  TExperiment e;
 };
 
 TEST_F(SolventStageTest, LinearFitRemovesTheArtefactOfEachFlowCellDuringTheInjectionOnly) {

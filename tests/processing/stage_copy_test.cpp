@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "model/experiment.h"
-#include "platform/headless_window_system.h"
 #include "processing/blank_stage.h"
 #include "processing/crop_stage.h"
 #include "processing/stage_copy.h"
@@ -11,8 +10,7 @@ namespace kelvaris {
 namespace {
 
 TEST(StageCopy, TheCopyKeepsTheCurvesFlagsButNotWhatAGraphShowedOfThem) {
-  HeadlessWindowSystem ws;
-  TExperiment e{ws};
+  TExperiment e;
   test::LoadRun(e, {{1, 1, 1e-6, 1, test::Constant(5), 4}});
   TCurveSet& data = e.Stage(stData);
   const TCurveFlags kept = 0x3 | cfExcludedFromFit | cfHiddenInGraph;
@@ -25,8 +23,7 @@ TEST(StageCopy, TheCopyKeepsTheCurvesFlagsButNotWhatAGraphShowedOfThem) {
 }
 
 TEST(StageCopy, StagesThatCopyOnTheirOwnDropWhatAGraphShowedToo) {
-  HeadlessWindowSystem ws;
-  TExperiment e{ws};
+  TExperiment e;
   test::LoadRun(e, {{1, 1, 0, 1, test::Constant(1), 4}, {1, 2, 1e-6, 1, test::Constant(5), 4}});
   const TCurveFlags kept = 0x3 | cfExcludedFromFit;
   for (int c = 0; c < 2; ++c) e.Stage(stData).CurveFlags[c] = kept | cfStandardUnderMouse | cfHighlighted;

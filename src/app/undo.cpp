@@ -1,4 +1,4 @@
-#include "model/undo.h"
+#include "app/undo.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "analysis/affinity_table.h"
+#include "app/affinity_table.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "affinity_test_run.h"
 #include "analysis/affinity_entries.h"
+#include "analysis/affinity_test_run.h"
 #include "analysis/affinity_texts.h"
+#include "platform/headless_window_system.h"
 #include "table/kelvaris_grid.h"
 
 namespace kelvaris {

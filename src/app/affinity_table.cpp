@@ -1,4 +1,4 @@
-#include "analysis/affinity_table.h"
+#include "app/affinity_table.h"
 
 #include <algorithm>
 #include <array>
