@@ -208,7 +208,7 @@ TEST_F(LoadTest, ReadersMessagesKeepTheirIcons) {
   };
   for (const auto& c : cases) {
     ws.ClearMessages();
-    EXPECT_FALSE(form().LoadDataFile(dir.Write(c.name, c.content), true)) << c.name;
+    EXPECT_FALSE(form().Load({.paths = {dir.Write(c.name, c.content)}}).loaded) << c.name;
     ASSERT_EQ(ws.Messages().size(), 1u) << c.name;
     EXPECT_EQ(ws.Messages()[0].icon, c.icon) << c.name;
   }

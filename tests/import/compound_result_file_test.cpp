@@ -10,6 +10,7 @@
 #include "import/format_recognition.h"
 #include "synthetic_compound_file.h"
 #include "test_support.h"
+#include "reader_results.h"
 
 namespace kelvaris {
 namespace {
@@ -25,20 +26,14 @@ std::string ReadAll(const std::string& path) {
   return s.str();
 }
 
-struct Read {
-  bool ok = false;
-  RawRun run;
-  ReadMessage message;
-  std::vector<std::string> notices;
-};
+using Read = test::ReaderResult;
 
 Read ReadBytes(const std::string& bytes, int kind = 0) {
-  Read r;
   ReaderOptions options;
   options.instrumentKind = kind;
-  r.ok = ReadCompoundResultFile(bytes, options, r.run, r.message, nullptr);
-  for (const auto& n : r.run.notices) r.notices.push_back(n.caption + ": " + n.text);
-  return r;
+  return test::ReadWith([&](RawRun& run, ReadMessage& message, const ReadProgress&) {
+    return ReadCompoundResultFile(bytes, options, run, message, nullptr);
+  });
 }
 
 double SumOfResponses(const TCurveSet& set, int c) {

@@ -6,21 +6,17 @@
 #include <vector>
 
 #include "model/numbers.h"
+#include "reader_results.h"
 
 namespace kelvaris {
 namespace {
 
-struct Read {
-  bool ok = false;
-  RawRun run;
-  ReadMessage message;
-  std::vector<int> progress;
-};
+using Read = test::ReaderResult;
 
 Read ReadText(const std::string& text) {
-  Read r;
-  r.ok = ReadHeaderlessPairText(text, r.run, r.message, [&](int v) { r.progress.push_back(v); });
-  return r;
+  return test::ReadWith([&](RawRun& run, ReadMessage& message, const ReadProgress& progress) {
+    return ReadHeaderlessPairText(text, run, message, progress);
+  });
 }
 
 std::vector<double> Responses(const RawRun& run, int c) {

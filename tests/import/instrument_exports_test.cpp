@@ -13,27 +13,15 @@
 #include "import/format_recognition.h"
 #include "platform/headless_window_system.h"
 #include "test_support.h"
+#include "reader_results.h"
 
 namespace kelvaris {
 namespace {
 
-struct Read {
-  bool ok = false;
-  DataFormat format{};
-  RawRun run;
-  ReadMessage message;
-};
+using Read = test::ReaderResult;
 
 // As the loader reads a file: recognised by its first bytes, then read.
-Read ReadExport(const std::string& name) {
-  Read r;
-  const FileBytes file = ReadFileBytes(test::DataFile("exports/" + name));
-  EXPECT_TRUE(file.opened) << name;
-  r.format = RecogniseFormat(file.bytes.substr(0, 20)).format;
-  const DataReader reader = ReaderFor(r.format);
-  if (reader) r.ok = reader(file.bytes, ReaderOptions{}, r.run, r.message, nullptr);
-  return r;
-}
+Read ReadExport(const std::string& name) { return test::ReadFixture("exports/" + name); }
 
 std::vector<int> Column(const RawRun& run, int TCurveInfo::*member) {
   std::vector<int> out;

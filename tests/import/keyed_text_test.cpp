@@ -10,28 +10,19 @@
 #include "import/format_recognition.h"
 #include "import/keyed_rows.h"
 #include "synthetic_keyed_text.h"
+#include "reader_results.h"
 
 namespace kelvaris {
 namespace {
 
-struct Read {
-  bool ok = false;
-  RawRun run;
-  ReadMessage message;
-  std::vector<int> progress;
-};
+using Read = test::ReaderResult;
 
 // Through the registered reader, as the loader calls it; mask 1 is the
 // one-column form.
 Read ReadText(const std::string& text, int mask = 1) {
-  Read r;
   ReaderOptions options;
   options.columnMask = mask;
-  const DataReader reader = ReaderFor(DataFormat::KeyedText);
-  EXPECT_NE(reader, nullptr);
-  if (!reader) return r;
-  r.ok = reader(text, options, r.run, r.message, [&](int v) { r.progress.push_back(v); });
-  return r;
+  return test::ReadAs(DataFormat::KeyedText, text, options);
 }
 
 std::vector<double> Responses(const RawRun& run, int c) {

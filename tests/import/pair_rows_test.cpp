@@ -13,21 +13,14 @@
 
 #include "import/data_readers.h"
 #include "model/numbers.h"
+#include "reader_results.h"
 
 namespace kelvaris {
 namespace {
 
-struct Read {
-  bool ok = false;
-  RawRun run;
-  ReadMessage message;
-};
+using Read = test::ReaderResult;
 
-Read ReadAs(DataFormat format, const std::string& text) {
-  Read r;
-  r.ok = ReaderFor(format)(text, ReaderOptions{}, r.run, r.message, nullptr);
-  return r;
-}
+Read ReadAs(DataFormat format, const std::string& text) { return test::ReadAs(format, text); }
 
 std::vector<double> Responses(const RawRun& run, int c) {
   const double* p = run.curves.ResponseOf(c);

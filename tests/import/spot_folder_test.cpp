@@ -5,33 +5,33 @@
 #include <map>
 
 #include "model/numbers.h"
+#include "reader_results.h"
 
 namespace kelvaris {
 namespace {
 
 using Folder = std::map<std::string, std::string>;
 
-struct Read {
-  bool ok = false;
-  RawRun run;
-  ReadMessage message;
-  std::vector<int> progress;
-  std::vector<std::string> asked;
+struct Read : test::ReaderResult {
+  std::vector<std::string> asked;  // the paths the reader asked for, in order
 };
 
 // Reads a folder held in memory; a file named with "!" in front exists but
 // cannot be opened.
 Read ReadFolder(const Folder& folder) {
-  Read r;
+  std::vector<std::string> asked;
   const FileSource files = [&](const std::string& path) {
-    r.asked.push_back(path);
+    asked.push_back(path);
     SourcedFile f;
     if (folder.count("!" + path)) f.exists = true;
     const auto it = folder.find(path);
     if (it != folder.end()) f = {true, true, it->second};
     return f;
   };
-  r.ok = ReadSpotFolder("run/Spot file.txt", files, r.run, r.message, [&](int v) { r.progress.push_back(v); });
+  Read r{test::ReadWith([&](RawRun& run, ReadMessage& message, const ReadProgress& progress) {
+    return ReadSpotFolder("run/Spot file.txt", files, run, message, progress);
+  })};
+  r.asked = std::move(asked);
   return r;
 }
 

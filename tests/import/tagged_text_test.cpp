@@ -5,6 +5,7 @@
 #include "import/data_readers.h"
 #include "import/format_recognition.h"
 #include "synthetic_tagged_text.h"
+#include "reader_results.h"
 
 namespace kelvaris {
 namespace {
@@ -16,16 +17,12 @@ std::string Rs(std::string text) {
   return text;
 }
 
-struct Read {
-  bool ok = false;
-  RawRun run;
-  ReadMessage message;
-};
+using Read = test::ReaderResult;
 
 Read ReadText(const std::string& text) {
-  Read r;
-  r.ok = ReadTaggedText(text, r.run, r.message, nullptr);
-  return r;
+  return test::ReadWith([&](RawRun& run, ReadMessage& message, const ReadProgress&) {
+    return ReadTaggedText(text, run, message, nullptr);
+  });
 }
 
 // Three cycles S1, S2, s1; `spots` spots; `lines` data lines per cycle.

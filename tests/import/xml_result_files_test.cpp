@@ -7,21 +7,17 @@
 
 #include "import/format_recognition.h"
 #include "test_support.h"
+#include "reader_results.h"
 
 namespace kelvaris {
 namespace {
 
-struct Read {
-  bool ok = false;
-  RawRun run;
-  ReadMessage message;
-  std::vector<int> progress;
-};
+using Read = test::ReaderResult;
 
 Read ReadFrom(const std::string& path, const FileSource& files = &ReadSourceFile) {
-  Read r;
-  r.ok = ReadXmlResultFiles(path, files, r.run, r.message, [&](int v) { r.progress.push_back(v); });
-  return r;
+  return test::ReadWith([&](RawRun& run, ReadMessage& message, const ReadProgress& progress) {
+    return ReadXmlResultFiles(path, files, run, message, progress);
+  });
 }
 
 // A result document of the older dialect: each step lists its points as

@@ -9,20 +9,17 @@
 #include "model/numbers.h"
 #include "test_support.h"
 #include "zip_writer.h"
+#include "reader_results.h"
 
 namespace kelvaris {
 namespace {
 
-struct Read {
-  bool ok = false;
-  RawRun run;
-  ReadMessage message;
-};
+using Read = test::ReaderResult;
 
 Read ReadArchive(const std::string& bytes) {
-  Read r;
-  r.ok = ReadZipExport(bytes, r.run, r.message, nullptr);
-  return r;
+  return test::ReadWith([&](RawRun& run, ReadMessage& message, const ReadProgress&) {
+    return ReadZipExport(bytes, run, message, nullptr);
+  });
 }
 
 // An export description of `rois` ROIs ("Spot 1", ...) and cycles of the
