@@ -86,82 +86,93 @@ double EffectiveSlotValue(std::span<const TCurveKinetics> records, int raw, int 
   return p.value;
 }
 
-bool EstimateKinetics(TExperiment& e, int flowCell) {
-  if (!e.StageExists(stKinetics)) return false;
-  std::vector<TCurveKinetics>& records = e.KineticRecords();
-  const std::vector<StageCurve> curves = StageCurves(e);
-  auto rec = [&](int raw) -> TCurveKinetics& { return records[Index(raw)]; };
+namespace {
+
+// What each estimate reads: the flow cell's curves and their records.
+struct EstimateScope {
+  TExperiment& e;
+  std::vector<TCurveKinetics>& records;
+  const std::vector<StageCurve>& curves;
+  int flowCell;
+
+  TCurveKinetics& Rec(int raw) const { return records[Index(raw)]; }
   // Marks left on another flow cell's curves wait for that flow cell's own
   // Estimate: its values must not change under this one.
-  auto marked = [&](int raw, int slot) {
-    return rec(raw).slot[slot].estimate != 0 && e.CurveInfo[Index(raw)].FlowCell == flowCell;
-  };
-  bool any = false;
-  for (const StageCurve& c : curves)
-    for (int slot : {ksKm, ksKa, ksKd, ksRmax, ksA0}) any |= marked(c.raw, slot);
-  if (!any) return false;
-
-  // kd and amplitude per curve, then kd shared over the curves that follow.
-  for (const StageCurve& c : curves) {
-    if (!marked(c.raw, ksKd) && !marked(c.raw, ksA0)) continue;
-    double kd, amplitude;
-    DissociationFit(c, rec(c.raw).slot[ksStop].value, kd, amplitude);
-    if (marked(c.raw, ksKd)) rec(c.raw).slot[ksKd].value = kd;
-    if (marked(c.raw, ksA0)) rec(c.raw).slot[ksA0].value = amplitude;
+  bool Marked(int raw, int slot) const {
+    return Rec(raw).slot[slot].estimate != 0 && e.CurveInfo[Index(raw)].FlowCell == flowCell;
   }
-  for (const StageCurve& c : curves) {
-    if (!marked(c.raw, ksKd) || rec(c.raw).slot[ksKd].linked) continue;
+};
+
+// kd and amplitude per curve, then kd shared over the curves that follow.
+void EstimateDissociation(const EstimateScope& s) {
+  for (const StageCurve& c : s.curves) {
+    if (!s.Marked(c.raw, ksKd) && !s.Marked(c.raw, ksA0)) continue;
+    double kd, amplitude;
+    DissociationFit(c, s.Rec(c.raw).slot[ksStop].value, kd, amplitude);
+    if (s.Marked(c.raw, ksKd)) s.Rec(c.raw).slot[ksKd].value = kd;
+    if (s.Marked(c.raw, ksA0)) s.Rec(c.raw).slot[ksA0].value = amplitude;
+  }
+  for (const StageCurve& c : s.curves) {
+    if (!s.Marked(c.raw, ksKd) || s.Rec(c.raw).slot[ksKd].linked) continue;
     long double sum = 0;
     int m = 0;
-    for (const StageCurve& o : curves)
-      if (Follows(records, o.raw, c.raw, ksKd) && rec(o.raw).slot[ksKd].value > 0) sum += rec(o.raw).slot[ksKd].value, ++m;
+    for (const StageCurve& o : s.curves)
+      if (Follows(s.records, o.raw, c.raw, ksKd) && s.Rec(o.raw).slot[ksKd].value > 0)
+        sum += s.Rec(o.raw).slot[ksKd].value, ++m;
     const double kd = m > 0 ? std::min(static_cast<double>(sum / m), 0.1) : 0.001;
-    for (const StageCurve& o : curves)
-      if (Follows(records, o.raw, c.raw, ksKd) && marked(o.raw, ksKd)) rec(o.raw).slot[ksKd].value = kd;
+    for (const StageCurve& o : s.curves)
+      if (Follows(s.records, o.raw, c.raw, ksKd) && s.Marked(o.raw, ksKd)) s.Rec(o.raw).slot[ksKd].value = kd;
   }
+}
 
-  // Rmax: 1.1 times the highest plateau of the curves that share it.
-  for (const StageCurve& c : curves) {
-    if (!marked(c.raw, ksRmax) || rec(c.raw).slot[ksRmax].linked) continue;
+// Rmax: 1.1 times the highest plateau of the curves that share it.
+void EstimateRmax(const EstimateScope& s) {
+  for (const StageCurve& c : s.curves) {
+    if (!s.Marked(c.raw, ksRmax) || s.Rec(c.raw).slot[ksRmax].linked) continue;
     bool found = false;
     double highest = 0;
-    for (const StageCurve& o : curves) {
+    for (const StageCurve& o : s.curves) {
       double mean;
-      if (!Follows(records, o.raw, c.raw, ksRmax) ||
-          !PlateauMean(o, rec(o.raw).slot[ksStart].value, rec(o.raw).slot[ksStop].value, mean))
+      if (!Follows(s.records, o.raw, c.raw, ksRmax) ||
+          !PlateauMean(o, s.Rec(o.raw).slot[ksStart].value, s.Rec(o.raw).slot[ksStop].value, mean))
         continue;
       highest = found ? std::max(highest, mean) : mean;
       found = true;
     }
     if (!found) continue;
-    for (const StageCurve& o : curves)
-      if (Follows(records, o.raw, c.raw, ksRmax) && marked(o.raw, ksRmax)) rec(o.raw).slot[ksRmax].value = 1.1 * highest;
+    for (const StageCurve& o : s.curves)
+      if (Follows(s.records, o.raw, c.raw, ksRmax) && s.Marked(o.raw, ksRmax))
+        s.Rec(o.raw).slot[ksRmax].value = 1.1 * highest;
   }
+}
 
-  // ka from how far each plateau stays below Rmax: Req = Rmax C ka / (C ka + kd).
-  for (const StageCurve& c : curves) {
-    if (!marked(c.raw, ksKa) || rec(c.raw).slot[ksKa].linked) continue;
+// ka from how far each plateau stays below Rmax: Req = Rmax C ka / (C ka + kd).
+void EstimateAssociation(const EstimateScope& s) {
+  for (const StageCurve& c : s.curves) {
+    if (!s.Marked(c.raw, ksKa) || s.Rec(c.raw).slot[ksKa].linked) continue;
     long double sum = 0;
     int m = 0;
-    for (const StageCurve& o : curves) {
+    for (const StageCurve& o : s.curves) {
       double req;
-      if (!Follows(records, o.raw, c.raw, ksKa) ||
-          !PlateauMean(o, rec(o.raw).slot[ksStart].value, rec(o.raw).slot[ksStop].value, req) || !(req > 0))
+      if (!Follows(s.records, o.raw, c.raw, ksKa) ||
+          !PlateauMean(o, s.Rec(o.raw).slot[ksStart].value, s.Rec(o.raw).slot[ksStop].value, req) || !(req > 0))
         continue;
-      const double excess = rec(o.raw).slot[ksConc].value * (EffectiveSlotValue(records, o.raw, ksRmax) / req - 1);
-      if (excess > 0) sum += EffectiveSlotValue(records, o.raw, ksKd) / excess, ++m;
+      const double excess =
+          s.Rec(o.raw).slot[ksConc].value * (EffectiveSlotValue(s.records, o.raw, ksRmax) / req - 1);
+      if (excess > 0) sum += EffectiveSlotValue(s.records, o.raw, ksKd) / excess, ++m;
     }
     const double ka = m > 0 ? std::clamp(static_cast<double>(sum / m), 1000.0, 1e7) : 1000;
-    for (const StageCurve& o : curves)
-      if (Follows(records, o.raw, c.raw, ksKa) && marked(o.raw, ksKa)) rec(o.raw).slot[ksKa].value = ka;
+    for (const StageCurve& o : s.curves)
+      if (Follows(s.records, o.raw, c.raw, ksKa) && s.Marked(o.raw, ksKa)) s.Rec(o.raw).slot[ksKa].value = ka;
   }
-  for (const StageCurve& c : curves)
-    if (marked(c.raw, ksKm)) rec(c.raw).slot[ksKm].value = 1e7;
+}
 
-  // The flow cell's curves start afresh from the estimates.
-  for (const StageCurve& c : curves) {
-    TCurveKinetics& r = rec(c.raw);
-    if (e.CurveInfo[Index(c.raw)].FlowCell != flowCell) continue;
+// The flow cell's curves start afresh from the estimates: no error, no
+// marks, nothing typed.
+void ClearEstimateMarks(const EstimateScope& s) {
+  for (const StageCurve& c : s.curves) {
+    TCurveKinetics& r = s.Rec(c.raw);
+    if (s.e.CurveInfo[Index(c.raw)].FlowCell != s.flowCell) continue;
     r.kaKdCovariance = 0;
     for (KineticParameter& p : r.slot) {
       if (!p.estimate) continue;
@@ -171,6 +182,25 @@ bool EstimateKinetics(TExperiment& e, int flowCell) {
       p.SetText(FormatShortestWithError(0, p.value));
     }
   }
+}
+
+}  // namespace
+
+bool EstimateKinetics(TExperiment& e, int flowCell) {
+  if (!e.StageExists(stKinetics)) return false;
+  const std::vector<StageCurve> curves = StageCurves(e);
+  const EstimateScope s{e, e.KineticRecords(), curves, flowCell};
+  bool any = false;
+  for (const StageCurve& c : curves)
+    for (int slot : {ksKm, ksKa, ksKd, ksRmax, ksA0}) any |= s.Marked(c.raw, slot);
+  if (!any) return false;
+
+  EstimateDissociation(s);
+  EstimateRmax(s);
+  EstimateAssociation(s);
+  for (const StageCurve& c : curves)
+    if (s.Marked(c.raw, ksKm)) s.Rec(c.raw).slot[ksKm].value = 1e7;
+  ClearEstimateMarks(s);
   if (flowCell >= 0 && Index(flowCell) < e.Ligands.size()) e.Ligands[Index(flowCell)].FitDone = 0;
   StampKineticInputs(e, flowCell);
   return true;

@@ -76,6 +76,27 @@ TMainForm::TMainForm(WindowSystem& ws, TTitleForm& titleForm, TProgForm& progres
 TMainForm::~TMainForm() { Experiment.SetListener(nullptr); }
 
 void TMainForm::CreateControls() {
+  CreateToolBarControls();
+  CreateSampleTableControls();
+  CreateGraphs();
+  CreateAlignControls();
+  CreateReferenceControls();
+  CreateSolventControls();
+  CreateBlankControls();
+  CreateScaleControls();
+  CreateBoundControls();
+  CreateAffinityControls();
+  CreateKineticsControls();
+  CreateResultControls();
+  CreateCopyMenus();
+  CreateZeroCropControls();
+
+  for (const auto& page : kPages) Pages.AddPage(page.name, page.caption);
+  Pages.OnChanging = [this](bool& allow) { PageControlChanging(allow); };
+  Pages.OnChange = [this] { PageControlChange(); };
+}
+
+void TMainForm::CreateToolBarControls() {
   LoadButton.SetCaption("Load");
   LoadButton.SetHint("Load data");
   LoadButton.SetImageIndex(0);
@@ -131,20 +152,9 @@ void TMainForm::CreateControls() {
   FcListBox.SetItemIndex(0);
   AnalyteListBox.OnChange = [this] { ApplyDisplayFilter(); };
   FcListBox.OnChange = [this] { ApplyDisplayFilter(); };
+}
 
-  CreateSampleTableControls();
-  CreateGraphs();
-  CreateAlignControls();
-  CreateReferenceControls();
-  CreateSolventControls();
-  CreateBlankControls();
-  CreateScaleControls();
-  CreateBoundControls();
-  CreateAffinityControls();
-  CreateKineticsControls();
-  CreateResultControls();
-  CreateCopyMenus();
-
+void TMainForm::CreateZeroCropControls() {
   ZeroCheck.SetCaption("Zero");
   ZeroCheck.OnClick = [this] { ZeroCheckClick(); };
   StartZeroBox.OnChange = [this] { WindowBoxChange(stZero, StartZeroBox); };
@@ -170,10 +180,6 @@ void TMainForm::CreateControls() {
                            std::pair{&CropSecondsBox, pgCrop}, std::pair{&StockConcBox, pgScheme},
                            std::pair{&DilutionBox, pgScheme}})
     box->OnKeyPress = [this, box, page](char key) { NumericBoxKey(*box, page, key); };
-
-  for (const auto& page : kPages) Pages.AddPage(page.name, page.caption);
-  Pages.OnChanging = [this](bool& allow) { PageControlChanging(allow); };
-  Pages.OnChange = [this] { PageControlChange(); };
 }
 
 void TMainForm::RegisterControls() {

@@ -716,7 +716,15 @@ class TMainForm : public ExperimentListener {
 
  private:
   void CreateControls();
+  // The steps of CreateControls: the tool bar with the display filters, and
+  // the Zero and Crop pages' boxes.
+  void CreateToolBarControls();
+  void CreateZeroCropControls();
   void CreateSampleTableControls();
+  // The steps of CreateSampleTableControls: the sample and injection grids
+  // with the row count, and the compound and flow-cell tables.
+  void CreateSampleGridControls();
+  void CreateCompoundTableControls();
   void RegisterSampleTableControls();
   void SampleCellChange(TKelvarisGrid& grid, int col, int row, const std::string& oldText,
                         const std::string& newText);

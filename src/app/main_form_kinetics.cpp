@@ -83,6 +83,65 @@ bool HasDigit(const std::string& text) {
   return std::any_of(text.begin(), text.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); });
 }
 
+// The table's rows: per analyte the flow cell's curves with parameters of
+// their own, or else its first curve. Fills the curve of every row (row 0
+// is the header's) and marks each record with its row; returns the rows'
+// names.
+std::vector<std::string> AssignKineticRows(TMainForm& form, int f, std::vector<int>& rowCurves) {
+  TExperiment& e = form.Experiment;
+  const TCurveSet& set = e.Stage(stKinetics);
+  std::vector<TCurveKinetics>& records = e.KineticRecords();
+  std::vector<std::string> names{""};
+  const int analytes = std::max(form.CompoundGrid.RowCount() - 1, 1);
+  std::vector<int> members;  // the flow cell's curves with a model
+  for (int a = 1; a <= analytes; ++a) {
+    std::vector<int> curves, owners;
+    for (int c = 0; c < set.CurveCount; ++c) {
+      const int raw = set.SourceCurve[Index(c)];
+      const TCurveInfo& info = e.CurveInfo[Index(raw)];
+      if (info.FlowCell != f || info.Analyte != a || records[Index(raw)].model == 0) continue;
+      curves.push_back(raw);
+      if (HasOwnParameters(records[Index(raw)])) owners.push_back(raw);
+    }
+    if (owners.empty() && !curves.empty()) owners.push_back(curves.front());
+    for (int raw : owners) {
+      rowCurves.push_back(raw);
+      names.push_back(owners.size() > 1 ? form.AnalyteName(a) + " (" + std::to_string(raw + 1) + ")"
+                                        : form.AnalyteName(a));
+    }
+    members.insert(members.end(), curves.begin(), curves.end());
+  }
+  for (int raw : members) records[Index(raw)].tableRow = 0;
+  for (std::size_t row = 1; row < rowCurves.size(); ++row)
+    records[Index(rowCurves[row])].tableRow = static_cast<int>(row);
+  // A curve without a row of its own takes the row of its kd link target.
+  for (int raw : members) {
+    TCurveKinetics& r = records[Index(raw)];
+    const int target = r.slot[ksKd].linkTarget;
+    if (r.tableRow == 0 && target >= 0 && Index(target) < records.size()) r.tableRow = records[Index(target)].tableRow;
+  }
+  return names;
+}
+
+// The grid's size, headers and column widths; the two computed columns at
+// the end are read-only, the parameters can be typed.
+void LayOutKineticGrid(TKelvarisGrid& grid, const KineticColumns& columns, int rows) {
+  grid.ClearAll();
+  grid.SetColCount(static_cast<int>(columns.headers.size()) + 1);
+  grid.SetRowCount(rows);
+  for (std::size_t c = 0; c < columns.headers.size(); ++c) grid.SetCell(static_cast<int>(c) + 1, 0, columns.headers[c]);
+  // Room for a value with its uncertainty, and for a row's name; the
+  // residual SD is a short number, so that the two-rate table fits the
+  // page's side panel without scrolling.
+  grid.SetDefaultColWidth(66);
+  grid.SetColWidth(0, 84);
+  const int last = grid.ColCount() - 1;
+  grid.SetColWidth(last, 54);
+  grid.SetReadOnlyCol(last - 1, true);
+  grid.SetReadOnlyCol(last, true);
+  for (int c = 1; c < last - 1; ++c) grid.SetReadOnlyCol(c, false);
+}
+
 }  // namespace
 
 void TMainForm::CreateKineticsControls() {
@@ -274,54 +333,10 @@ void TMainForm::FillKineticTable(int f) {
     KinGrid.SetCell(0, 1, AnalyteName(1));
     return;
   }
-  const TCurveSet& set = Experiment.Stage(stKinetics);
   std::vector<TCurveKinetics>& records = Experiment.KineticRecords();
-  // Rows: per analyte the curves with parameters of their own, or else its
-  // first curve.
-  std::vector<std::string> names{""};
-  const int analytes = std::max(CompoundGrid.RowCount() - 1, 1);
-  std::vector<int> members;  // the flow cell's curves with a model
-  for (int a = 1; a <= analytes; ++a) {
-    std::vector<int> curves, owners;
-    for (int c = 0; c < set.CurveCount; ++c) {
-      const int raw = set.SourceCurve[Index(c)];
-      const TCurveInfo& info = Experiment.CurveInfo[Index(raw)];
-      if (info.FlowCell != f || info.Analyte != a || records[Index(raw)].model == 0) continue;
-      curves.push_back(raw);
-      if (HasOwnParameters(records[Index(raw)])) owners.push_back(raw);
-    }
-    if (owners.empty() && !curves.empty()) owners.push_back(curves.front());
-    for (int raw : owners) {
-      kinRowCurves_.push_back(raw);
-      names.push_back(owners.size() > 1 ? AnalyteName(a) + " (" + std::to_string(raw + 1) + ")" : AnalyteName(a));
-    }
-    members.insert(members.end(), curves.begin(), curves.end());
-  }
-  for (int raw : members) records[Index(raw)].tableRow = 0;
-  for (std::size_t row = 1; row < kinRowCurves_.size(); ++row)
-    records[Index(kinRowCurves_[row])].tableRow = static_cast<int>(row);
-  // A curve without a row of its own takes the row of its kd link target.
-  for (int raw : members) {
-    TCurveKinetics& r = records[Index(raw)];
-    const int target = r.slot[ksKd].linkTarget;
-    if (r.tableRow == 0 && target >= 0 && Index(target) < records.size()) r.tableRow = records[Index(target)].tableRow;
-  }
-
-  const int rows = std::max(static_cast<int>(kinRowCurves_.size()), 2);
-  KinGrid.ClearAll();
-  KinGrid.SetColCount(static_cast<int>(columns.headers.size()) + 1);
-  KinGrid.SetRowCount(rows);
-  for (std::size_t c = 0; c < columns.headers.size(); ++c) KinGrid.SetCell(static_cast<int>(c) + 1, 0, columns.headers[c]);
-  // Room for a value with its uncertainty, and for a row's name; the
-  // residual SD is a short number, so that the two-rate table fits the
-  // page's side panel without scrolling.
-  KinGrid.SetDefaultColWidth(66);
-  KinGrid.SetColWidth(0, 84);
+  const std::vector<std::string> names = AssignKineticRows(*this, f, kinRowCurves_);
+  LayOutKineticGrid(KinGrid, columns, std::max(static_cast<int>(kinRowCurves_.size()), 2));
   const int last = KinGrid.ColCount() - 1;
-  KinGrid.SetColWidth(last, 54);
-  KinGrid.SetReadOnlyCol(last - 1, true);
-  KinGrid.SetReadOnlyCol(last, true);
-  for (int c = 1; c < last - 1; ++c) KinGrid.SetReadOnlyCol(c, false);
   bool anyMass = false;
   for (std::size_t row = 1; row < kinRowCurves_.size(); ++row) {
     const int r = static_cast<int>(row);

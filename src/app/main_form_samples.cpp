@@ -36,6 +36,13 @@ int MaxInjection(const std::vector<TCurveInfo>& info) {
 }  // namespace
 
 void TMainForm::CreateSampleTableControls() {
+  CreateSampleGridControls();
+  CreateCompoundTableControls();
+  TablePopup.OnPopup = [this] { TablePopupPopup(); };
+  TablePopup.OnClick = [this](int index) { TablePopupClick(index); };
+}
+
+void TMainForm::CreateSampleGridControls() {
   for (TKelvarisGrid* grid : {&SampleGrid, &InjAnalyteGrid}) {
     grid->SetFixedRows(1);
     grid->SetFixedCols(1);
@@ -68,7 +75,9 @@ void TMainForm::CreateSampleTableControls() {
       Experiment.SampleTableEdited = true;
       SaveMethodButton.SetEnabled(true);
     };
+}
 
+void TMainForm::CreateCompoundTableControls() {
   CompoundGrid.SetColCount(4);
   CompoundGrid.SetRowCount(2);
   CompoundGrid.SetFixedRows(1);
@@ -122,9 +131,6 @@ void TMainForm::CreateSampleTableControls() {
   AnalyteColorButton.OnClick = [this] { AnalyteColorButtonClick(); };
   LigandColorButton.SetHint("Colour curves by flowcell");
   LigandColorButton.OnClick = [this] { LigandColorButtonClick(); };
-
-  TablePopup.OnPopup = [this] { TablePopupPopup(); };
-  TablePopup.OnClick = [this](int index) { TablePopupClick(index); };
 }
 
 void TMainForm::RegisterSampleTableControls() {

@@ -369,6 +369,69 @@ int TReportPrinter::PrintPercentBoundTable(Canvas& canvas, int x, int y, int wid
   return draw ? grid.Draw(canvas, x, y, width, heightLeft) : y + grid.Height(canvas);
 }
 
+namespace {
+
+// The slots under the kinetics table's headers; negative for the computed
+// columns.
+constexpr int kHalfLife = -1, kKD = -2;
+using KineticColumns = std::vector<std::pair<const char*, int>>;
+
+// The columns of a model's table. The headers name the units; rates of
+// curves whose concentrations are masses carry theirs in each cell, so
+// their headers name none. The KD cells always carry their unit.
+KineticColumns KineticTableColumns(const TExperiment& e, int flowCell, int model) {
+  bool mass = false;
+  for (std::size_t raw = 0; raw < e.CurveInfo.size(); ++raw)
+    mass = mass || (e.CurveInfo[raw].FlowCell == flowCell && KineticInMass(e, static_cast<int>(raw)));
+  const char* km = mass ? "k^m" : "k^m^ (RU/(M\xC2\xB7s))";
+  const char* ka = mass ? "k^a" : "k^a^ (1/(M\xC2\xB7s))";
+  switch (model) {
+    case 1: return {{"k^d^ (1/s)", ksKd}, {"t^1/2^ (s)", kHalfLife}};
+    case 2: return {{ka, ksKa}, {"k^d^ (1/s)", ksKd}, {"R^max^ (RU)", ksRmax}, {"K^D", kKD}};
+    default: return {{km, ksKm}, {ka, ksKa}, {"k^d^ (1/s)", ksKd}, {"R^max^ (RU)", ksRmax}, {"K^D", kKD}};
+  }
+}
+
+// Whether a curve has a parameter of the model that is not linked to
+// another curve's, and so a row of its own.
+bool HasOwnParameters(const TCurveKinetics& r, int model) {
+  switch (model) {
+    case 1: return !r.slot[ksKd].linked;
+    case 2: return !(r.slot[ksKa].linked && r.slot[ksKd].linked && r.slot[ksRmax].linked);
+    default: return !(r.slot[ksKm].linked && r.slot[ksKa].linked && r.slot[ksKd].linked && r.slot[ksRmax].linked);
+  }
+}
+
+// The raw curves of an analyte on a flow cell that have a concentration,
+// in stage order.
+std::vector<int> AnalyteCurves(const TExperiment& e, int flowCell, int analyte) {
+  const TCurveSet& set = e.Stage(stKinetics);
+  std::vector<int> curves;
+  for (int c = 0; c < set.CurveCount; ++c) {
+    const int raw = set.SourceCurve[static_cast<std::size_t>(c)];
+    if (raw < 0 || raw >= static_cast<int>(e.CurveInfo.size()) || raw >= static_cast<int>(e.Kinetics.size()))
+      continue;
+    const TCurveInfo& info = e.CurveInfo[static_cast<std::size_t>(raw)];
+    if (info.FlowCell == flowCell && info.Concentration > 0 && info.Analyte == analyte) curves.push_back(raw);
+  }
+  return curves;
+}
+
+// One cell of a curve's row: a parameter, its half-life or its KD.
+std::string KineticCellText(const TExperiment& e, int raw, int slot, double rateUpperLimit) {
+  const TCurveKinetics& r = e.Kinetics[static_cast<std::size_t>(raw)];
+  if (slot == kHalfLife) {
+    const double kd = r.slot[ksKd].value;
+    return kd > 0 ? FormatShortestWithError(0, std::log(2.0) / kd) : std::string();
+  }
+  if (slot == kKD)
+    return r.slot[ksKa].value > 0 ? WithMicroSign(KineticKDText(r, false, KineticInMass(e, raw), rateUpperLimit))
+                                  : std::string();
+  return ParameterText(r, slot, KineticInMass(e, raw));
+}
+
+}  // namespace
+
 int TReportPrinter::PrintKineticsTable(Canvas& canvas, int x, int y, int width, int heightLeft, bool draw,
                                        int flowCell) {
   const TExperiment& e = form_.Experiment;
@@ -376,31 +439,7 @@ int TReportPrinter::PrintKineticsTable(Canvas& canvas, int x, int y, int width, 
   const int model = e.Ligands[static_cast<std::size_t>(flowCell)].Model;
   if (model < 1 || model > 3 || !e.StageExists(stKinetics)) return y;
   UseTableTools(canvas);
-
-  // The slots under each header; -1 for the computed columns.
-  constexpr int kHalfLife = -1, kKD = -2;
-  // The headers name the units; rates of curves whose concentrations are
-  // masses carry theirs in each cell, so their headers name none. The KD
-  // cells always carry their unit.
-  bool mass = false;
-  for (std::size_t raw = 0; raw < e.CurveInfo.size(); ++raw)
-    mass = mass || (e.CurveInfo[raw].FlowCell == flowCell && KineticInMass(e, static_cast<int>(raw)));
-  const char* km = mass ? "k^m" : "k^m^ (RU/(M\xC2\xB7s))";
-  const char* ka = mass ? "k^a" : "k^a^ (1/(M\xC2\xB7s))";
-  std::vector<std::pair<const char*, int>> columns;
-  switch (model) {
-    case 1: columns = {{"k^d^ (1/s)", ksKd}, {"t^1/2^ (s)", kHalfLife}}; break;
-    case 2: columns = {{ka, ksKa}, {"k^d^ (1/s)", ksKd}, {"R^max^ (RU)", ksRmax}, {"K^D", kKD}}; break;
-    default: columns = {{km, ksKm}, {ka, ksKa}, {"k^d^ (1/s)", ksKd}, {"R^max^ (RU)", ksRmax}, {"K^D", kKD}}; break;
-  }
-  auto ownParameters = [model](const TCurveKinetics& r) {
-    switch (model) {
-      case 1: return !r.slot[ksKd].linked;
-      case 2: return !(r.slot[ksKa].linked && r.slot[ksKd].linked && r.slot[ksRmax].linked);
-      default:
-        return !(r.slot[ksKm].linked && r.slot[ksKa].linked && r.slot[ksKd].linked && r.slot[ksRmax].linked);
-    }
-  };
+  const KineticColumns columns = KineticTableColumns(e, flowCell, model);
 
   TPrintGrid grid;
   // The fit's status beside its numbers: a failed fit or a rate at its
@@ -411,43 +450,25 @@ int TReportPrinter::PrintKineticsTable(Canvas& canvas, int x, int y, int width, 
   grid.SetCell(0, 0, "Analyte");
   for (std::size_t c = 0; c < columns.size(); ++c) grid.SetCell(static_cast<int>(c) + 1, 0, columns[c].first);
 
-  const TCurveSet& set = e.Stage(stKinetics);
+  // A row per curve with parameters of its own; an analyte whose curves all
+  // share another's gets one row from its first curve.
   const int analytes = form_.CompoundGrid.RowCount() - 1;
   int row = 0;
   for (int k = 1; k <= analytes; ++k) {
-    std::vector<int> curves;  // raw curves of the analyte on the flow cell
-    for (int c = 0; c < set.CurveCount; ++c) {
-      const int raw = set.SourceCurve[static_cast<std::size_t>(c)];
-      if (raw < 0 || raw >= static_cast<int>(e.CurveInfo.size()) || raw >= static_cast<int>(e.Kinetics.size()))
-        continue;
-      const TCurveInfo& info = e.CurveInfo[static_cast<std::size_t>(raw)];
-      if (info.FlowCell == flowCell && info.Concentration > 0 && info.Analyte == k) curves.push_back(raw);
-    }
+    const std::vector<int> curves = AnalyteCurves(e, flowCell, k);
     if (curves.empty()) continue;
     std::vector<int> own;
     for (int raw : curves)
-      if (ownParameters(e.Kinetics[static_cast<std::size_t>(raw)])) own.push_back(raw);
+      if (HasOwnParameters(e.Kinetics[static_cast<std::size_t>(raw)], model)) own.push_back(raw);
     const std::size_t n = own.size();
     if (n == 0) own.push_back(curves.front());
     for (int raw : own) {
-      const TCurveKinetics& r = e.Kinetics[static_cast<std::size_t>(raw)];
       ++row;
       const std::string name = form_.AnalyteName(k);
       grid.SetCell(0, row, n < 2 ? name : name + " (" + std::to_string(raw + 1) + ")");
-      for (std::size_t c = 0; c < columns.size(); ++c) {
-        const int slot = columns[c].second;
-        std::string text;
-        if (slot == kHalfLife) {
-          const double kd = r.slot[ksKd].value;
-          if (kd > 0) text = FormatShortestWithError(0, std::log(2.0) / kd);
-        } else if (slot == kKD) {
-          if (r.slot[ksKa].value > 0)
-            text = WithMicroSign(KineticKDText(r, false, KineticInMass(e, raw), form_.KineticFitControl.rateUpperLimit));
-        } else {
-          text = ParameterText(r, slot, KineticInMass(e, raw));
-        }
-        grid.SetCell(static_cast<int>(c) + 1, row, text);
-      }
+      for (std::size_t c = 0; c < columns.size(); ++c)
+        grid.SetCell(static_cast<int>(c) + 1, row,
+                     KineticCellText(e, raw, columns[c].second, form_.KineticFitControl.rateUpperLimit));
     }
   }
   return draw ? grid.Draw(canvas, x, y, width, heightLeft) : y + grid.Height(canvas);

@@ -258,12 +258,10 @@ void DecodeTexts(ordered_json& j) {
   }
 }
 
-}  // namespace
-
-ordered_json BuildSummary(const TMainForm& form, const HeadlessWindowSystem& ws,
-                          const SummaryOptions& options) {
+// The run as loaded: the messages shown, the file, the instrument and the
+// names of the ligands and analytes.
+void AddRun(const TMainForm& form, const HeadlessWindowSystem& ws, ordered_json& j) {
   const TExperiment& e = form.Experiment;
-  ordered_json j;
   ordered_json messages = ordered_json::array();
   for (const auto& m : ws.Messages())
     messages.push_back({{"caption", m.caption}, {"text", m.text}, {"icon", IconName(m.icon)}});
@@ -281,7 +279,11 @@ ordered_json BuildSummary(const TMainForm& form, const HeadlessWindowSystem& ws,
   for (int r = 1; r < form.CompoundGrid.RowCount(); ++r)
     analytes.push_back({{"name", form.CompoundGrid.Cell(1, r)}, {"mw", form.CompoundGrid.Cell(2, r)}});
   j["analytes"] = analytes;
+}
 
+// The window: its pages, the undo list, and every control's value and
+// every grid's cells.
+void AddWindow(const TMainForm& form, ordered_json& j) {
   ordered_json captions = ordered_json::array();
   for (int p = 0; p < form.Pages.PageCount(); ++p) captions.push_back(form.Pages.PageAt(p).caption);
   const int active = form.Pages.ActivePageIndex();
@@ -298,7 +300,11 @@ ordered_json BuildSummary(const TMainForm& form, const HeadlessWindowSystem& ws,
   for (const Control* c : form.Controls.All())
     if (c->Kind() == ControlKind::Grid) grids[c->Name()] = GridCells(static_cast<const TKelvarisGrid&>(*c));
   j["grids"] = grids;
+}
 
+// Every stage's curves, and the fitted standard curve of every flow cell
+// that has one.
+void AddStages(const TExperiment& e, const SummaryOptions& options, ordered_json& j) {
   ordered_json stages = ordered_json::object();
   for (int s = 0; s < kStageCount; ++s) {
     if (!e.StageExists(s)) continue;
@@ -309,35 +315,46 @@ ordered_json BuildSummary(const TMainForm& form, const HeadlessWindowSystem& ws,
   }
   j["stages"] = stages;
 
-  // The fitted standard curve of every flow cell that has one.
   ordered_json solvent = ordered_json::array();
   for (std::size_t f = 1; f < e.Ligands.size(); ++f)
     if (!e.Ligands[f].Coefficients.empty())
       solvent.push_back({{"flow_cell", static_cast<int>(f)}, {"coefficients", e.Ligands[f].Coefficients}});
   if (!solvent.empty()) j["solvent"] = solvent;
+}
 
-  // Every entry of the amount-bound table.
-  if (e.StageExists(stBound) && e.Stage(stBound).Capacity >= 9) {
-    const TCurveSet& bound = e.Stage(stBound);
-    ordered_json entries = ordered_json::array();
-    for (int c = 0; c < bound.CurveCount; ++c) {
-      const double* r = bound.ResponseOf(c);
-      const double* t = bound.TimeOf(c);
-      const std::uint32_t* f = bound.FlagsOf(c);
-      ordered_json entry = {{"flow_cell", f[3]},
-                            {"injection", f[1]},
-                            {"analyte", f[2]},
-                            {"concentration", t[0]},
-                            {"response", r[0]},
-                            {"sd", r[2]},
-                            {"points", f[0]},
-                            {"rmax_estimate", r[1]},
-                            {"kd_estimate", t[1]}};
-      if (KineticInMass(e, bound.SourceCurve[static_cast<std::size_t>(c)])) entry["concentration_unit"] = kMassUnit;
-      entries.push_back(std::move(entry));
-    }
-    j["bound"] = entries;
+// Every entry of the amount-bound table.
+void AddBound(const TExperiment& e, ordered_json& j) {
+  if (!e.StageExists(stBound) || e.Stage(stBound).Capacity < 9) return;
+  const TCurveSet& bound = e.Stage(stBound);
+  ordered_json entries = ordered_json::array();
+  for (int c = 0; c < bound.CurveCount; ++c) {
+    const double* r = bound.ResponseOf(c);
+    const double* t = bound.TimeOf(c);
+    const std::uint32_t* f = bound.FlagsOf(c);
+    ordered_json entry = {{"flow_cell", f[3]},
+                          {"injection", f[1]},
+                          {"analyte", f[2]},
+                          {"concentration", t[0]},
+                          {"response", r[0]},
+                          {"sd", r[2]},
+                          {"points", f[0]},
+                          {"rmax_estimate", r[1]},
+                          {"kd_estimate", t[1]}};
+    if (KineticInMass(e, bound.SourceCurve[static_cast<std::size_t>(c)])) entry["concentration_unit"] = kMassUnit;
+    entries.push_back(std::move(entry));
   }
+  j["bound"] = entries;
+}
+
+}  // namespace
+
+ordered_json BuildSummary(const TMainForm& form, const HeadlessWindowSystem& ws,
+                          const SummaryOptions& options) {
+  ordered_json j;
+  AddRun(form, ws, j);
+  AddWindow(form, j);
+  AddStages(form.Experiment, options, j);
+  AddBound(form.Experiment, j);
   AddAffinity(form, j);
   AddKinetics(form, j);
   AddResultGraphs(form, j);

@@ -241,40 +241,63 @@ int TPlot::IntRow(int entry, int k) const {
   return static_cast<int>(pointFlags_[entry][k]);
 }
 
-void TPlot::GetMinMax(double& xmin, double& xmax, double& ymin, double& ymax) const {
-  xmin = xmax = ymin = ymax = 0;
-  if (!HasData()) return;
-  bool first = true;
-  // Values that are not finite have no place on an axis and are passed over.
-  auto take = [&](double v, double& lo, double& hi) {
+namespace {
+
+// The lowest and the highest of the values taken. Values that are not
+// finite have no place on an axis and are passed over.
+struct Extent {
+  double& lo;
+  double& hi;
+  bool empty = true;
+  void Take(double v) {
     if (!std::isfinite(v)) return;
-    if (first) {
+    if (empty) {
       lo = hi = v;
-      first = false;
+      empty = false;
     } else {
       lo = std::min(lo, v);
       hi = std::max(hi, v);
     }
-  };
-  // Ten percent above the largest value; the low end moves by a tenth of
-  // the widened span unless it is clamped to 0.
-  auto widenLinear = [](double& lo, double& hi) {
-    if (lo == hi) {
-      hi = 10 * hi;
-      lo = 0.1 * lo;
-    } else {
-      hi = hi + std::fabs(0.1 * (hi - lo));
-    }
-    if (lo > 0)
-      lo = 0;
-    else
-      lo = lo - std::fabs(0.1 * (hi - lo));
-  };
+  }
+};
 
+// Ten percent above the largest value; the low end moves by a tenth of
+// the widened span unless it is clamped to 0.
+void WidenLinear(double& lo, double& hi) {
+  if (lo == hi) {
+    hi = 10 * hi;
+    lo = 0.1 * lo;
+  } else {
+    hi = hi + std::fabs(0.1 * (hi - lo));
+  }
+  if (lo > 0)
+    lo = 0;
+  else
+    lo = lo - std::fabs(0.1 * (hi - lo));
+}
+
+}  // namespace
+
+void TPlot::GetMinMax(double& xmin, double& xmax, double& ymin, double& ymax) const {
+  xmin = xmax = ymin = ymax = 0;
+  if (!HasData()) return;
+  if (!GetXRange(xmin, xmax)) return;
+  GetYRange(ymin, ymax);
+  for (const TimeLine& line : lines_) {
+    if (!line.shown || !std::isfinite(line.time)) continue;
+    xmin = std::min(xmin, line.time);
+    xmax = std::max(xmax, line.time);
+  }
+  ymax = ymax + std::fabs(0.1 * ymax);
+  ymin = ymin - std::fabs(0.1 * ymin);
+}
+
+bool TPlot::GetXRange(double& xmin, double& xmax) const {
+  Extent x{xmin, xmax};
   if (kd_ && log_) {
     for (int i = 0; i < count_; ++i)
-      if (PointCounts(i) && XAt(i, 0) > 0) take(XAt(i, 3), xmin, xmax);
-    if (first) return;
+      if (PointCounts(i) && XAt(i, 0) > 0) x.Take(XAt(i, 3));
+    if (x.empty) return false;
     if (xmin == xmax) {
       xmax += 1;
       xmin -= 1;
@@ -284,9 +307,9 @@ void TPlot::GetMinMax(double& xmin, double& xmax, double& ymin, double& ymax) co
     }
   } else if (kd_ || trend_) {
     for (int i = 0; i < count_; ++i)
-      if (PointCounts(i)) take(kd_ ? XAt(i, 0) : static_cast<double>(InjectionNumber(i)), xmin, xmax);
-    if (first) return;
-    widenLinear(xmin, xmax);
+      if (PointCounts(i)) x.Take(kd_ ? XAt(i, 0) : static_cast<double>(InjectionNumber(i)));
+    if (x.empty) return false;
+    WidenLinear(xmin, xmax);
   } else {
     for (int i = 0; i < count_; ++i) {
       if (!CurveCounts(i)) continue;
@@ -297,13 +320,16 @@ void TPlot::GetMinMax(double& xmin, double& xmax, double& ymin, double& ymax) co
       while (a < n && !std::isfinite(t[a])) ++a;
       while (b > a && !std::isfinite(t[b])) --b;
       if (a == n) continue;
-      take(t[a], xmin, xmax);
-      take(t[b], xmin, xmax);
+      x.Take(t[a]);
+      x.Take(t[b]);
     }
-    if (first) return;
+    if (x.empty) return false;
   }
+  return true;
+}
 
-  first = true;
+void TPlot::GetYRange(double& ymin, double& ymax) const {
+  Extent y{ymin, ymax};
   if (kd_ || trend_) {
     // Only points that have a place on the x axis.
     auto placed = [&](int i) {
@@ -311,36 +337,28 @@ void TPlot::GetMinMax(double& xmin, double& xmax, double& ymin, double& ymax) co
       return log_ ? XAt(i, 0) > 0 && std::isfinite(XAt(i, 3)) : std::isfinite(XAt(i, 0));
     };
     for (int i = 0; i < count_; ++i)
-      if (PointCounts(i) && placed(i)) take(YAt(i, 0), ymin, ymax);
+      if (PointCounts(i) && placed(i)) y.Take(YAt(i, 0));
     if (ymin > 0) ymin = 0;
-  } else {
-    for (int i = 0; i < count_; ++i) {
-      if (!CurveCounts(i)) continue;
-      const double* r = y_[i];
-      const int n = Points(i);
-      // One tight pass; comparisons pass over NaN by themselves, and only a
-      // curve holding an infinity needs the careful pass.
-      double lo = HUGE_VAL, hi = -HUGE_VAL;
-      for (int k = 0; k < n; ++k) {
-        lo = r[k] < lo ? r[k] : lo;
-        hi = r[k] > hi ? r[k] : hi;
-      }
-      if (std::isfinite(lo) && std::isfinite(hi)) {
-        take(lo, ymin, ymax);
-        take(hi, ymin, ymax);
-      } else {
-        for (int k = 0; k < n; ++k) take(r[k], ymin, ymax);
-      }
+    return;
+  }
+  for (int i = 0; i < count_; ++i) {
+    if (!CurveCounts(i)) continue;
+    const double* r = y_[i];
+    const int n = Points(i);
+    // One tight pass; comparisons pass over NaN by themselves, and only a
+    // curve holding an infinity needs the careful pass.
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (int k = 0; k < n; ++k) {
+      lo = r[k] < lo ? r[k] : lo;
+      hi = r[k] > hi ? r[k] : hi;
+    }
+    if (std::isfinite(lo) && std::isfinite(hi)) {
+      y.Take(lo);
+      y.Take(hi);
+    } else {
+      for (int k = 0; k < n; ++k) y.Take(r[k]);
     }
   }
-
-  for (const TimeLine& line : lines_) {
-    if (!line.shown || !std::isfinite(line.time)) continue;
-    xmin = std::min(xmin, line.time);
-    xmax = std::max(xmax, line.time);
-  }
-  ymax = ymax + std::fabs(0.1 * ymax);
-  ymin = ymin - std::fabs(0.1 * ymin);
 }
 
 void TPlot::Subdivide(double span, double& step, int& decimals) {

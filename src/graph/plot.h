@@ -393,8 +393,19 @@ class TPlot : public Control {
   // The longest concentration-and-analyte part of the curve names.
   int TrendLegendLength() const;
 
+  // The two halves of GetMinMax: the x range (false when no entry has a
+  // place on the axis) and the y range of the entries that count.
+  bool GetXRange(double& xmin, double& xmax) const;
+  void GetYRange(double& ymin, double& ymax) const;
+
   // Drawing steps (plot_render.cpp and friends).
   struct Frame;
+  // The phases of a drawing: the ranges and steps of the axes (false when
+  // they cannot be divided), the place of the axes box (false when nothing
+  // can be placed in it), and what is drawn inside it.
+  bool SetUpRanges(Frame& f);
+  bool PlaceAxesBox(Canvas& canvas, Frame& f);
+  void DrawContents(Canvas& canvas, Frame& f);
   void SetUpFont(Canvas& canvas, Frame& f);
   void DrawAxes(Canvas& canvas, Frame& f);
   void DrawYTitle(Canvas& canvas, Frame& f);
@@ -413,6 +424,18 @@ class TPlot : public Control {
   // step-th, and no spike is lost between them.
   void DrawSensorgram(Canvas& canvas, Frame& f, int entry, Colour colour, int step, int symbol);
   void DrawKdPoints(Canvas& canvas, Frame& f);
+  // The bound kind's entries: an entry's series number, whether it is drawn
+  // at all and whether its point has a place on the axes.
+  int KdSeries(int entry) const;
+  bool KdVisible(int entry) const;
+  bool KdShown(int entry) const;
+  // The palette index of a series' line, from its last point.
+  int KdSeriesColour(int series, int last) const;
+  // The fitted isotherm of a series over the whole axis.
+  void DrawIsotherm(Canvas& canvas, int entry);
+  // A line through the mean of the replicates at each concentration.
+  void DrawReplicateMeans(Canvas& canvas, const std::vector<TLinePoint>& points);
+  void DrawKdSymbols(Canvas& canvas, Frame& f);
   void DrawTrendPoints(Canvas& canvas, Frame& f);
   void DrawModels(Canvas& canvas, Frame& f);
   void DrawPointLabels(Canvas& canvas, Frame& f);

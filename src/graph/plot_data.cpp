@@ -137,16 +137,19 @@ void TPlot::DrawSensorgrams(Canvas& canvas, Frame& f) {
 
 // --- bound points against concentration ---
 
+int TPlot::KdSeries(int i) const { return static_cast<int>(FlagsOf(i) >> kSeriesShift); }
+
+bool TPlot::KdVisible(int i) const { return Points(i) >= 1 && InShownSeries(i) && !(FlagsOf(i) & pcHidden); }
+
+bool TPlot::KdShown(int i) const {
+  return KdVisible(i) && (!log_ || XAt(i, 0) > 0) && Finite(PlotX(i, 0), YAt(i, 0));
+}
+
 void TPlot::DrawKdPoints(Canvas& canvas, Frame& f) {
-  auto seriesOf = [&](int i) { return static_cast<int>(FlagsOf(i) >> kSeriesShift); };
-  auto visible = [&](int i) { return Points(i) >= 1 && InShownSeries(i) && !(FlagsOf(i) & pcHidden); };
-  auto shown = [&](int i) {
-    return visible(i) && (!log_ || XAt(i, 0) > 0) && Finite(PlotX(i, 0), YAt(i, 0));
-  };
   // The series numbers in use, lowest first.
   std::vector<int> series;
   for (int i = 0; i < count_; ++i)
-    if (visible(i)) series.push_back(seriesOf(i));
+    if (KdVisible(i)) series.push_back(KdSeries(i));
   std::sort(series.begin(), series.end());
   series.erase(std::unique(series.begin(), series.end()), series.end());
 
@@ -155,68 +158,80 @@ void TPlot::DrawKdPoints(Canvas& canvas, Frame& f) {
   for (int g : series) {
     points.clear();
     for (int i = 0; i < count_; ++i)
-      if (shown(i) && !(FlagsOf(i) & pcExcluded) && seriesOf(i) == g) points.push_back({PlotX(i, 0), YAt(i, 0), i});
+      if (KdShown(i) && !(FlagsOf(i) & pcExcluded) && KdSeries(i) == g) points.push_back({PlotX(i, 0), YAt(i, 0), i});
     if (points.size() < 2 || !showCurve_) continue;
-    const int last = points.back().entry;
-    int colourIndex = static_cast<int>(FlagsOf(last) & pcColourMask);
-    // A series whose unfitted points carry different colours is drawn black.
-    for (int i = 0; i < count_; ++i) {
-      const std::uint32_t fl = FlagsOf(i);
-      const int c = static_cast<int>(fl & pcColourMask);
-      if (i == last || Points(i) < 1 || (fl & (pcHidden | pcExcluded)) || seriesOf(i) != g || (IntRow(i, 4) & 1))
-        continue;
-      if (IntRow(i, 2) == IntRow(last, 2) && c != 0 && c != colourIndex) colourIndex = 1;
-    }
+    const int colourIndex = KdSeriesColour(g, points.back().entry);
     if (colourIndex < 1) continue;
     std::stable_sort(points.begin(), points.end(), [](const TLinePoint& a, const TLinePoint& b) { return a.x < b.x; });
     UsePen(canvas, f.mono ? colours::Black : PaletteColour(colourIndex));
     if (look_.errorBars >= 1) DrawErrorBars(canvas, points, f.s, look_.errorBars);
     const int firstEntry = points.front().entry;
-    if (IntRow(firstEntry, 4) & 1) {
-      // The fitted isotherm over the whole axis, once per series.
-      const int n = log_ ? 20 : 100;
-      const double kd1 = XAt(firstEntry, 1), rmax1 = YAt(firstEntry, 1);
-      const bool twoSites = (IntRow(firstEntry, 6) & 1) != 0;
-      const double kd2 = XAt(firstEntry, 6), rmax2 = YAt(firstEntry, 6);
-      bool joined = false;
-      for (int k = 0; k <= n; ++k) {
-        const double xk = xmin_ + k * (xmax_ - xmin_) / n;
-        const double c = log_ ? std::pow(10.0, xk) : xk;
-        double y = 0;
-        if (kd1 + c != 0 && c >= 0) y = rmax1 * c / (kd1 + c);
-        if (twoSites && kd2 + c != 0 && c >= 0) y += rmax2 * c / (kd2 + c);
-        if (!std::isfinite(y)) {
-          joined = false;
-          continue;
-        }
-        if (joined)
-          PlotLineTo(canvas, PixelX(xk), PixelY(y));
-        else
-          PlotMoveTo(canvas, PixelX(xk), PixelY(y));
-        joined = true;
-      }
-    } else {
-      bool started = false;
-      for (std::size_t a = 0; a < points.size();) {
-        std::size_t b = a;
-        double sum = 0;
-        while (b < points.size() && points[b].x == points[a].x) sum += points[b++].y;
-        const double px = PixelX(points[a].x), py = PixelY(sum / static_cast<double>(b - a));
-        if (started)
-          PlotLineTo(canvas, px, py);
-        else
-          PlotMoveTo(canvas, px, py);
-        started = true;
-        a = b;
-      }
-    }
+    if (IntRow(firstEntry, 4) & 1)
+      DrawIsotherm(canvas, firstEntry);
+    else
+      DrawReplicateMeans(canvas, points);
   }
+  if (showPoints_) DrawKdSymbols(canvas, f);
+}
 
-  if (!showPoints_) return;
+int TPlot::KdSeriesColour(int series, int last) const {
+  int colourIndex = static_cast<int>(FlagsOf(last) & pcColourMask);
+  // A series whose unfitted points carry different colours is drawn black.
+  for (int i = 0; i < count_; ++i) {
+    const std::uint32_t fl = FlagsOf(i);
+    const int c = static_cast<int>(fl & pcColourMask);
+    if (i == last || Points(i) < 1 || (fl & (pcHidden | pcExcluded)) || KdSeries(i) != series || (IntRow(i, 4) & 1))
+      continue;
+    if (IntRow(i, 2) == IntRow(last, 2) && c != 0 && c != colourIndex) colourIndex = 1;
+  }
+  return colourIndex;
+}
+
+void TPlot::DrawIsotherm(Canvas& canvas, int entry) {
+  const int n = log_ ? 20 : 100;
+  const double kd1 = XAt(entry, 1), rmax1 = YAt(entry, 1);
+  const bool twoSites = (IntRow(entry, 6) & 1) != 0;
+  const double kd2 = XAt(entry, 6), rmax2 = YAt(entry, 6);
+  bool joined = false;
+  for (int k = 0; k <= n; ++k) {
+    const double xk = xmin_ + k * (xmax_ - xmin_) / n;
+    const double c = log_ ? std::pow(10.0, xk) : xk;
+    double y = 0;
+    if (kd1 + c != 0 && c >= 0) y = rmax1 * c / (kd1 + c);
+    if (twoSites && kd2 + c != 0 && c >= 0) y += rmax2 * c / (kd2 + c);
+    if (!std::isfinite(y)) {
+      joined = false;
+      continue;
+    }
+    if (joined)
+      PlotLineTo(canvas, PixelX(xk), PixelY(y));
+    else
+      PlotMoveTo(canvas, PixelX(xk), PixelY(y));
+    joined = true;
+  }
+}
+
+void TPlot::DrawReplicateMeans(Canvas& canvas, const std::vector<TLinePoint>& points) {
+  bool started = false;
+  for (std::size_t a = 0; a < points.size();) {
+    std::size_t b = a;
+    double sum = 0;
+    while (b < points.size() && points[b].x == points[a].x) sum += points[b++].y;
+    const double px = PixelX(points[a].x), py = PixelY(sum / static_cast<double>(b - a));
+    if (started)
+      PlotLineTo(canvas, px, py);
+    else
+      PlotMoveTo(canvas, px, py);
+    started = true;
+    a = b;
+  }
+}
+
+void TPlot::DrawKdSymbols(Canvas& canvas, Frame& f) {
   const int size = 3 * f.s / 2;
   for (int i = 0; i < count_; ++i) {
     const std::uint32_t fl = FlagsOf(i);
-    if (!shown(i) || !(fl & pcColourMask)) continue;
+    if (!KdShown(i) || !(fl & pcColourMask)) continue;
     UsePen(canvas, EntryColour(i, f.mono));
     int type = (fl & pcExcluded) ? 4 : static_cast<int>((fl >> 4) & 0xF);
     if (fl & pcHover) type += 0x100;

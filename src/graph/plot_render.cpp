@@ -60,7 +60,16 @@ void TPlot::Plot(Canvas& canvas, int x0, int y0, int width, int height, int flag
     ~ClearCommonScale() { flag = false; }
   } clearCommonScale{commonScale_};
   if (!HasData() || count_ <= 0) return;
+  if (!SetUpRanges(f)) return;
+  SetUpFont(canvas, f);
+  if (!PlaceAxesBox(canvas, f)) return;
+  DrawAxes(canvas, f);
+  SetBrush(canvas, colours::White, BrushStyle::Solid);
+  DrawTitle(canvas, f);
+  DrawContents(canvas, f);
+}
 
+bool TPlot::SetUpRanges(Frame& f) {
   GetMinMax(f.dataXmin, f.dataXmax, f.dataYmin, f.dataYmax);
   if (autoX_) {
     xmin_ = f.dataXmin;
@@ -69,20 +78,21 @@ void TPlot::Plot(Canvas& canvas, int x0, int y0, int width, int height, int flag
   }
   // A range that cannot be divided (or placed) leaves only the background.
   auto usable = [](double lo, double hi) { return std::isfinite(lo) && std::isfinite(hi) && std::isfinite(hi - lo); };
-  if (xmax_ == xmin_ || xmax_ == -1e10 || !usable(xmin_, xmax_)) return;
+  if (xmax_ == xmin_ || xmax_ == -1e10 || !usable(xmin_, xmax_)) return false;
   Subdivide(xmax_ - xmin_, xstep_, xdecimals_);
-  if (width < 250) xstep_ *= 2;
-  if (width < 100) xstep_ *= 2;
+  if (f.width < 250) xstep_ *= 2;
+  if (f.width < 100) xstep_ *= 2;
   if (autoY_) {
     ymin_ = f.dataYmin;
     ymax_ = f.dataYmax;
   }
-  if (ymax_ == ymin_ || !usable(ymin_, ymax_)) return;
+  if (ymax_ == ymin_ || !usable(ymin_, ymax_)) return false;
   Subdivide(ymax_ - ymin_, ystep_, ydecimals_);
-  if (height < 120) ystep_ *= 2;
+  if (f.height < 120) ystep_ *= 2;
+  return true;
+}
 
-  SetUpFont(canvas, f);
-
+bool TPlot::PlaceAxesBox(Canvas& canvas, Frame& f) {
   // The widest y label decides where the axes box begins.
   int widest = 0;
   ForEachTick(ymin_, ymax_, ystep_, [&](double v) {
@@ -97,20 +107,20 @@ void TPlot::Plot(Canvas& canvas, int x0, int y0, int width, int height, int flag
     f.titleHeight = canvas.TextHeight("0");
     SetFontSize(canvas, f.fontSize);
   }
-  top_ = f.titleHeight > 0 ? y0 + f.titleHeight + d / 2 : y0 + d;
-  bottom_ = y0 + height - d;
+  top_ = f.titleHeight > 0 ? f.y0 + f.titleHeight + d / 2 : f.y0 + d;
+  bottom_ = f.y0 + f.height - d;
   if (showXLabels_) {
     bottom_ -= d;
     if (!look_.xTitle.empty()) bottom_ -= std::floor(3.0 * d / 2);
   }
-  left_ = x0 + widest + 2 * d + (look_.yTitle.empty() ? 0 : d);
-  right_ = x0 + width - d;
+  left_ = f.x0 + widest + 2 * d + (look_.yTitle.empty() ? 0 : d);
+  right_ = f.x0 + f.width - d;
   yscale_ = (top_ - bottom_) / (ymax_ - ymin_);
   xscale_ = (right_ - left_ - 2) / (xmax_ - xmin_);
   if (!std::isfinite(xscale_) || !std::isfinite(yscale_)) {
     // A span too small for the pixels: nothing can be placed.
     xscale_ = yscale_ = 0;
-    return;
+    return false;
   }
   // Labels closer than a line of text would run into each other.
   while (ystep_ * std::fabs(yscale_) < 1.2 * d && ystep_ < ymax_ - ymin_) ystep_ *= 2;
@@ -124,15 +134,13 @@ void TPlot::Plot(Canvas& canvas, int x0, int y0, int width, int height, int flag
     xmax_ += 1 / xscale_;
     xmin_ -= 1 / xscale_;
   }
-  if (xscale_ == 0) return;
+  return xscale_ != 0;
+}
 
-  DrawAxes(canvas, f);
-  SetBrush(canvas, colours::White, BrushStyle::Solid);
-  DrawTitle(canvas, f);
-
+void TPlot::DrawContents(Canvas& canvas, Frame& f) {
   const int curveWidth = look_.curveWidth;
   SetPenColour(canvas, colours::Black, curveWidth);
-  int s = static_cast<int>((curveWidth + std::min(width, height) / 300) * look_.pointScale);
+  int s = static_cast<int>((curveWidth + std::min(f.width, f.height) / 300) * look_.pointScale);
   // On a small graph (and on a printer's fine pixels) the symbols keep a
   // size that reads next to the graph's text.
   s = std::max(s, static_cast<int>(std::max(f.th / 5.0, 2.0) * look_.pointScale));

@@ -12,6 +12,65 @@ bool StartsWith(const unsigned char* b, const char* prefix, std::size_t n) {
 
 bool IsAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+// The formats told by the bytes they begin with; no two rows share a first
+// byte, so the order does not matter.
+struct MagicRow {
+  const char* bytes;
+  std::size_t length;
+  DataFormat format;
+};
+const MagicRow kMagicRows[] = {
+    {"Kelvaris", 8, DataFormat::MethodFile},
+    {"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8, DataFormat::CompoundDocument},
+    {"\xEF\xBB\xBF<?xml", 8, DataFormat::XmlResult},
+    // Today's instruments write their XML documents without a byte-order mark.
+    {"<?xml", 5, DataFormat::XmlResult},
+    {"Spot number", 11, DataFormat::SpotFolder},
+    {"Beta 2", 6, DataFormat::RoiBlockText},
+    {"_Data", 5, DataFormat::TwoChannelText},
+    {"<FILEVERSION>", 13, DataFormat::TaggedText},
+    {"PK\x03\x04\x14", 5, DataFormat::ZipExport},
+};
+
+// The versioned texts, told by a "V" and the version digits at fixed places;
+// false for any other head.
+bool RecogniseVersionText(const unsigned char* b, RecognisedFormat& r) {
+  if (b[0] != 'V') return false;
+  if (b[8] == '3' && b[6] != '.') {
+    r.format = DataFormat::Version3Text;
+  } else if (b[5] == '3' && b[7] == '2') {
+    r.format = DataFormat::KeyedText;
+  } else if (b[5] == '3' && (b[7] == '3' || b[7] == '4')) {
+    r.format = DataFormat::KeyedText;
+    // The digit after the version says which columns the file holds; at
+    // least two of its three bits, or the first column alone.
+    const int m = static_cast<int>(b[8]) - '0';
+    const int bits = (m & 1) + ((m >> 1) & 1) + ((m >> 2) & 1);
+    r.columnMask = (m >= 1 && m <= 7 && bits >= 2) ? m : 1;
+  } else {
+    return false;
+  }
+  r.carriesConcentrations = true;
+  return true;
+}
+
+// The texts without a magic of their own, told by what they hold.
+DataFormat RecogniseOtherText(const unsigned char* b) {
+  // An evaluation program's affinity plot ("Req vs Conc_X", "Req vs Conc_Y"
+  // columns, after a byte-order mark) holds no sensorgram, though its two
+  // columns would read as one.
+  const std::size_t bom = StartsWith(b, "\xEF\xBB\xBF", 3) ? 3 : 0;
+  if (StartsWith(b + bom, "Req vs Conc", 11)) return DataFormat::AffinityPlotExport;
+  // The 20 bytes as a text that ends at the first zero byte.
+  const std::size_t len = strnlen(reinterpret_cast<const char*>(b), 20);
+  const std::string_view text(reinterpret_cast<const char*>(b), len);
+  if (text.find("Fc") != std::string_view::npos || text.find("FC") != std::string_view::npos)
+    return DataFormat::FlowCellText;
+  for (int i = 0; i < 20; ++i)
+    if (IsAsciiLetter(b[i]) && b[i] != 'E' && b[i] != 'e') return DataFormat::HeadedPairText;
+  return DataFormat::HeaderlessPairText;
+}
+
 }  // namespace
 
 RecognisedFormat RecogniseFormat(std::string_view head) {
@@ -19,82 +78,13 @@ RecognisedFormat RecogniseFormat(std::string_view head) {
   std::memcpy(b, head.data(), head.size() < 20 ? head.size() : 20);
 
   RecognisedFormat r;
-  if (StartsWith(b, "Kelvaris", 8)) {
-    r.format = DataFormat::MethodFile;
-    return r;
-  }
-  if (b[0] == 'V' && b[8] == '3' && b[6] != '.') {
-    r.format = DataFormat::Version3Text;
-    r.carriesConcentrations = true;
-    return r;
-  }
-  if (b[0] == 'V' && b[5] == '3' && b[7] == '2') {
-    r.format = DataFormat::KeyedText;
-    r.carriesConcentrations = true;
-    return r;
-  }
-  if (b[0] == 'V' && b[5] == '3' && (b[7] == '3' || b[7] == '4')) {
-    r.format = DataFormat::KeyedText;
-    r.carriesConcentrations = true;
-    const int m = static_cast<int>(b[8]) - '0';
-    const int bits = (m & 1) + ((m >> 1) & 1) + ((m >> 2) & 1);
-    r.columnMask = (m >= 1 && m <= 7 && bits >= 2) ? m : 1;
-    return r;
-  }
-  static const unsigned char kCompound[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-  if (std::memcmp(b, kCompound, 8) == 0) {
-    r.format = DataFormat::CompoundDocument;
-    return r;
-  }
-  static const unsigned char kXml[] = {0xEF, 0xBB, 0xBF, '<', '?', 'x', 'm', 'l'};
-  // Today's instruments write their XML documents without a byte-order mark.
-  if (std::memcmp(b, kXml, 8) == 0 || StartsWith(b, "<?xml", 5)) {
-    r.format = DataFormat::XmlResult;
-    return r;
-  }
-  if (StartsWith(b, "Spot number", 11)) {
-    r.format = DataFormat::SpotFolder;
-    return r;
-  }
-  if (StartsWith(b, "Beta 2", 6)) {
-    r.format = DataFormat::RoiBlockText;
-    return r;
-  }
-  if (StartsWith(b, "_Data", 5)) {
-    r.format = DataFormat::TwoChannelText;
-    return r;
-  }
-  if (StartsWith(b, "<FILEVERSION>", 13)) {
-    r.format = DataFormat::TaggedText;
-    return r;
-  }
-  static const unsigned char kZip[] = {0x50, 0x4B, 0x03, 0x04, 0x14};
-  if (std::memcmp(b, kZip, 5) == 0) {
-    r.format = DataFormat::ZipExport;
-    return r;
-  }
-  // An evaluation program's affinity plot ("Req vs Conc_X", "Req vs Conc_Y"
-  // columns, after a byte-order mark) holds no sensorgram, though its two
-  // columns would read as one.
-  const std::size_t bom = std::memcmp(b, kXml, 3) == 0 ? 3 : 0;
-  if (StartsWith(b + bom, "Req vs Conc", 11)) {
-    r.format = DataFormat::AffinityPlotExport;
-    return r;
-  }
-  // The 20 bytes as a text that ends at the first zero byte.
-  const std::size_t len = strnlen(reinterpret_cast<const char*>(b), 20);
-  const std::string_view text(reinterpret_cast<const char*>(b), len);
-  if (text.find("Fc") != std::string_view::npos || text.find("FC") != std::string_view::npos) {
-    r.format = DataFormat::FlowCellText;
-    return r;
-  }
-  for (int i = 0; i < 20; ++i) {
-    if (IsAsciiLetter(b[i]) && b[i] != 'E' && b[i] != 'e') {
-      r.format = DataFormat::HeadedPairText;
+  if (RecogniseVersionText(b, r)) return r;
+  for (const MagicRow& row : kMagicRows)
+    if (StartsWith(b, row.bytes, row.length)) {
+      r.format = row.format;
       return r;
     }
-  }
-  r.format = DataFormat::HeaderlessPairText;
+  r.format = RecogniseOtherText(b);
   return r;
 }
 

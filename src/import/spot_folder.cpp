@@ -171,6 +171,61 @@ InjectionLog ReadInjectionLog(std::string_view text) {
   return log;
 }
 
+namespace {
+
+// KineticsData1 to 4 are always looked for; a later one only after its
+// predecessor. Each file's text part is kept; the message when one that
+// exists cannot be opened, else nullptr.
+const char* ReadKineticsData(const std::string& folder, const FileSource& files, std::vector<std::string>& data) {
+  for (int k = 1;; ++k) {
+    SourcedFile file = files(folder + "KineticsData" + std::to_string(k) + ".txt");
+    if (!file.exists && k >= 4) break;
+    if (!file.exists) continue;
+    if (!file.opened) return "Could not open kinetics data file";
+    file.bytes.resize(TextPart(file.bytes).size());
+    data.push_back(std::move(file.bytes));
+  }
+  return nullptr;
+}
+
+// Every data row's fields go to the curve of its cycle and spot; one curve
+// per spot and cycle, the injection being the cycle.
+void FillSpotCurves(const std::vector<std::string>& data, const InjectionLog& log, const SpotList& spots,
+                    long long spotCount, RawRun& run) {
+  TCurveSet& set = run.curves;
+  WalkRows(data, log.records, [&](int cycle, double time, std::string_view rest) {
+    std::size_t at = 0;
+    for (long long s = 0; s < spotCount && at <= rest.size(); ++s) {
+      const std::string_view field = FieldOf(rest, at);
+      const long long c = cycle * spotCount + s;
+      if (field.empty() || c >= set.CurveCount || set.PointCount[c] >= set.Capacity) continue;
+      set.Append(static_cast<int>(c), time, ParseNumber(field, 0), 0, set.PointCount[c]);
+    }
+  });
+  for (int c = 0; c < set.CurveCount; ++c) {
+    run.info[c].Injection = static_cast<int>(c / spotCount) + 1;
+    run.info[c].FlowCell = spots.ligandOfSpot[static_cast<std::size_t>(c % spotCount)] + 1;
+  }
+}
+
+// The run's ligands are the spot file's, and its injection list the
+// comments' samples and analytes.
+void DescribeSpotRun(const SpotList& spots, InjectionLog& log, RawRun& run) {
+  run.rebuildsLigands = true;
+  run.ligandNames = {"Ligand"};
+  run.ligandNames.insert(run.ligandNames.end(), spots.ligands.begin(), spots.ligands.end());
+  run.highestFlowCell = static_cast<int>(spots.ligands.size());
+  InjectionListLayout layout;
+  for (const InjectionRecord& record : log.records) {
+    layout.samples.push_back(record.concentration);
+    layout.analytes.push_back(record.analyte);
+  }
+  layout.analyteNames = std::move(log.names);
+  run.injectionList = std::move(layout);
+}
+
+}  // namespace
+
 bool ReadSpotFolder(const std::string& path, const FileSource& files, RawRun& run, ReadMessage& message,
                     const ReadProgress& progress) {
   auto fail = [&](const char* text) {
@@ -197,17 +252,8 @@ bool ReadSpotFolder(const std::string& path, const FileSource& files, RawRun& ru
   }
   show(2);
 
-  // KineticsData1 to 4 are always looked for; a later one only after its
-  // predecessor.
   std::vector<std::string> data;
-  for (int k = 1;; ++k) {
-    SourcedFile file = files(folder + "KineticsData" + std::to_string(k) + ".txt");
-    if (!file.exists && k >= 4) break;
-    if (!file.exists) continue;
-    if (!file.opened) return fail("Could not open kinetics data file");
-    file.bytes.resize(TextPart(file.bytes).size());
-    data.push_back(std::move(file.bytes));
-  }
+  if (const char* error = ReadKineticsData(folder, files, data)) return fail(error);
 
   const long long spotCount = static_cast<long long>(spots.ligandOfSpot.size());
   std::vector<long long> rows;
@@ -223,33 +269,10 @@ bool ReadSpotFolder(const std::string& path, const FileSource& files, RawRun& ru
   if (!AllocateRawRun(run, cycles * spotCount, longest, PointsTextCanHold(dataBytes), message)) return false;
   show(4);
 
-  TCurveSet& set = run.curves;
-  WalkRows(data, log.records, [&](int cycle, double time, std::string_view rest) {
-    std::size_t at = 0;
-    for (long long s = 0; s < spotCount && at <= rest.size(); ++s) {
-      const std::string_view field = FieldOf(rest, at);
-      const long long c = cycle * spotCount + s;
-      if (field.empty() || c >= set.CurveCount || set.PointCount[c] >= set.Capacity) continue;
-      set.Append(static_cast<int>(c), time, ParseNumber(field, 0), 0, set.PointCount[c]);
-    }
-  });
-  for (int c = 0; c < set.CurveCount; ++c) {
-    run.info[c].Injection = static_cast<int>(c / spotCount) + 1;
-    run.info[c].FlowCell = spots.ligandOfSpot[static_cast<std::size_t>(c % spotCount)] + 1;
-  }
+  FillSpotCurves(data, log, spots, spotCount, run);
   show(5);
 
-  run.rebuildsLigands = true;
-  run.ligandNames = {"Ligand"};
-  run.ligandNames.insert(run.ligandNames.end(), spots.ligands.begin(), spots.ligands.end());
-  run.highestFlowCell = static_cast<int>(spots.ligands.size());
-  InjectionListLayout layout;
-  for (const InjectionRecord& record : log.records) {
-    layout.samples.push_back(record.concentration);
-    layout.analytes.push_back(record.analyte);
-  }
-  layout.analyteNames = std::move(log.names);
-  run.injectionList = std::move(layout);
+  DescribeSpotRun(spots, log, run);
   show(6);
   return true;
 }

@@ -12,6 +12,7 @@
 
 #include "graph/palette.h"
 #include "model/curve_set.h"
+#include "platform/draw_calls_text.h"
 #include "platform/recording_canvas.h"
 #include "sensorgram_set.h"
 
@@ -882,6 +883,125 @@ TEST_F(PlotKd, SymbolsFollowExclusionAndHover) {
     if (s.from.y != s.to.y && s.from.x != s.to.x) series.push_back(s);
   ASSERT_EQ(series.size(), 1u);
   EXPECT_EQ(series[0].to.x, At(3e-6, 30).x);
+}
+
+// The whole drawing of a small logarithmic case, call by call: a fitted
+// series with its isotherm, and an unfitted one whose points carry two
+// colours (so its line is black), with replicates, error bars, an excluded
+// and a hovered point.
+TEST_F(PlotKd, DrawsTheSmallCaseCallByCall) {
+  plot_.SetLogPlot(true);
+  PlotAppearance look;
+  look.errorBars = 3;
+  plot_.SetAppearance(look);
+  Bound fitted{1e-6, 20, 2, 0};
+  fitted.fit = true;
+  fitted.kd = 1e-6;
+  fitted.rmax = 40;
+  Bound fitted2 = fitted;
+  fitted2.conc = 4e-6;
+  fitted2.response = 32;
+  Draw({fitted, fitted2, {1e-6, 10, 3 | 0x30, 1}, {1e-6, 14, 4, 1}, {3e-6, 25, 3 | pcExcluded, 1},
+        {9e-6, 30, 3 | 0x20 | pcHover, 1}});
+  // Recorded from the drawing as it stood when this test was written.
+  EXPECT_EQ(test::DrawCallsText(canvas_.Calls()), R"(MoveTo 34,278,34,278 pen 0/1/0/0 brush 16777215/1
+LineTo 31,278,31,278 pen 0/1/0/0 brush 16777215/1
+TextOut 22,273,22,273 '0' pen 0/1/0/0 brush 16777215/1 font Arial/8/0/0/0/0
+MoveTo 34,240,34,240 pen 0/1/0/0 brush 16777215/1
+LineTo 31,240,31,240 pen 0/1/0/0 brush 16777215/1
+TextOut 22,235,22,235 '5' pen 0/1/0/0 brush 16777215/1 font Arial/8/0/0/0/0
+MoveTo 34,202,34,202 pen 0/1/0/0 brush 16777215/1
+LineTo 31,202,31,202 pen 0/1/0/0 brush 16777215/1
+TextOut 16,197,16,197 '10' pen 0/1/0/0 brush 16777215/1 font Arial/8/0/0/0/0
+MoveTo 34,164,34,164 pen 0/1/0/0 brush 16777215/1
+LineTo 31,164,31,164 pen 0/1/0/0 brush 16777215/1
+TextOut 16,159,16,159 '15' pen 0/1/0/0 brush 16777215/1 font Arial/8/0/0/0/0
+MoveTo 34,126,34,126 pen 0/1/0/0 brush 16777215/1
+LineTo 31,126,31,126 pen 0/1/0/0 brush 16777215/1
+TextOut 16,121,16,121 '20' pen 0/1/0/0 brush 16777215/1 font Arial/8/0/0/0/0
+MoveTo 34,88,34,88 pen 0/1/0/0 brush 16777215/1
+LineTo 31,88,31,88 pen 0/1/0/0 brush 16777215/1
+TextOut 16,83,16,83 '25' pen 0/1/0/0 brush 16777215/1 font Arial/8/0/0/0/0
+MoveTo 34,50,34,50 pen 0/1/0/0 brush 16777215/1
+LineTo 31,50,31,50 pen 0/1/0/0 brush 16777215/1
+TextOut 16,45,16,45 '30' pen 0/1/0/0 brush 16777215/1 font Arial/8/0/0/0/0
+MoveTo 34,13,34,13 pen 0/1/0/0 brush 16777215/1
+LineTo 31,13,31,13 pen 0/1/0/0 brush 16777215/1
+TextOut 16,7,16,7 '35' pen 0/1/0/0 brush 16777215/1 font Arial/8/0/0/0/0
+MoveTo 67,278,67,278 pen 0/1/0/0 brush 16777215/1
+LineTo 67,281,67,281 pen 0/1/0/0 brush 16777215/1
+TextOut 56,283,56,283 '10' pen 0/1/0/0 brush 16777215/1 font Arial/8/0/0/0/0
+TextOut 68,281,68,281 ' -6' pen 0/1/0/0 brush 16777215/1 font Arial/6/0/0/0/0
+MoveTo 251,278,251,278 pen 0/1/0/0 brush 16777215/1
+LineTo 251,281,251,281 pen 0/1/0/0 brush 16777215/1
+MoveTo 159,278,159,278 pen 0/1/0/0 brush 16777215/1
+LineTo 159,281,159,281 pen 0/1/0/0 brush 16777215/1
+MoveTo 373,278,373,278 pen 0/1/0/0 brush 16777215/1
+LineTo 373,281,373,281 pen 0/1/0/0 brush 16777215/1
+TextOut 361,283,361,283 '10' pen 0/1/0/0 brush 16777215/1 font Arial/8/0/0/0/0
+TextOut 373,281,373,281 ' -5' pen 0/1/0/0 brush 16777215/1 font Arial/6/0/0/0/0
+MoveTo 34,278,34,278 pen 0/1/0/0 brush 16777215/1
+LineTo 34,11,34,11 pen 0/1/0/0 brush 16777215/1
+LineTo 389,11,389,11 pen 0/1/0/0 brush 16777215/1
+LineTo 389,278,389,278 pen 0/1/0/0 brush 16777215/1
+LineTo 34,278,34,278 pen 0/1/0/0 brush 16777215/1
+SetClip 34,11,389,278 pen 0/1/0/0 brush 16777215/0
+MoveTo 34,278,34,278 pen 16711680/1/0/0 brush 16777215/0
+MoveTo 34,278,34,278 pen 16711680/1/0/0 brush 16777215/0
+MoveTo 34,145,34,145 pen 16711680/1/0/0 brush 16777215/0
+LineTo 52,135,52,135 pen 16711680/1/0/0 brush 16777215/0
+LineTo 69,125,69,125 pen 16711680/1/0/0 brush 16777215/0
+LineTo 87,115,87,115 pen 16711680/1/0/0 brush 16777215/0
+LineTo 105,105,105,105 pen 16711680/1/0/0 brush 16777215/0
+LineTo 123,95,123,95 pen 16711680/1/0/0 brush 16777215/0
+LineTo 140,85,140,85 pen 16711680/1/0/0 brush 16777215/0
+LineTo 158,76,158,76 pen 16711680/1/0/0 brush 16777215/0
+LineTo 176,67,176,67 pen 16711680/1/0/0 brush 16777215/0
+LineTo 194,59,194,59 pen 16711680/1/0/0 brush 16777215/0
+LineTo 211,51,211,51 pen 16711680/1/0/0 brush 16777215/0
+LineTo 229,44,229,44 pen 16711680/1/0/0 brush 16777215/0
+LineTo 247,37,247,37 pen 16711680/1/0/0 brush 16777215/0
+LineTo 265,30,265,30 pen 16711680/1/0/0 brush 16777215/0
+LineTo 282,25,282,25 pen 16711680/1/0/0 brush 16777215/0
+LineTo 300,19,300,19 pen 16711680/1/0/0 brush 16777215/0
+LineTo 318,14,318,14 pen 16711680/1/0/0 brush 16777215/0
+LineTo 336,10,336,10 pen 16711680/1/0/0 brush 16777215/0
+LineTo 353,6,353,6 pen 16711680/1/0/0 brush 16777215/0
+LineTo 371,2,371,2 pen 16711680/1/0/0 brush 16777215/0
+LineTo 389,0,389,0 pen 16711680/1/0/0 brush 16777215/0
+MoveTo 65,166,65,166 pen 0/1/0/0 brush 16777215/0
+LineTo 70,166,70,166 pen 0/1/0/0 brush 16777215/0
+MoveTo 67,166,67,166 pen 0/1/0/0 brush 16777215/0
+LineTo 67,208,67,208 pen 0/1/0/0 brush 16777215/0
+MoveTo 65,208,65,208 pen 0/1/0/0 brush 16777215/0
+LineTo 70,208,70,208 pen 0/1/0/0 brush 16777215/0
+MoveTo 389,0,389,0 pen 0/1/0/0 brush 16777215/0
+MoveTo 389,0,389,0 pen 0/1/0/0 brush 16777215/0
+MoveTo 67,187,67,187 pen 0/1/0/0 brush 16777215/0
+LineTo 359,50,359,50 pen 0/1/0/0 brush 16777215/0
+MoveTo 67,126,67,126 pen 16711680/1/0/0 brush 16777215/0
+Ellipse 64,123,70,129 pen 16711680/1/0/0 brush 16711680/0
+MoveTo 67,126,67,126 pen 16711680/1/0/0 brush 16711680/0
+MoveTo 251,35,251,35 pen 16711680/1/0/0 brush 16777215/0
+Ellipse 248,32,254,38 pen 16711680/1/0/0 brush 16711680/0
+MoveTo 251,35,251,35 pen 16711680/1/0/0 brush 16711680/0
+MoveTo 67,202,67,202 pen 255/1/0/0 brush 16777215/0
+Polygon 0,0,0,0 65:200 65:204 69:204 69:200 pen 255/1/0/0 brush 255/0
+MoveTo 67,202,67,202 pen 255/1/0/0 brush 255/0
+MoveTo 67,172,67,172 pen 65280/1/0/0 brush 16777215/0
+Ellipse 64,169,70,175 pen 65280/1/0/0 brush 65280/0
+MoveTo 67,172,67,172 pen 65280/1/0/0 brush 65280/0
+MoveTo 213,88,213,88 pen 255/1/0/0 brush 16777215/0
+MoveTo 213,85,213,85 pen 255/1/0/0 brush 255/0
+LineTo 213,92,213,92 pen 255/1/0/0 brush 255/0
+MoveTo 210,88,210,88 pen 255/1/0/0 brush 255/0
+LineTo 217,88,217,88 pen 255/1/0/0 brush 255/0
+MoveTo 213,88,213,88 pen 255/1/0/0 brush 255/0
+MoveTo 359,50,359,50 pen 255/1/0/0 brush 16777215/0
+Polygon 0,0,0,0 357:48 359:52 361:48 pen 255/1/0/0 brush 16777215/0
+MoveTo 359,50,359,50 pen 255/1/0/0 brush 16777215/0
+RemoveClip 0,0,0,0 pen 0/1/0/0 brush 16777215/1
+)");
 }
 
 // ---------------------------------------------------------------------------
