@@ -516,7 +516,7 @@ class TMainForm : public ExperimentListener {
     // show follows the new run, and the analysis counts as saved.
     bool interactive = false;
     bool hourglass = false;
-    std::function<void(const std::string&)> beforeEach;  // before each file is read
+    std::function<void(const std::string&)> beforeEach = {};  // before each file is read
   };
   struct FileSetLoad {
     bool loaded = false;  // at least one file was loaded

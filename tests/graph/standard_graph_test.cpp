@@ -44,8 +44,7 @@ TEST(StandardGraph, BothAxesCarryTitlesOutsideTheirTickLabels) {
 // a fitted standard curve, a rejected and a highlighted standard, and two
 // samples' reference responses, one of them left of every standard.
 TEST(StandardGraph, DrawsTheSmallCaseCallByCall) {
-  HeadlessWindowSystem ws;
-  TExperiment e{ws};
+  TExperiment e;
   e.ExtendLigands(3);
   e.Ligands[2].Standards = {{1.0, 0.6, 1}, {2.0, 0.7, 2}, {3.0, 0.9, 3, true}};
   e.Ligands[2].Coefficients = {0.5, 0.1};
