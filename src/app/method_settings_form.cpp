@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "analysis/fit_control.h"
+#include "app/local_time.h"
 #include "app/main_form.h"
 #include "import/flow_cell_labelled_text.h"
 #include "import/raw_run.h"
@@ -13,15 +14,6 @@ namespace kelvaris {
 namespace {
 
 using K = MethodKey;
-
-std::string LocalTimeText(const char* format) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[64];
-  const std::size_t n = std::strftime(text, sizeof text, format, &local);
-  return std::string(text, n);
-}
 
 std::optional<std::string> Unless(bool empty, const std::string& text) {
   return empty ? std::nullopt : std::optional<std::string>(text);

@@ -5,6 +5,7 @@
 
 #include "analysis/affinity_entries.h"
 #include "analysis/affinity_stage.h"
+#include "app/local_time.h"
 #include "app/main_form.h"
 #include "app/method_settings_form.h"
 #include "app/save_failure.h"
@@ -18,15 +19,6 @@ namespace kelvaris {
 namespace {
 
 std::string Fixed(double v, int decimals) { return FormatFixedPattern(v, decimals, decimals); }
-
-std::string LocalTimeText(const char* format) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[64];
-  const std::size_t n = std::strftime(text, sizeof text, format, &local);
-  return std::string(text, n);
-}
 
 // Raw curve flags, or 0 past the raw stage.
 TCurveFlags RawFlags(const TExperiment& e, int c) {
