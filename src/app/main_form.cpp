@@ -9,10 +9,8 @@
 #include "app/dialogs.h"
 #include "import/file_bytes.h"
 #include "model/numbers.h"
-#include "processing/crop_stage.h"
 #include "processing/data_stage.h"
 #include "processing/stage_window.h"
-#include "processing/zero_stage.h"
 
 namespace kelvaris {
 
@@ -44,12 +42,10 @@ const PageDescription& PageInfo(int page) { return kPages[page]; }
 
 TMainForm::TMainForm(WindowSystem& ws, TTitleForm& titleForm, TProgForm& progress,
                      std::vector<std::string> arguments)
-    : SampleGrid("SampleGrid", ws),
-      InjAnalyteGrid("InjAnalyteGrid", ws),
-      CompoundGrid("CompoundGrid", ws),
-      LigandGrid("LigandGrid", ws),
-      KmGrid("KmGrid", ws),
-      KinGrid("KinGrid", ws),
+    : DataPage(ws),
+      CompoundPage(ws),
+      AffinityPage(ws),
+      KineticsPage(ws),
       ws_(ws), titleForm_(titleForm), progress_(progress),
       arguments_(std::move(arguments)) {
   Experiment.SetListener(this);
@@ -154,34 +150,6 @@ void TMainForm::CreateToolBarControls() {
   FcListBox.OnChange = [this] { ApplyDisplayFilter(); };
 }
 
-void TMainForm::CreateZeroCropControls() {
-  ZeroCheck.SetCaption("Zero");
-  ZeroCheck.OnClick = [this] { ZeroCheckClick(); };
-  StartZeroBox.OnChange = [this] { WindowBoxChange(stZero, StartZeroBox); };
-  StopZeroBox.OnChange = [this] { WindowBoxChange(stZero, StopZeroBox); };
-  CropCheck.SetCaption("Crop");
-  CropCheck.OnClick = [this] { CropCheckClick(); };
-  CropAverageCheck.SetCaption("Average");
-  CropAverageCheck.OnClick = [this] {
-    if (!Experiment.DataLoaded || Experiment.Busy || !Experiment.Switches.Crop) return;
-    RunChain(stCrop);
-    RefreshActivePage();
-  };
-  CropSecondsBox.SetText("1");
-  CropSecondsBox.OnChange = [this] {
-    NumericBoxEdited(CropSecondsBox, pgCrop);
-    if (!Experiment.DataLoaded || Experiment.Busy || !Experiment.Switches.Crop || !CropAverageCheck.Checked()) return;
-    ScheduleRecompute(stCrop);
-  };
-  StartCropBox.OnChange = [this] { WindowBoxChange(stCrop, StartCropBox); };
-  StopCropBox.OnChange = [this] { WindowBoxChange(stCrop, StopCropBox); };
-  for (auto [box, page] : {std::pair{&StartZeroBox, pgZero}, std::pair{&StopZeroBox, pgZero},
-                           std::pair{&StartCropBox, pgCrop}, std::pair{&StopCropBox, pgCrop},
-                           std::pair{&CropSecondsBox, pgCrop}, std::pair{&StockConcBox, pgScheme},
-                           std::pair{&DilutionBox, pgScheme}})
-    box->OnKeyPress = [this, box, page](char key) { NumericBoxKey(*box, page, key); };
-}
-
 void TMainForm::RegisterControls() {
   for (Control* c : std::initializer_list<Control*>{
            &Form, &LoadButton, &FileListMenu, &SaveMethodButton, &PrintButton, &HelpButton,
@@ -189,8 +157,7 @@ void TMainForm::RegisterControls() {
            &AnalyteListBox, &FcListBox, &Pages, &CurveList, &DataPlot, &FromPlot, &ToPlot, &FitPlot, &GraphPopup})
     Controls.Add(*c);
   RegisterSampleTableControls();
-  for (Control* c : std::initializer_list<Control*>{&StartZeroBox, &StopZeroBox, &ZeroCheck, &StartCropBox,
-                                                      &StopCropBox, &CropCheck, &CropAverageCheck, &CropSecondsBox}) Controls.Add(*c);
+  RegisterZeroCropControls();
 }
 
 void TMainForm::ResetExperiment() {
@@ -202,13 +169,7 @@ void TMainForm::ResetExperiment() {
   Experiment.PendingStage = kNoStage;
   Experiment.WindowSet.fill(false);
   AllPoints = false;
-  StartZeroBox.SetText("");
-  StopZeroBox.SetText("");
-  ZeroCheck.SetChecked(false);
-  StartCropBox.SetText("");
-  StopCropBox.SetText("");
-  CropCheck.SetChecked(false);
-  CropAverageCheck.SetChecked(false);
+  ResetZeroCropControls();
   ResetAlignControls();
   ResetReferenceControls();
   ResetSolventControls();
@@ -293,31 +254,11 @@ void TMainForm::RunStage(int stage) {
         ws_.MessageBox("An error occurred while cutting the data", "Error", MsgButtons::Ok, MsgIcon::Warning);
       break;
     case stZero:
-      if (!Experiment.Switches.Zero) break;
-      ws_.SetCursor(crStageFirst);  // the Zero stage's busy cursor
-      if (!ZeroStage(Experiment, StartZeroBox.Text(), StopZeroBox.Text())) {
-        ws_.MessageBox("An error occurred while Zeroing the data.\nThe Zero function has been turned off.", "Error",
-                       MsgButtons::Ok, MsgIcon::Warning);
-        // The same as the user switching the stage off.
-        ZeroCheck.SetChecked(false);
-      }
+      RunZeroStage();
       break;
-    case stCrop: {
-      if (!Experiment.Switches.Crop) break;
-      ws_.SetCursor(crStageFirst + 1);  // the Crop stage's busy cursor
-      const CropResult result = CropStage(Experiment, StartCropBox.Text(), StopCropBox.Text(),
-                                          CropAverageCheck.Checked(), CropSecondsBox.Text());
-      if (result == CropResult::NotEnoughPoints) {
-        ws_.MessageBox("Not enough points in selected region", "Crop Error", MsgButtons::Ok, MsgIcon::None);
-        ws_.SetCursor(crDefault);
-        CropCheck.SetChecked(false);
-      } else if (result == CropResult::Failed) {
-        ws_.MessageBox("An error occurred while Cropping the data.\nThe Crop function has been turned off.", "Error",
-                       MsgButtons::Ok, MsgIcon::Warning);
-        CropCheck.SetChecked(false);
-      }
+    case stCrop:
+      RunCropStage();
       break;
-    }
     case stAlign:
       RunAlignStage();
       break;
@@ -348,26 +289,6 @@ void TMainForm::RunStage(int stage) {
     default:
       break;  // the later stages arrive with their pages
   }
-}
-
-void TMainForm::ZeroCheckClick() {
-  Experiment.Switches.Zero = ZeroCheck.Checked();
-  Pages.SetPageCaption(pgZero, Experiment.Switches.Zero ? "ZERO" : "Zero");
-  if (!Experiment.Busy) UndoList.RecordCheck(ZeroCheck, pgZero, ZeroCheck.Checked(), stZero);
-  if (!Experiment.DataLoaded || Experiment.Busy) return;
-  if (!Experiment.Switches.Zero) Experiment.FreeStages(stZero);
-  RunChain(stZero);
-  RefreshActivePage();
-}
-
-void TMainForm::CropCheckClick() {
-  Experiment.Switches.Crop = CropCheck.Checked();
-  Pages.SetPageCaption(pgCrop, Experiment.Switches.Crop ? "CROP" : "Crop");
-  if (!Experiment.Busy) UndoList.RecordCheck(CropCheck, pgCrop, CropCheck.Checked(), stCrop);
-  if (!Experiment.DataLoaded || Experiment.Busy) return;
-  Experiment.FreeStages(stCrop);  // on or off: rebuilt from scratch
-  RunChain(stCrop);
-  RefreshActivePage();
 }
 
 void TMainForm::WindowBoxChange(int stage, EditBox& box) {

@@ -13,11 +13,24 @@
 
 #include "analysis/fit_control.h"
 #include "analysis/result_stage.h"
+#include "app/affinity_page.h"
+#include "app/align_page.h"
+#include "app/blank_page.h"
+#include "app/bound_page.h"
+#include "app/compound_page.h"
+#include "app/data_page.h"
+#include "app/file_join.h"
 #include "app/help_file.h"
 #include "app/kinetics_options_dialog.h"
+#include "app/kinetics_page.h"
 #include "app/progress_form.h"
+#include "app/reference_page.h"
+#include "app/result_page.h"
+#include "app/solvent_page.h"
 #include "app/title_form.h"
+#include "app/tool_bar.h"
 #include "app/undo.h"
+#include "app/zero_crop_page.h"
 #include "model/experiment.h"
 #include "model/sample_layout.h"
 #include "graph/graph_props.h"
@@ -78,16 +91,6 @@ void NameFlowCells(TExperiment& e, FlowCellNaming naming, int n);
 class TGraphPropsDialog;
 class TFitProgDialog;
 
-// One entry of an instrument's injection list: the sample text of its cell
-// and the 0-based index of its analyte.
-struct InjectionEntry {
-  std::string concentration;
-  int analyte = 0;
-};
-
-// The analyte colour button's three states and the ligand button's two.
-enum AnalyteColourMode : int { acBlack = 0, acByNumber = 1, acByConcentration = 2 };
-enum LigandColourMode : int { lcBlack = 0, lcByFlowCell = 1 };
 
 // The graph menu's commands (the items' tags).
 enum GraphCommand : int {
@@ -118,7 +121,23 @@ enum TableCommand : int {
   tcPaste,
 };
 
-class TMainForm : public ExperimentListener {
+// The window holds the controls every page binds to: each page's controls
+// and the state it owns are in its own struct (app/<page>_page.h), and the
+// page's handlers in app/main_form_<page>.cpp.
+class TMainForm : public ExperimentListener,
+                  public ToolBar,
+                  public DataPage,
+                  public ZeroPage,
+                  public CropPage,
+                  public AlignPage,
+                  public ReferencePage,
+                  public SolventPage,
+                  public BlankPage,
+                  public CompoundPage,
+                  public BoundPage,
+                  public AffinityPage,
+                  public KineticsPage,
+                  public ResultPage {
  public:
   TMainForm(WindowSystem& ws, TTitleForm& titleForm, TProgForm& progress,
             std::vector<std::string> arguments);
@@ -133,25 +152,9 @@ class TMainForm : public ExperimentListener {
   // The window itself: its caption and visibility.
   Panel Form{"MainForm"};
 
-  // Tool bar, left to right.
-  Action LoadButton{"LoadButton"};
-  Menu FileListMenu{"FileListMenu"};
-  Action SaveMethodButton{"SaveMethodButton"};
-  Action PrintButton{"PrintButton"};
-  Action HelpButton{"HelpButton"};
-  Action WebButton{"WebButton"};
-  Action UndoButton{"UndoButton"};
-  Action RedoButton{"RedoButton"};
-  Action HideButton{"HideButton"};
-  Action AllPointAction{"AllPointAction", true};
-  Action DespikeAction{"DespikeAction", true};
-  ComboBox AnalyteListBox{"AnalyteListBox"};
-  ComboBox FcListBox{"FcListBox"};
-
   PageControl Pages{"PageControl"};
-  // Graphs: the Data page's, and the source and result graphs of the
-  // processing pages.
-  TPlot DataPlot{"DataPlot"};
+  // The source and result graphs of the processing pages (the Data,
+  // Affinity, Kinetics and Result pages have graphs of their own).
   TPlot FromPlot{"FromPlot"};
   TPlot ToPlot{"ToPlot"};
   // The display properties of each stage's graphs.
@@ -162,58 +165,12 @@ class TMainForm : public ExperimentListener {
   // The graph properties dialog for one of the graphs above.
   void GraphPropertiesClick(TPlot& plot);
   void SetGraphPropsDialog(TGraphPropsDialog* dialog) { graphPropsDialog_ = dialog; }
-  // The Data page lists the loaded curves until it has its graph.
-  ListBox CurveList{"CurveList"};
-
-  // Data page: the sample table.
-  TKelvarisGrid SampleGrid;
-  EditBox RowBox{"RowBox"};
-  UpDown RowUpDown{"RowUpDown"};
-  EditBox StockConcBox{"StockConcBox"};
-  EditBox DilutionBox{"DilutionBox"};
-  Menu TablePopup{"TablePopup"};
-
-  // Compnd page: analytes, the analyte of every injection, the ligands.
-  TKelvarisGrid InjAnalyteGrid;
-  TKelvarisGrid CompoundGrid;
-  TKelvarisGrid LigandGrid;
-  EditBox CompoundBox{"CompoundBox"};
-  UpDown CompoundUpDown{"CompoundUpDown"};
-  EditBox LigandBox{"LigandBox"};
-  UpDown LigandUpDown{"LigandUpDown"};
-  Label LigandLabel{"LigandLabel"};
-  // Names the analytes whose concentrations stay a mass per volume for want
-  // of an MW; hidden when there are none.
-  Label MassUnitLabel{"MassUnitLabel"};
-  Action AnalyteColorButton{"AnalyteColorButton"};
-  Action LigandColorButton{"LigandColorButton"};
-  int AnalyteColour = acBlack;
-  int LigandColour = lcBlack;
 
   // Zero page.
-  EditBox StartZeroBox{"StartZeroBox"};
-  EditBox StopZeroBox{"StopZeroBox"};
-  CheckBox ZeroCheck{"ZeroCheck"};
   void ZeroCheckClick();
   // Crop page.
-  EditBox StartCropBox{"StartCropBox"};
-  EditBox StopCropBox{"StopCropBox"};
-  CheckBox CropCheck{"CropCheck"};
-  CheckBox CropAverageCheck{"CropAverageCheck"};
-  EditBox CropSecondsBox{"CropSecondsBox"};
   void CropCheckClick();
   // Align page.
-  EditBox StartAlignBox{"StartAlignBox"};  // "Min inj time"
-  EditBox StopAlignBox{"StopAlignBox"};    // "Max inj time"
-  CheckBox AlignCheck{"AlignCheck"};
-  // The "Set injection time" group: the current aligned curve.
-  UpDown AlignCurveUpDown{"AlignCurveUpDown"};
-  Label AlignCurveLabel{"AlignCurveLabel"};
-  EditBox InjectionTimeBox{"InjectionTimeBox"};
-  // Each click moves the current curve by 0.1 s (+1 right, -1 left).
-  UpDown AlignStepUpDown{"AlignStepUpDown"};
-  CheckBox AutoCheck{"AutoCheck"};
-  CheckBox SingleCheck{"SingleCheck"};
   void AlignCheckClick();
   void AlignCurveUpDownClick();
   void AutoCheckClick();
@@ -221,74 +178,27 @@ class TMainForm : public ExperimentListener {
   void AlignStepClick();
   void SingleCheckClick();
   // Ref page.
-  ComboBox ReferenceCombo{"ReferenceCombo"};  // "None", then the flow cells
-  RadioGroup SubtractGroup{"SubtractGroup"};  // "Curve" or "Jump"
-  EditBox InjEndBox{"InjEndBox"};
-  Label InjEndLabel{"InjEndLabel"};
   void ReferenceComboChange();
   void SubtractGroupClick();
   void InjEndBoxChange();
-  bool JumpMode() const { return SubtractGroup.ItemIndex() == 1; }
   // Dmso page (the "Inj end" box is shared with the Ref page).
-  EditBox StartDMSOBox{"StartDMSOBox"};
-  EditBox StopDMSOBox{"StopDMSOBox"};
-  RadioGroup DMSOGroup{"DMSOGroup"};  // "None", "Linear fit", "Second order polynomial", "File"
-  EditBox DMSOFileBox{"DMSOFileBox"};
-  Action DMSOFileButton{"DMSOFileButton"};
   void DMSOGroupClick();
   void DMSOFileButtonClick();
   void DMSOFileBoxChange();
   // Reads a standards file; false after its message.
   bool LoadStandardsFile(const std::string& path);
-  // The standard graph; the mouse highlights a standard and names its
-  // sample, a double click rejects or restores the highlighted ones.
-  TStandardGraph StandardGraph{"StandardGraph"};
   void PaintStandardGraph(Canvas& canvas);
   void StandardGraphMouseMove(int x, int y);
   void StandardGraphDblClick();
-  std::string StandardGraphHint;
   // Blank page.
-  RadioGroup BlankGroup{"BlankGroup"};  // "None", "Closest", "Average", "Compound"
-  Action BlankRemoveButton{"BlankRemoveButton"};
-  Action BlankAddButton{"BlankAddButton"};
-  Panel BlankWarningPanel{"BlankWarningPanel"};
-  Label BlankWarningLabel{"BlankWarningLabel"};
   void BlankGroupClick();
   // "Remove" (true) or "Add" (false) for the blank selected in the source graph.
   void BlankMarkClick(bool remove);
-  // The method file's and the report's two states of the group.
-  bool BlankClosestChecked() const { return BlankGroup.ItemIndex() == 1; }
   // Compnd page: scaling.
-  CheckBox ScaleCheck{"ScaleCheck"};        // "Multiply by"
-  EditBox ScaleBox{"ScaleBox"};             // the factor
-  CheckBox DivideMWCheck{"DivideMWCheck"};  // "Divide by MW"
   void ScaleCheckClick();
   // Bound page.
-  EditBox StartBoundBox{"StartBoundBox"};  // "Average from"
-  EditBox StopBoundBox{"StopBoundBox"};    // "to"
-  CheckBox BoundCheck{"BoundCheck"};       // "Calc"
-  Panel BoundWarningPanel{"BoundWarningPanel"};
-  Label BoundWarningLabel{"BoundWarningLabel"};
   void BoundCheckClick();
-  // Affinity page: one tab per flow cell; the check boxes and boxes show
-  // the selected flow cell's settings.
-  PageControl FitFcTab{"FitFcTab"};
-  CheckBox FitCheck{"FitCheck"};              // "Fit": the flow cell's affinity fit
-  CheckBox FloatCheck{"FloatCheck"};          // "Fit": the global Rmax is fitted
-  EditBox Rmax1Box{"Rmax1Box"};               // "Rmax": the global Rmax, RU
-  CheckBox IndependentCheck{"IndependentCheck"};  // "Allow local"
-  CheckBox CalcBoundCheck{"CalcBoundCheck"};  // "Calc % Bound"
-  EditBox DrugBox{"DrugBox"};                 // "Drug conc"
-  EditBox ProteinBox{"ProteinBox"};           // "Prot. conc"
-  CheckBox NormalizeAffinityCheck{"NormalizeAffinityCheck"};  // "Show as % max"
-  TKelvarisGrid KmGrid;
-  Panel FitWarningPanel{"FitWarningPanel"};
-  Label FitWarningLabel{"FitWarningLabel"};
-  TPlot FitPlot{"FitPlot"};
-  // The table's "No units" switch (the copy menu's item).
-  bool AffinityNoUnits = false;
-  // The fit messages of the last run, per flow cell ("" for none).
-  const std::vector<std::string>& AffinityWarnings() const { return affinityWarnings_; }
+  // Affinity page.
   // The flow cell of the selected tab (1-based).
   int AffinityFlowCell() const { return TabFlowCell(FitFcTab.ActivePageIndex()); }
   void FitFcTabChange();
@@ -301,40 +211,11 @@ class TMainForm : public ExperimentListener {
   void NormalizeAffinityCheckClick();
   void KmGridMouseUp(int x, int y);
   void KmGridCellChange(int col, int row, const std::string& newText);
-  // Kinetics page: one tab per flow cell; the model buttons, the boxes and
-  // the parameter table show the selected flow cell.
-  PageControl KinFcTab{"KinFcTab"};
-  CheckBox NoKinButton{"NoKinButton"};          // "None"
-  CheckBox KinkdButton{"KinkdButton"};          // "kd"
-  CheckBox KinkakdButton{"KinkakdButton"};      // "ka kd"
-  CheckBox KinkmkakdButton{"KinkmkakdButton"};  // "km ka kd"
-  TKelvarisGrid KinGrid;
-  EditBox StartKinBox{"StartKinBox"};  // injection begin, s
-  EditBox EndKinBox{"EndKinBox"};      // injection end, s
-  Action EstimateButton{"EstimateButton"};
-  Action FixButton{"FixButton"};
-  Action FloatButton{"FloatButton"};
-  Action FitButton{"FitButton"};
-  Action OptionsButton{"OptionsButton"};
-  Label ChisqLabel{"ChisqLabel"};        // the overall residual SD
-  Panel KinStatusPanel{"KinStatusPanel"};  // green once the flow cell is fitted, else red
-  Panel KinWarningPanel{"KinWarningPanel"};
-  Label KinWarningLabel{"KinWarningLabel"};
-  Label KinUnitsLabel{"KinUnitsLabel"};  // the units of the table's columns, under it
-  Menu KinTablePopup{"KinTablePopup"};   // "Copy", "Copy no sd", "Paste", "No units"
-  TPlot KinPlot{"KinPlot"};
-  TPlot ResPlot{"ResPlot"};
-  // KD in exponent form instead of molar units.
-  bool KineticsNoUnits = false;
-  // The program-wide kinetic options and the fit's tuning.
-  KineticFitOptions FitOptions;
-  FitControl KineticFitControl;
+  // Kinetics page.
   // The flow cell of the selected tab (1-based).
   int KineticFlowCell() const { return TabFlowCell(KinFcTab.ActivePageIndex()); }
   // The Kinetics tab of a flow cell (-1 when it has none).
   int KineticTabOf(int flowCell) const;
-  // Each table row's raw curve (index = row; entry 0 unused).
-  const std::vector<int>& KineticRowCurves() const { return kinRowCurves_; }
   void KinFcTabChange();
   void KinModelButtonClick(int model);
   void EstimateButtonClick();
@@ -349,18 +230,26 @@ class TMainForm : public ExperimentListener {
   // A parameter edit reaches the fit state once the edit timer fires.
   void ApplyKineticEdits();
   void ShowKineticsPage();
-  void SetKineticsDialogs(TKinOptionsDlg* options, TFitProgDialog* progress) {
-    kinOptionsDialog_ = options;
-    fitProgDialog_ = progress;
-  }
-  // The status text of each flow cell's last fit, until its values
-  // change ("" when none; index = flow cell).
-  std::string KineticStatusText(int flowCell) const {
-    return flowCell >= 0 && flowCell < static_cast<int>(kinStatus_.size()) ? kinStatus_[static_cast<std::size_t>(flowCell)]
-                                                                          : std::string();
-  }
   // The texts the page shows for the KD of each row ("" when none).
   std::vector<std::string> KineticKDTexts() const;
+  // Result page.
+  TGraphPropData& ResultKindRecord(GraphType type);
+  void ResultSwitchClick(int which);
+  void ShowResultPage();
+  // Each graph's place in a panel of W x H pixels, in graph order.
+  std::vector<Rect> ResultGraphRects(int width, int height) const;
+  // Sizes the graphs for ResultPanel's size.
+  void LayoutResultGraphs();
+  // Draws every result graph where the page places it.
+  void PlotResultPage(Canvas& canvas, int width, int height);
+  void FillResultInsets();
+  // The position of a graph among the result graphs; -1 for another graph.
+  int ResultGraphIndex(const TPlot& plot) const;
+  // Export and clipboard text of result graph `graph` in a ResultTextLayout.
+  std::string ResultGraphText(int graph, int layout);
+  void SaveDataButtonClick();
+  // Saves one result graph through its file dialog.
+  void SaveResultGraph(int graph);
 
   // A typed window value: recompute the stage when it is on.
   void WindowBoxChange(int stage, EditBox& box);
@@ -393,53 +282,6 @@ class TMainForm : public ExperimentListener {
   // loaded analysis as it was; only a readable one resets it. False when
   // the file or the data it names did not load.
   bool ReadMethodFile(const std::string& path);
-  // The Result page's graph switches in the order of their letters
-  // L, A, T, C, D, M, R, and the graph records a method brought for it.
-  std::array<bool, 7> ResultGraphSwitches{true, false, true, false, false, false, false};
-  std::vector<std::unique_ptr<TGraphPropData>> ResultGraphProps;
-  bool ResultPropsLoaded = false;
-
-  // Result page: the seven display buttons (in the order of the switches
-  // above), Save data, and the matrix of graphs in ResultPanel.
-  Action ShowLigandButton{"ShowLigandButton", true};
-  Action ShowAnalyteButton{"ShowAnalyteButton", true};
-  Action ShowTimeButton{"ShowTimeButton", true};
-  Action ShowConcButton{"ShowConcButton", true};
-  Action ShowTrendButton{"ShowTrendButton", true};
-  Action ShowModelButton{"ShowModelButton", true};
-  Action ShowResidualButton{"ShowResidualButton", true};
-  Action SaveDataButton{"SaveDataButton"};
-  Panel ResultPanel{"ResultPanel"};
-  // One graph per entry of ResultData.Graphs, named Result1, Result2, ...
-  std::vector<std::unique_ptr<TPlot>> ResultPlots;
-  ResultPageData ResultData;
-  // The shared record of each graph kind on the Result page (by GraphType).
-  std::array<std::unique_ptr<TGraphPropData>, 7> ResultKindProps;
-  TGraphPropData& ResultKindRecord(GraphType type);
-  // The view drops its widgets before the graphs go, and makes new ones
-  // once the new graphs exist.
-  std::function<void()> OnResultGraphsDestroying;
-  std::function<void()> OnResultGraphsCreated;
-  void ResultSwitchClick(int which);
-  void ShowResultPage();
-  // Each graph's place in a panel of W x H pixels, in graph order.
-  std::vector<Rect> ResultGraphRects(int width, int height) const;
-  // Sizes the graphs for ResultPanel's size.
-  void LayoutResultGraphs();
-  // Draws every result graph where the page places it.
-  void PlotResultPage(Canvas& canvas, int width, int height);
-  void FillResultInsets();
-  // The position of a graph among the result graphs; -1 for another graph.
-  int ResultGraphIndex(const TPlot& plot) const;
-  // Export and clipboard text of result graph `graph`: the file layout of
-  // its kind (for sensorgrams filter index 1 "Clamp data files" or 2
-  // "Biosensor data files"), or the clipboard layout.
-  enum ResultTextLayout : int { rtClamp = 1, rtBiosensor = 2, rtClipboard = 3 };
-  std::string ResultGraphText(int graph, int layout);
-  void SaveDataButtonClick();
-  // Saves one result graph through its file dialog.
-  void SaveResultGraph(int graph);
-  void SetSavePlotDialog(class TSavePlotDialog* dialog) { savePlotDialog_ = dialog; }
   void SetUnitsDialog(class TTableDialog* dialog) { unitsDialog_ = dialog; }
   // The printed report. "Print results" shows the print dialog and prints
   // on the printer or, with "Save as PDF...", into a PDF file it asks for.
@@ -467,7 +309,6 @@ class TMainForm : public ExperimentListener {
   // The date and time on the report's title line.
   std::function<std::string()> ReportDateText;
   std::string DataFolder;
-  int SensorgramFilterIndex = 1;
   // Today as "yymmdd" (the Biosensor layout's curve names).
   std::function<std::string()> TodayText;
 
@@ -482,7 +323,6 @@ class TMainForm : public ExperimentListener {
   // (rather than a method's samples or the user's).
   bool SamplesFromDataFile = false;
   std::string BaseTitle = "Kelvaris";
-  bool AllPoints = false;  // the all-points display option
   float LayoutScale = 1.0f;
 
   // Handlers.
@@ -540,8 +380,6 @@ class TMainForm : public ExperimentListener {
   void ResetExperiment();
 
   // --- the sample table ---
-  // Data rows of the injection layout (the "Rows" box).
-  int LayoutRows() const { return RowUpDown.Position(); }
   double ConcentrationOfInjection(int injection) const;
   // The injection's sample cell as it reads: M, or g/L for a mass per volume.
   Concentration CellConcentrationOfInjection(int injection) const;
@@ -716,8 +554,8 @@ class TMainForm : public ExperimentListener {
 
  private:
   void CreateControls();
-  // The steps of CreateControls: the tool bar with the display filters, and
-  // the Zero and Crop pages' boxes.
+  // The steps of CreateControls: the tool bar with the display filters, the
+  // pages' controls, and the Zero and Crop pages' boxes.
   void CreateToolBarControls();
   void CreateZeroCropControls();
   void CreateSampleTableControls();
@@ -743,42 +581,12 @@ class TMainForm : public ExperimentListener {
   TKelvarisGrid* TableCommandGrid();
   void HideSelectedInjections(bool hide);
   void BoldSelectedInjections();
-  // Merging: the loaded data set aside before it joins a new file's curves.
-  struct LayoutCell {
-    int injection = 0;
-    std::string sample;  // the SampleGrid cell
-    std::uint32_t sampleFlags = 0;
-    std::string analyte;  // the InjAnalyteGrid cell
-    std::uint32_t analyteFlags = 0;
-  };
   // The unblocked cells of both layout grids, in injection order.
   std::vector<LayoutCell> CollectLayoutCells();
   // Both grids sized for `rows` rows and `dataColumns` columns (at least
   // one), emptied, with headers and "1" in every analyte cell.
   void PrepareLayoutGrids(int rows, int dataColumns);
   void PlaceLayoutCell(const LayoutCell& cell);
-  // Files joined to a loaded run (the Merge option, or several files loaded
-  // at once). Each file's curves, cells and analytes are gathered as it is
-  // read, and the grids and the raw stage are built once at the end, so the
-  // work grows with what the files hold and not with their number squared.
-  struct FileJoin {
-    struct Piece {
-      TCurveSet raw;
-      std::vector<TCurveInfo> info;  // injections already shifted
-    };
-    bool started = false;
-    std::vector<Piece> pieces;  // the run loaded before, then each joined file
-    std::vector<LayoutCell> cells;
-    std::vector<std::string> compounds;  // name and molecular weight of each
-    int maxInjection = 0;
-    // How many cells and compound entries the run loaded before brought.
-    std::size_t loadedCells = 0;
-    std::size_t loadedCompounds = 0;
-    // The latest file's cells: all of them stay when it is the last, only
-    // those of its own injections when another file follows.
-    std::size_t latestCellsBegin = 0;
-    std::vector<bool> latestInjections;  // indexed by shifted injection
-  };
   // The files read in, joined when there are several or `merge` is set.
   FileSetLoad LoadFileSet(const std::vector<std::string>& paths, bool merge, bool showMessages,
                           const std::function<void(const std::string&)>& beforeEach);
@@ -812,30 +620,74 @@ class TMainForm : public ExperimentListener {
   void RecomputeAfterUndo(int stage);
   void RegisterControls();
   void CreateGraphs();
-  void CreateAlignControls();
-  void CreateReferenceControls();
-  void CreateAffinityControls();
-  void ResetAffinityControls();
-  void RunAffinityStage();
-  void ShowAffinityPage();
-  // The fit messages of the last run, per flow cell.
-  std::vector<std::string> affinityWarnings_;
-  // The ligand of the selected tab, or none (also while busy).
-  TLigand* SelectedAffinityLigand();
-  void CreateResultControls();
-  void RunResultPageStage();
-  // Kinds, properties, titles and legends of the result graphs.
-  void SetUpResultGraphs();
-  void ReleaseResultGraphs();
-  // Every result graph's state into its per-graph record.
-  void RefreshResultGraphRecords(int discardType = -1);
-  class TSavePlotDialog* savePlotDialog_ = nullptr;
   class TTableDialog* unitsDialog_ = nullptr;
   TKelvarisGrid* copyGrid_ = nullptr;  // the grid that last opened CopyPopup
   void CreateCopyMenus();
   // "Units...": the chosen unit into every selected cell of the grid.
   void SetConcentrationUnits();
   class TPrintPropDialog* printDialog_ = nullptr;
+  // The flow cells the tabs and lists offer (OfferedFlowCells).
+  std::vector<int> offeredCells_;
+  int TabFlowCell(int tab) const;
+  int ItemFlowCell(int item) const;
+  void FillFlowCellSelectors(int reference, int filter);
+  void SetWarning(Panel& panel, Label& label, const std::string& text);
+  // A binding-curve graph names the entry under the mouse: its analyte and
+  // concentration.
+  void BindingGraphHint(TPlot& plot, int stage, int closest);
+
+  // Zero and Crop pages.
+  void RegisterZeroCropControls();
+  void ResetZeroCropControls();
+  void RunZeroStage();
+  void RunCropStage();
+  // Align page.
+  void CreateAlignControls();
+  void ResetAlignControls();
+  void RunAlignStage();
+  // The group shows the current aligned curve.
+  void ShowCurrentAlignedCurve();
+  // A double click on the Align page's result graph picks or releases a curve.
+  bool AlignGraphDoubleClick(int closest);
+  // Ref page.
+  void CreateReferenceControls();
+  void ResetReferenceControls();
+  void RunReferenceStage();
+  // The stage goes off as when the user chooses "None", without the handler.
+  void SwitchReferenceOff();
+  // The Ref page's controls follow the list and the mode.
+  void EnableReferenceControls();
+  void ShowReferencePage();
+  // Dmso page.
+  void CreateSolventControls();
+  void ResetSolventControls();
+  void RunSolventStage();
+  // The mode goes back to "None" without its handler.
+  void SwitchSolventOff();
+  void ShowSolventPage();
+  // Blank page.
+  void CreateBlankControls();
+  void ResetBlankControls();
+  void RunBlankStage();
+  void SwitchBlankOff();
+  void ShowBlankPage();
+  // Compnd page: scaling.
+  void CreateScaleControls();
+  void ResetScaleControls();
+  void RunScaleStage();
+  // Bound page.
+  void CreateBoundControls();
+  void ResetBoundControls();
+  void RunBoundStage();
+  void ShowBoundPage();
+  // Affinity page.
+  void CreateAffinityControls();
+  void ResetAffinityControls();
+  void RunAffinityStage();
+  void ShowAffinityPage();
+  // The ligand of the selected tab, or none (also while busy).
+  TLigand* SelectedAffinityLigand();
+  // Kinetics page.
   void CreateKineticsControls();
   void ResetKineticsControls();
   void RunKineticsStage();
@@ -848,72 +700,19 @@ class TMainForm : public ExperimentListener {
   void MarkEmptyKineticCells(int flowCell);
   void RunKineticFitInDialog(int flowCell);
   TLigand* SelectedKineticLigand();
-  std::vector<int> kinRowCurves_;
-  // The user picked the Kinetics tab; until then the page opens on the
-  // first flow cell that is not the reference.
-  bool kinTabChosen_ = false;
-  std::vector<int> offeredCells_;
-  int TabFlowCell(int tab) const;
-  int ItemFlowCell(int item) const;
-  void FillFlowCellSelectors(int reference, int filter);
-  std::vector<std::string> kinStatus_;
-  // The fits of a method loaded with its curves, per flow cell: the
-  // replay's kinetics stage clears every fit's "done" switch and status,
-  // yet the fits the method restored belong to those curves.
-  struct MethodFits {
-    std::vector<unsigned char> fitDone;
-    std::vector<std::string> status;
-  };
-  MethodFits methodFits_;
   // Run by the first kinetics stage after the load: the fits' switches and
   // status texts back, their residual statistics computed on the curves.
   void RestoreMethodFits(bool stageFailed);
   void SetKineticStatus(int flowCell, const std::string& text);
-  std::vector<const double*> kinResidualRows_, kinTimeRows_;
-  std::vector<const TPointFlags*> kinResidualFlags_;
-  TKinOptionsDlg* kinOptionsDialog_ = nullptr;
-  TFitProgDialog* fitProgDialog_ = nullptr;
-  bool kinFitRunning_ = false;
-  void CreateBlankControls();
-  void ResetBlankControls();
-  void RunBlankStage();
-  void SwitchBlankOff();
-  void ShowBlankPage();
-  void SetWarning(Panel& panel, Label& label, const std::string& text);
-  // Colours of the blanks graph per curve of the Blank stage's source, and
-  // the curve flags the graph draws them with.
-  std::vector<int> blankDisplay_;
-  std::vector<std::uint32_t> blankGraphFlags_;
-  void CreateScaleControls();
-  void ResetScaleControls();
-  void RunScaleStage();
-  void CreateBoundControls();
-  void ResetBoundControls();
-  void RunBoundStage();
-  void ShowBoundPage();
-  // A binding-curve graph names the entry under the mouse: its analyte and
-  // concentration.
-  void BindingGraphHint(TPlot& plot, int stage, int closest);
-  void CreateSolventControls();
-  void ResetSolventControls();
-  void RunSolventStage();
-  // The mode goes back to "None" without its handler.
-  void SwitchSolventOff();
-  void ShowSolventPage();
-  void ResetReferenceControls();
-  void RunReferenceStage();
-  // The stage goes off as when the user chooses "None", without the handler.
-  void SwitchReferenceOff();
-  // The Ref page's controls follow the list and the mode.
-  void EnableReferenceControls();
-  void ShowReferencePage();
-  void ResetAlignControls();
-  void RunAlignStage();
-  // The group shows the current aligned curve.
-  void ShowCurrentAlignedCurve();
-  // A double click on the Align page's result graph picks or releases a curve.
-  bool AlignGraphDoubleClick(int closest);
-  int alignCurvePosition_ = 0;
+  // Result page.
+  void CreateResultControls();
+  void RunResultPageStage();
+  // Kinds, properties, titles and legends of the result graphs.
+  void SetUpResultGraphs();
+  void ReleaseResultGraphs();
+  // Every result graph's state into its per-graph record.
+  void RefreshResultGraphRecords(int discardType = -1);
+
   void ConnectGraphs();
   // A dragged time line of the source graph writes its page's box.
   void GraphLineMoved(int line, double t);

@@ -68,13 +68,15 @@ void TMainForm::CreateSampleGridControls() {
   RowBox.OnChange = [this] { RowBoxChange(); };
   StockConcBox.SetHint("Stock concentration of the dilution series");
   DilutionBox.SetHint("Dilution factor between steps");
-  for (EditBox* box : {&StockConcBox, &DilutionBox})
+  for (EditBox* box : {&StockConcBox, &DilutionBox}) {
     box->OnChange = [this, box] {
       if (Experiment.Busy) return;
       NumericBoxEdited(*box, pgScheme);
       Experiment.SampleTableEdited = true;
       SaveMethodButton.SetEnabled(true);
     };
+    box->OnKeyPress = [this, box](char key) { NumericBoxKey(*box, pgScheme, key); };
+  }
 }
 
 void TMainForm::CreateCompoundTableControls() {
@@ -437,7 +439,7 @@ void TMainForm::LigandCellChange(int col, int row, const std::string& newText) {
 
 // --- the layout grids ---
 
-std::vector<TMainForm::LayoutCell> TMainForm::CollectLayoutCells() {
+std::vector<LayoutCell> TMainForm::CollectLayoutCells() {
   std::vector<LayoutCell> cells;
   const int rows = SampleGrid.RowCount() - 1;
   for (int col = 1; col < SampleGrid.ColCount(); ++col)
