@@ -379,7 +379,7 @@ class TMainForm : public ExperimentListener,
   // The new-experiment reset.
   void ResetExperiment();
 
-  // --- the sample table ---
+  // --- the sample table: the Data page's layout and the Compnd page's tables ---
   double ConcentrationOfInjection(int injection) const;
   // The injection's sample cell as it reads: M, or g/L for a mass per volume.
   Concentration CellConcentrationOfInjection(int injection) const;
