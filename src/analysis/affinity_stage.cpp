@@ -48,7 +48,7 @@ void SetStartingValues(const TExperiment& e, const TCurveInfo& info, const doubl
   const bool two = flags & afTwoSites;
   const int cell = info.FlowCell;
   const double global = cell >= 0 && cell < static_cast<int>(e.Ligands.size()) ? e.Ligands[At(cell)].GlobalRmax : 0;
-  const double top = boundResponse[1];  // the largest response of the analyte on the flow cell
+  const double top = boundResponse[brGroupTop];  // the largest response of the analyte on the flow cell
   t[atKd1] = two ? 0.2 * estimate : estimate;
   t[atKd2] = 5 * estimate;
   if (!(flags & afRmax1Local))
@@ -80,22 +80,25 @@ void BuildEntry(TExperiment& e, int q, int selectedCell) {
   std::fill_n(t, kAffinitySlots, 0.0);
   std::fill_n(r, kAffinitySlots, 0.0);
   std::fill_n(f, kAffinitySlots, TPointFlags{0});
-  t[atConcentration] = bt[0];
-  t[atKd1] = bt[1];
-  t[atLogConcentration] = bt[3];
-  r[arBound] = br[0];
-  r[arSum] = br[4];
-  r[arSumSquares] = br[5];
-  for (int slot : {apPoints, apSampleRow, apAnalyte, apFlowCell}) f[slot] = bf[slot];
-  f[apScaled] = bf[8] & ~kDroppedPointFlags;
+  t[atConcentration] = bt[btConcentration];
+  t[atKd1] = bt[btKdEstimate];
+  t[atLogConcentration] = bt[btLogConcentration];
+  r[arBound] = br[brMean];
+  r[arSum] = br[brSum];
+  r[arSumSquares] = br[brSumSquares];
+  f[apPoints] = bf[bpPoints];
+  f[apSampleRow] = bf[bpInjection];
+  f[apAnalyte] = bf[bpAnalyte];
+  f[apFlowCell] = bf[bpFlowCell];
+  f[apScaled] = bf[bpLabels] & ~kDroppedPointFlags;
   set.PointCount[q] = kAffinitySlots;
   set.SourceCurve[q] = bound.SourceCurve[q];
-  const int cell = static_cast<int>(bf[apFlowCell]);
+  const int cell = static_cast<int>(bf[bpFlowCell]);
   set.CurveFlags[q] = (bound.CurveFlags[q] & ~kDroppedCurveFlags) | (cell != selectedCell ? cfHiddenInGraph : 0);
   const TCurveInfo* info = RawInfo(e, bound.SourceCurve[q]);
   if (!info) return;
   SetOptionBits(f, info->AffinityFlags, FitOn(e, cell));
-  if (f[apKd1] & apbOn) SetStartingValues(e, *info, br, bt[1], t, r);
+  if (f[apKd1] & apbOn) SetStartingValues(e, *info, br, bt[btKdEstimate], t, r);
 }
 
 bool BuildStage(TExperiment& e, int selectedCell) {

@@ -2,6 +2,7 @@
 // window and the binding-curve graph.
 #include "app/busy_scope.h"
 #include "app/main_form.h"
+#include "model/bound_slots.h"
 #include "model/numbers.h"
 #include "processing/bound_stage.h"
 #include "processing/scale_stage.h"
@@ -137,17 +138,17 @@ void TMainForm::ShowBoundPage() {
 }
 
 void TMainForm::BindingGraphHint(TPlot& plot, int stage, int closest) {
-  if (!Experiment.StageExists(stage) || Experiment.Stage(stage).Capacity < 9 || closest < 0 ||
+  if (!Experiment.StageExists(stage) || Experiment.Stage(stage).Capacity < kBoundSlots || closest < 0 ||
       closest >= Experiment.Stage(stage).CurveCount) {
     plot.SetHint("");
     return;
   }
   const TCurveSet& set = Experiment.Stage(stage);
-  const int analyte = static_cast<int>(set.FlagsOf(closest)[2]);
+  const int analyte = static_cast<int>(set.FlagsOf(closest)[bpAnalyte]);
   const int raw = set.SourceCurve[static_cast<std::size_t>(closest)];
   const bool mass = raw >= 0 && raw < static_cast<int>(Experiment.CurveInfo.size()) &&
                     Experiment.CurveInfo[static_cast<std::size_t>(raw)].MassConcentration;
-  plot.SetHint(AnalyteName(analyte) + " (" + FormatConcentration(set.TimeOf(closest)[0], mass) + ")");
+  plot.SetHint(AnalyteName(analyte) + " (" + FormatConcentration(set.TimeOf(closest)[btConcentration], mass) + ")");
 }
 
 }  // namespace kelvaris

@@ -4,6 +4,7 @@
 
 #include "app/main_form.h"
 #include "graph/palette.h"
+#include "model/bound_slots.h"
 #include "model/numbers.h"
 #include "model/sample_layout.h"
 
@@ -122,8 +123,8 @@ void TMainForm::BuildLegend(TPlot& plot, int stage, const TCurveFlags* flags) {
           const TCurveInfo* info = infoOf(i);
           if (!visible(i) || !info || info->FlowCell != r || info->Analyte != v || set.PointCount[static_cast<std::size_t>(i)] < 1)
             continue;
-          const double response = set.ResponseOf(i)[0];
-          if (response > 0 && (best < 0 || response > set.ResponseOf(best)[0])) best = i;
+          const double response = set.ResponseOf(i)[brMean];
+          if (response > 0 && (best < 0 || response > set.ResponseOf(best)[brMean])) best = i;
         }
         if (best < 0) continue;
         const std::string analyteName = AnalyteNameOf(infoOf(best)->Injection);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/main_form.h"
+#include "model/bound_slots.h"
 #include "model/sample_layout.h"
 
 namespace kelvaris {
@@ -210,12 +211,14 @@ void TMainForm::LabelSelectedPoints(TPlot& plot, bool on) {
     const double* r = set.ResponseOf(c);
     TPointFlags* flags = set.FlagsOf(c);
     if (plot.IsKdPlot() || plot.IsTrendPlot()) {
-      // A bound point keeps its label bit in slot 8 of its row.
-      if (set.Capacity < 9) continue;
-      const double x = plot.IsTrendPlot() ? static_cast<double>(flags[1]) : plot.IsLogPlot() ? t[3] : t[0];
-      if (!inside(x, r[0]) || (plot.IsKdPlot() && !passes(c))) continue;
+      // A bound point keeps its label bit in its row.
+      if (set.Capacity < kBoundSlots) continue;
+      const double x = plot.IsTrendPlot()  ? static_cast<double>(flags[bpInjection])
+                       : plot.IsLogPlot() ? t[btLogConcentration]
+                                          : t[btConcentration];
+      if (!inside(x, r[brMean]) || (plot.IsKdPlot() && !passes(c))) continue;
       const TPointFlags bit = plot.IsTrendPlot() ? kTrendLabelBit : kKdLabelBit;
-      setBit(flags[8], bit);
+      setBit(flags[bpLabels], bit);
       if (result && rawCurve(c) >= 0) setBit(raw.CurveFlags[static_cast<std::size_t>(rawCurve(c))], bit);
       continue;
     }

@@ -4,6 +4,7 @@
 #include "app/curve_visibility.h"
 #include "app/hide_dialog.h"
 #include "app/main_form.h"
+#include "model/bound_slots.h"
 #include "model/sample_layout.h"
 
 namespace kelvaris {
@@ -74,9 +75,9 @@ void TMainForm::HidePointsInSelection(TPlot& plot, bool unhide) {
   if (plot.IsKdPlot()) {
     for (int c = 0; c < entries; ++c) {
       const int source = set.SourceCurve[static_cast<std::size_t>(c)];
-      if (!plot.ShowsLine(c) || source < 0 || source >= raw.CurveCount || set.Capacity < 4) continue;
-      const double x = plot.IsLogPlot() ? set.TimeOf(c)[3] : set.TimeOf(c)[0];
-      if (!rect.Contains(x, set.ResponseOf(c)[0])) continue;
+      if (!plot.ShowsLine(c) || source < 0 || source >= raw.CurveCount || set.Capacity <= btLogConcentration) continue;
+      const double x = plot.IsLogPlot() ? set.TimeOf(c)[btLogConcentration] : set.TimeOf(c)[btConcentration];
+      if (!rect.Contains(x, set.ResponseOf(c)[brMean])) continue;
       TCurveFlags& flags = raw.CurveFlags[static_cast<std::size_t>(source)];
       flags = unhide ? (flags & ~cfExcludedFromFit) : (flags | cfExcludedFromFit);
     }

@@ -9,6 +9,7 @@
 #include "app/save_failure.h"
 #include "app/save_plot_dialog.h"
 #include "import/file_bytes.h"
+#include "model/bound_slots.h"
 #include "model/numbers.h"
 
 namespace kelvaris {
@@ -40,9 +41,9 @@ struct GraphView {
   bool Excluded(int c) const { return (flags[At(c)] & cfExcludedFromFit) != 0; }
   // A bound record's numbers; 0 for an entry too short to be one.
   int Slot(int c, int k) const { return set.PointCount[At(c)] > k ? static_cast<int>(set.FlagsOf(c)[k]) : 0; }
-  int Analyte(int c) const { return Slot(c, 2); }
-  int FlowCell(int c) const { return Slot(c, 3); }
-  int Injection(int c) const { return Slot(c, 1); }
+  int Analyte(int c) const { return Slot(c, bpAnalyte); }
+  int FlowCell(int c) const { return Slot(c, bpFlowCell); }
+  int Injection(int c) const { return Slot(c, bpInjection); }
 };
 
 // What every layout of one graph's export reads: the form, the result
@@ -82,7 +83,7 @@ std::string KdGraphText(const ExportContext& x) {
       out += mass ? "Conc (g/L)" : "Conc";
       out += excluded ? "\tResponse\tExcluded\n" : "\tResponse\n";
       for (int c : entries) {
-        out += Exp3(set.TimeOf(c)[0]) + "\t" + Fixed2(set.ResponseOf(c)[0]);
+        out += Exp3(set.TimeOf(c)[btConcentration]) + "\t" + Fixed2(set.ResponseOf(c)[brMean]);
         if (excluded) out += v.Excluded(c) ? "\tX" : "\t ";
         out += "\n";
       }
@@ -105,9 +106,10 @@ std::string TrendGraphText(const ExportContext& x) {
   const bool clipboard = x.clipboard;
   const auto row = [&](int c, int l, int a) {
     if (clipboard)
-      return std::to_string(v.Injection(c)) + "\t" + Exp3(set.TimeOf(c)[0]) + "\t" + Fixed2(set.ResponseOf(c)[0]) + "\n";
+      return std::to_string(v.Injection(c)) + "\t" + Exp3(set.TimeOf(c)[btConcentration]) + "\t" +
+             Fixed2(set.ResponseOf(c)[brMean]) + "\n";
     return std::to_string(v.Injection(c)) + "\t" + std::to_string(l) + "\t" + x.form.AnalyteName(a) + "\t" +
-           Exp3(set.TimeOf(c)[0]) + "\t" + Fixed2(set.ResponseOf(c)[0]) + "\n";
+           Exp3(set.TimeOf(c)[btConcentration]) + "\t" + Fixed2(set.ResponseOf(c)[brMean]) + "\n";
   };
   std::string out;
   if (!clipboard) out += "Inj\tFc\tAnalyte\tConc\tResponse\n";
@@ -126,9 +128,9 @@ std::string TrendGraphText(const ExportContext& x) {
       // Rows grouped by concentration, in the order each first appears.
       for (std::size_t i = 0; i < entries.size(); ++i) {
         if (written[At(entries[i])]) continue;
-        const double conc = set.TimeOf(entries[i])[0];
+        const double conc = set.TimeOf(entries[i])[btConcentration];
         for (std::size_t j = i; j < entries.size(); ++j)
-          if (!written[At(entries[j])] && set.TimeOf(entries[j])[0] == conc) {
+          if (!written[At(entries[j])] && set.TimeOf(entries[j])[btConcentration] == conc) {
             written[At(entries[j])] = true;
             out += row(entries[j], l, a);
           }

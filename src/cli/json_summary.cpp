@@ -7,6 +7,7 @@
 #include "analysis/affinity_texts.h"
 #include "analysis/fit_limits.h"
 #include "analysis/kinetic_texts.h"
+#include "model/bound_slots.h"
 #include "model/stage.h"
 #include "model/text_encoding.h"
 
@@ -324,22 +325,22 @@ void AddStages(const TExperiment& e, const SummaryOptions& options, ordered_json
 
 // Every entry of the amount-bound table.
 void AddBound(const TExperiment& e, ordered_json& j) {
-  if (!e.StageExists(stBound) || e.Stage(stBound).Capacity < 9) return;
+  if (!e.StageExists(stBound) || e.Stage(stBound).Capacity < kBoundSlots) return;
   const TCurveSet& bound = e.Stage(stBound);
   ordered_json entries = ordered_json::array();
   for (int c = 0; c < bound.CurveCount; ++c) {
     const double* r = bound.ResponseOf(c);
     const double* t = bound.TimeOf(c);
     const std::uint32_t* f = bound.FlagsOf(c);
-    ordered_json entry = {{"flow_cell", f[3]},
-                          {"injection", f[1]},
-                          {"analyte", f[2]},
-                          {"concentration", t[0]},
-                          {"response", r[0]},
-                          {"sd", r[2]},
-                          {"points", f[0]},
-                          {"rmax_estimate", r[1]},
-                          {"kd_estimate", t[1]}};
+    ordered_json entry = {{"flow_cell", f[bpFlowCell]},
+                          {"injection", f[bpInjection]},
+                          {"analyte", f[bpAnalyte]},
+                          {"concentration", t[btConcentration]},
+                          {"response", r[brMean]},
+                          {"sd", r[brSd]},
+                          {"points", f[bpPoints]},
+                          {"rmax_estimate", r[brGroupTop]},
+                          {"kd_estimate", t[btKdEstimate]}};
     if (KineticInMass(e, bound.SourceCurve[static_cast<std::size_t>(c)])) entry["concentration_unit"] = kMassUnit;
     entries.push_back(std::move(entry));
   }

@@ -296,7 +296,7 @@ bool TPlot::GetXRange(double& xmin, double& xmax) const {
   Extent x{xmin, xmax};
   if (kd_ && log_) {
     for (int i = 0; i < count_; ++i)
-      if (PointCounts(i) && XAt(i, 0) > 0) x.Take(XAt(i, 3));
+      if (PointCounts(i) && XAt(i, btConcentration) > 0) x.Take(XAt(i, btLogConcentration));
     if (x.empty) return false;
     if (xmin == xmax) {
       xmax += 1;
@@ -307,7 +307,7 @@ bool TPlot::GetXRange(double& xmin, double& xmax) const {
     }
   } else if (kd_ || trend_) {
     for (int i = 0; i < count_; ++i)
-      if (PointCounts(i)) x.Take(kd_ ? XAt(i, 0) : static_cast<double>(InjectionNumber(i)));
+      if (PointCounts(i)) x.Take(kd_ ? XAt(i, btConcentration) : static_cast<double>(InjectionNumber(i)));
     if (x.empty) return false;
     WidenLinear(xmin, xmax);
   } else {
@@ -333,11 +333,12 @@ void TPlot::GetYRange(double& ymin, double& ymax) const {
   if (kd_ || trend_) {
     // Only points that have a place on the x axis.
     auto placed = [&](int i) {
-      if (trend_) return !log_ || XAt(i, 0) > 0;
-      return log_ ? XAt(i, 0) > 0 && std::isfinite(XAt(i, 3)) : std::isfinite(XAt(i, 0));
+      if (trend_) return !log_ || XAt(i, btConcentration) > 0;
+      return log_ ? XAt(i, btConcentration) > 0 && std::isfinite(XAt(i, btLogConcentration))
+                  : std::isfinite(XAt(i, btConcentration));
     };
     for (int i = 0; i < count_; ++i)
-      if (PointCounts(i) && placed(i)) y.Take(YAt(i, 0));
+      if (PointCounts(i) && placed(i)) y.Take(YAt(i, brMean));
     if (ymin > 0) ymin = 0;
     return;
   }
@@ -551,19 +552,20 @@ void TPlot::ClearFlags() {
 
 double TPlot::PlotX(int entry, int point) const {
   if (trend_) return InjectionNumber(entry);
-  if (kd_ && log_) return XAt(entry, 3);
-  if (kd_) return XAt(entry, 0);
+  if (kd_ && log_) return XAt(entry, btLogConcentration);
+  if (kd_) return XAt(entry, btConcentration);
   return x_[entry][point];
 }
 
 bool TPlot::InShownSeries(int entry) const {
   if (curr_ < 0 || entry == curr_) return true;
   if (!HasCurrent()) return false;
-  return IntRow(entry, 2) == IntRow(curr_, 2) && IntRow(entry, 3) == IntRow(curr_, 3);
+  return IntRow(entry, bpAnalyte) == IntRow(curr_, bpAnalyte) && IntRow(entry, bpFlowCell) == IntRow(curr_, bpFlowCell);
 }
 
 bool TPlot::SameTrendSeries(int a, int b) const {
-  return XAt(a, 0) == XAt(b, 0) && IntRow(a, 2) == IntRow(b, 2) && IntRow(a, 3) == IntRow(b, 3);
+  return XAt(a, btConcentration) == XAt(b, btConcentration) && IntRow(a, bpAnalyte) == IntRow(b, bpAnalyte) &&
+         IntRow(a, bpFlowCell) == IntRow(b, bpFlowCell);
 }
 
 bool TPlot::InShownTrendSeries(int entry) const {

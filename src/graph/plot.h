@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graph/graph_type.h"
+#include "model/bound_slots.h"
 #include "model/curve_kinetics.h"
 #include "platform/canvas.h"
 #include "platform/controls.h"
@@ -376,7 +377,7 @@ class TPlot : public Control {
   bool HasCurrent() const { return curr_ >= 0 && curr_ < count_; }
   // The kinetic record of an entry, or none.
   TCurveKinetics* KineticsOf(int entry) const;
-  int InjectionNumber(int entry) const { return IntRow(entry, 1); }
+  int InjectionNumber(int entry) const { return IntRow(entry, bpInjection); }
   double PlotX(int entry, int point) const;  // the x the drawing uses
   // The Kd kind's series: the same two series keys as the current entry.
   bool InShownSeries(int entry) const;

@@ -142,7 +142,7 @@ int TPlot::KdSeries(int i) const { return static_cast<int>(FlagsOf(i) >> kSeries
 bool TPlot::KdVisible(int i) const { return Points(i) >= 1 && InShownSeries(i) && !(FlagsOf(i) & pcHidden); }
 
 bool TPlot::KdShown(int i) const {
-  return KdVisible(i) && (!log_ || XAt(i, 0) > 0) && Finite(PlotX(i, 0), YAt(i, 0));
+  return KdVisible(i) && (!log_ || XAt(i, btConcentration) > 0) && Finite(PlotX(i, 0), YAt(i, brMean));
 }
 
 void TPlot::DrawKdPoints(Canvas& canvas, Frame& f) {
@@ -158,7 +158,8 @@ void TPlot::DrawKdPoints(Canvas& canvas, Frame& f) {
   for (int g : series) {
     points.clear();
     for (int i = 0; i < count_; ++i)
-      if (KdShown(i) && !(FlagsOf(i) & pcExcluded) && KdSeries(i) == g) points.push_back({PlotX(i, 0), YAt(i, 0), i});
+      if (KdShown(i) && !(FlagsOf(i) & pcExcluded) && KdSeries(i) == g)
+        points.push_back({PlotX(i, 0), YAt(i, brMean), i});
     if (points.size() < 2 || !showCurve_) continue;
     const int colourIndex = KdSeriesColour(g, points.back().entry);
     if (colourIndex < 1) continue;
@@ -182,7 +183,7 @@ int TPlot::KdSeriesColour(int series, int last) const {
     const int c = static_cast<int>(fl & pcColourMask);
     if (i == last || Points(i) < 1 || (fl & (pcHidden | pcExcluded)) || KdSeries(i) != series || (IntRow(i, 4) & 1))
       continue;
-    if (IntRow(i, 2) == IntRow(last, 2) && c != 0 && c != colourIndex) colourIndex = 1;
+    if (IntRow(i, bpAnalyte) == IntRow(last, bpAnalyte) && c != 0 && c != colourIndex) colourIndex = 1;
   }
   return colourIndex;
 }
@@ -235,7 +236,7 @@ void TPlot::DrawKdSymbols(Canvas& canvas, Frame& f) {
     UsePen(canvas, EntryColour(i, f.mono));
     int type = (fl & pcExcluded) ? 4 : static_cast<int>((fl >> 4) & 0xF);
     if (fl & pcHover) type += 0x100;
-    PlotMoveTo(canvas, PixelX(PlotX(i, 0)), PixelY(YAt(i, 0)));
+    PlotMoveTo(canvas, PixelX(PlotX(i, 0)), PixelY(YAt(i, brMean)));
     DrawSymbol(canvas, type, size);
   }
 }
@@ -280,13 +281,13 @@ void TPlot::DrawErrorBars(Canvas& canvas, const std::vector<TLinePoint>& points,
 // --- bound points against injection number ---
 
 void TPlot::DrawTrendPoints(Canvas& canvas, Frame& f) {
-  auto present = [&](int i) { return Points(i) >= 1 && !(FlagsOf(i) & pcHidden) && std::isfinite(YAt(i, 0)); };
+  auto present = [&](int i) { return Points(i) >= 1 && !(FlagsOf(i) & pcHidden) && std::isfinite(YAt(i, brMean)); };
   const int size = 3 * f.s / 2;
   for (int i = 0; i < count_; ++i) {
     const std::uint32_t fl = FlagsOf(i);
     if (!present(i) || !InShownTrendSeries(i) || !(fl & pcColourMask)) continue;
     UsePen(canvas, EntryColour(i, f.mono));
-    PlotMoveTo(canvas, PixelX(InjectionNumber(i)), PixelY(YAt(i, 0)));
+    PlotMoveTo(canvas, PixelX(InjectionNumber(i)), PixelY(YAt(i, brMean)));
     if (showPoints_) {
       int type = (fl & pcExcluded) ? 4 : static_cast<int>((fl >> 4) & 0xF);
       if (fl & pcHover) type += 0x100;
@@ -295,7 +296,7 @@ void TPlot::DrawTrendPoints(Canvas& canvas, Frame& f) {
     if (!showCurve_) continue;
     for (int j = i + 1; j < count_; ++j) {
       if (Points(j) < 1 || (FlagsOf(j) & pcHidden) || !SameTrendSeries(i, j)) continue;
-      if (present(j)) PlotLineTo(canvas, PixelX(InjectionNumber(j)), PixelY(YAt(j, 0)));
+      if (present(j)) PlotLineTo(canvas, PixelX(InjectionNumber(j)), PixelY(YAt(j, brMean)));
       break;
     }
   }
@@ -407,10 +408,10 @@ std::string TPlot::PointLabelText(int entry, int point) const {
         // The value the axis shows, but the concentration itself on a
         // logarithmic axis.
         out += FormatNumber("", trend_ ? static_cast<double>(InjectionNumber(entry))
-                                       : kd_ ? XAt(entry, 0) : x_[entry][point]);
+                                       : kd_ ? XAt(entry, btConcentration) : x_[entry][point]);
         break;
       case 'y':
-        out += FormatNumber("", bound ? YAt(entry, 0) : y_[entry][point]);
+        out += FormatNumber("", bound ? YAt(entry, brMean) : y_[entry][point]);
         break;
       default:
         out += ch;
@@ -421,7 +422,7 @@ std::string TPlot::PointLabelText(int entry, int point) const {
 
 void TPlot::LabelPoint(Canvas& canvas, Frame& f, int entry, int point, Colour colour) {
   const double x = kd_ || trend_ ? PlotX(entry, 0) : x_[entry][point];
-  const double y = kd_ || trend_ ? YAt(entry, 0) : y_[entry][point];
+  const double y = kd_ || trend_ ? YAt(entry, brMean) : y_[entry][point];
   if (!Finite(x, y)) return;  // no place for it
   UsePen(canvas, colour);
   AngledTextOut(canvas, HeldPixel(PixelX(x)), HeldPixel(PixelY(y)), look_.labelAngle, PointLabelText(entry, point));
@@ -436,8 +437,8 @@ void TPlot::DrawPointLabels(Canvas& canvas, Frame& f) {
   if (kd_ || trend_) {
     const int bit = trend_ ? kTrendLabelBit : kKdLabelBit;
     for (int i = 0; i < count_; ++i) {
-      if (Points(i) < 1 || !InShownTrendSeries(i) || (FlagsOf(i) & pcHidden) || !(IntRow(i, 8) & bit)) continue;
-      if (kd_ && log_ && !(XAt(i, 0) > 0)) continue;  // no place on the axis
+      if (Points(i) < 1 || !InShownTrendSeries(i) || (FlagsOf(i) & pcHidden) || !(IntRow(i, bpLabels) & bit)) continue;
+      if (kd_ && log_ && !(XAt(i, btConcentration) > 0)) continue;  // no place on the axis
       UseFontColour(canvas, labelColour(i));
       LabelPoint(canvas, f, i, 0, (FlagsOf(i) & pcColourMask) && !f.mono ? EntryColour(i, false) : colours::Black);
     }
@@ -565,15 +566,15 @@ void TPlot::PaintPoint(int entry) {
   if (trend_)
     x = InjectionNumber(entry);
   else if (kd_ && log_) {
-    if (!(XAt(entry, 0) > 0)) return;
-    x = XAt(entry, 3);
+    if (!(XAt(entry, btConcentration) > 0)) return;
+    x = XAt(entry, btLogConcentration);
   } else {
-    x = XAt(entry, 0);
+    x = XAt(entry, btConcentration);
   }
-  if (!Finite(x, YAt(entry, 0))) return;
+  if (!Finite(x, YAt(entry, brMean))) return;
   const std::uint32_t fl = FlagsOf(entry);
   if (fl & pcColourMask) UsePen(canvas, EntryColour(entry, false));
-  PlotMoveTo(canvas, PixelX(x), PixelY(YAt(entry, 0)));
+  PlotMoveTo(canvas, PixelX(x), PixelY(YAt(entry, brMean)));
   if (showPoints_) {
     int type = (fl & pcExcluded) ? 4 : static_cast<int>((fl >> 4) & 0xF);
     if (fl & pcHover) type += 0x100;

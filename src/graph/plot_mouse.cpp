@@ -52,13 +52,13 @@ int TPlot::ClosestPoint(int x, int y) const {
     } else {
       if (HasCurrent() && i != curr_) continue;
       // A concentration of 0 has no place on a logarithmic axis.
-      if (log_ && !(XAt(i, 0) > 0)) continue;
-      value = log_ ? XAt(i, 3) : XAt(i, 0);
+      if (log_ && !(XAt(i, btConcentration) > 0)) continue;
+      value = log_ ? XAt(i, btLogConcentration) : XAt(i, btConcentration);
     }
     // Pixel distances as the points are drawn; a value that cannot be
     // placed gives no number and is passed over.
     const double dx = std::trunc(PixelX(value)) - x;
-    const double dy = std::trunc(PixelY(YAt(i, 0))) - y;
+    const double dy = std::trunc(PixelY(YAt(i, brMean))) - y;
     const double d = dx * dx + dy * dy;
     if (d < kPointReach2 && d < best) {
       best = d;

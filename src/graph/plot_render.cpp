@@ -381,12 +381,12 @@ void TPlot::DrawCurveLabels(Canvas& canvas, Frame& f) {
         value = rmax1 * edge / (kd1 + edge);
         if ((IntRow(i, 6) & 1) && XAt(i, 6) + edge != 0) value += YAt(i, 6) * edge / (XAt(i, 6) + edge);
       } else {
-        value = YAt(i, 0);
+        value = YAt(i, brMean);
       }
     } else if (trend_) {
-      value = YAt(i, 0);
+      value = YAt(i, brMean);
       for (int j = i + 1; j < count_; ++j)
-        if (!(FlagsOf(j) & pcHidden) && SameTrendSeries(i, j)) value = YAt(j, 0);
+        if (!(FlagsOf(j) & pcHidden) && SameTrendSeries(i, j)) value = YAt(j, brMean);
     } else {
       const int n = Points(i);
       for (int k = 0; k < n; ++k) value = std::max(value, y_[i][k]);
@@ -530,7 +530,8 @@ void TPlot::DrawTrendLegend(Canvas& canvas, Frame& f) {
   int first = -1, last = -1;
   for (int i = 0; i < count_; ++i) {
     if (Points(i) < 1 || !InShownTrendSeries(i) || (FlagsOf(i) & pcHidden)) continue;
-    if (first >= 0 && (XAt(i, 0) != XAt(first, 0) || IntRow(i, 2) != IntRow(first, 2))) {
+    if (first >= 0 &&
+        (XAt(i, btConcentration) != XAt(first, btConcentration) || IntRow(i, bpAnalyte) != IntRow(first, bpAnalyte))) {
       TrendLegend(canvas, f, y, first, last);
       first = i;
     } else if (first < 0) {

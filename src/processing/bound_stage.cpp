@@ -16,9 +16,6 @@ namespace kelvaris {
 
 namespace {
 
-// Flag slots of an entry.
-constexpr int kPointsSlot = 0, kInjectionSlot = 1, kAnalyteSlot = 2, kCellSlot = 3;
-
 const TCurveInfo* InfoOf(const TExperiment& e, int stage, int c) {
   const int raw = e.Stage(stage).SourceCurve[c];
   return raw >= 0 && raw < static_cast<int>(e.CurveInfo.size()) ? &e.CurveInfo[raw] : nullptr;
@@ -53,22 +50,22 @@ bool PrepareEntries(TExperiment& e, int entries) {
   return true;
 }
 
-// The window statistics of curve c of the source into entry l: response
-// slots 0, 2, 4 and 5 and the flag slots. Returns the points averaged.
+// The window statistics of curve c of the source into entry l: the mean,
+// its SD, the sums and the flag slots. Returns the points averaged.
 int WriteStatistics(TExperiment& e, int src, int c, int l, double start, double stop) {
   const WindowSum mean = AverageInWindow(e, src, c, start, stop);
   TCurveSet& set = e.Stage(stBound);
   double* r = set.ResponseOf(l);
-  r[0] = mean.value;
-  r[2] = SdInWindow(e, src, c, start, stop, mean.value);
-  r[4] = SumInWindow(e, src, c, start, stop).value;
-  r[5] = SumSquaresInWindow(e, src, c, start, stop).value;
+  r[brMean] = mean.value;
+  r[brSd] = SdInWindow(e, src, c, start, stop, mean.value);
+  r[brSum] = SumInWindow(e, src, c, start, stop).value;
+  r[brSumSquares] = SumSquaresInWindow(e, src, c, start, stop).value;
   const TCurveInfo& info = *InfoOf(e, src, c);
   TPointFlags* f = set.FlagsOf(l);
-  f[kPointsSlot] = static_cast<TPointFlags>(mean.n);
-  f[kInjectionSlot] = static_cast<TPointFlags>(info.Injection);
-  f[kAnalyteSlot] = static_cast<TPointFlags>(info.Analyte);
-  f[kCellSlot] = static_cast<TPointFlags>(info.FlowCell);
+  f[bpPoints] = static_cast<TPointFlags>(mean.n);
+  f[bpInjection] = static_cast<TPointFlags>(info.Injection);
+  f[bpAnalyte] = static_cast<TPointFlags>(info.Analyte);
+  f[bpFlowCell] = static_cast<TPointFlags>(info.FlowCell);
   return mean.n;
 }
 
@@ -78,8 +75,8 @@ void FinishEntry(TExperiment& e, int src, int c, int l, double concentration, do
   const TCurveSet& from = e.Stage(src);
   const TCurveInfo& info = *InfoOf(e, src, c);
   TCurveSet& set = e.Stage(stBound);
-  set.TimeOf(l)[0] = concentration;
-  set.TimeOf(l)[3] = logConcentration;
+  set.TimeOf(l)[btConcentration] = concentration;
+  set.TimeOf(l)[btLogConcentration] = logConcentration;
   set.PointCount[l] = kBoundSlots;
   set.SourceCurve[l] = from.SourceCurve[c];
   int colour = BoundColour(from.CurveFlags[c]);
@@ -133,26 +130,26 @@ int WriteFallbackEntries(TExperiment& e, int src, const BoundSettings& s, BoundR
   return l;
 }
 
-// Slots 1, 6 and 7 of every entry: the group's largest response M and the
+// The group slots of every entry: the group's largest response M and the
 // starting KD, the mean of (M - R) c / R (a 1:1 isotherm solved for KD) over
 // the members with 0.1 M < R < 0.9 M, else 10^trunc(mean log10 c).
 void EstimateGroups(TCurveSet& set) {
   const int n = set.CurveCount;
   for (int i = 0; i < n; ++i) {
-    const TPointFlags analyte = set.FlagsOf(i)[kAnalyteSlot], cell = set.FlagsOf(i)[kCellSlot];
-    auto member = [&](int j) { return set.FlagsOf(j)[kAnalyteSlot] == analyte && set.FlagsOf(j)[kCellSlot] == cell; };
+    const TPointFlags analyte = set.FlagsOf(i)[bpAnalyte], cell = set.FlagsOf(i)[bpFlowCell];
+    auto member = [&](int j) { return set.FlagsOf(j)[bpAnalyte] == analyte && set.FlagsOf(j)[bpFlowCell] == cell; };
     double top = 0;
     for (int j = 0; j < n; ++j)
-      if (member(j)) top = std::max(top, set.ResponseOf(j)[0]);
+      if (member(j)) top = std::max(top, set.ResponseOf(j)[brMean]);
     double kdSum = 0, logSum = 0;
     int kdCount = 0, members = 0;
     for (int j = 0; j < n; ++j) {
       if (!member(j)) continue;
-      const double r = set.ResponseOf(j)[0];
+      const double r = set.ResponseOf(j)[brMean];
       ++members;
-      logSum += set.TimeOf(j)[3];
+      logSum += set.TimeOf(j)[btLogConcentration];
       if (r > 0.1 * top && r < 0.9 * top) {
-        kdSum += (top - r) * set.TimeOf(j)[0] / r;
+        kdSum += (top - r) * set.TimeOf(j)[btConcentration] / r;
         ++kdCount;
       }
     }
@@ -160,11 +157,11 @@ void EstimateGroups(TCurveSet& set) {
     const double kd = mean > 0 ? mean : std::pow(10.0, std::trunc(logSum / members));
     double* r = set.ResponseOf(i);
     double* t = set.TimeOf(i);
-    r[1] = top;
-    r[6] = top / 2;
-    r[7] = 0;
-    t[1] = t[6] = kd;
-    t[2] = t[7] = 0;
+    r[brGroupTop] = top;
+    r[brHalfTop] = top / 2;
+    r[brFitSpare] = 0;
+    t[btKdEstimate] = t[btKdEstimateCopy] = kd;
+    t[btSpare] = t[btFitSpare] = 0;
   }
 }
 

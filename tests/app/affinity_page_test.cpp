@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "analysed_form.h"
 #include "analysis/affinity_texts.h"
 #include "app/application.h"
 #include "app/graph_props_dialog.h"
@@ -13,15 +14,9 @@ namespace {
 class AffinityPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(form().Load({.paths = {dir.Write("run.txt", test::IsothermRunText())}}).loaded);
-    for (int row = 1; row <= 4; ++row)
-      ASSERT_TRUE(test::TypeIntoCell(form().SampleGrid, 1, row, test::kIsothermSamples[row - 1]));
-    ASSERT_TRUE(form().Pages.UserSelect(pgReference));
-    form().ReferenceCombo.UserSelect(1);
-    ASSERT_TRUE(form().Pages.UserSelect(pgBound));
-    form().StartBoundBox.UserSetText("15");
-    form().StopBoundBox.UserSetText("25");
-    form().BoundCheck.UserClick();
+    ASSERT_TRUE(test::LoadAnalysed(
+        form(), dir.Write("run.txt", test::IsothermRunText()),
+        {.samples = test::IsothermSamples(), .referenceCell = 1, .bound = test::StageWindow{"15", "25"}}));
     ASSERT_TRUE(e().StageExists(stBound));
     ASSERT_TRUE(form().Pages.UserSelect(pgFit));
   }

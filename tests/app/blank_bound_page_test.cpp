@@ -3,6 +3,7 @@
 #include <functional>
 #include <sstream>
 
+#include "analysed_form.h"
 #include "app/application.h"
 #include "model/numbers.h"
 #include "platform/headless_window_system.h"
@@ -32,8 +33,7 @@ class BlankBoundPageTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(form().Load({.paths = {dir.Write("run.txt", BlankRun())}}).loaded);
     ASSERT_EQ(e().Stage(stRaw).CurveCount, 5);
-    const char* samples[] = {"0", "1uM", "10uM", "100uM", "0"};
-    for (int row = 1; row <= 5; ++row) ASSERT_TRUE(test::TypeIntoCell(form().SampleGrid, 1, row, samples[row - 1]));
+    ASSERT_TRUE(test::Analyse(form(), {.samples = {"0", "1uM", "10uM", "100uM", "0"}}));
   }
   TMainForm& form() { return *app.MainForm; }
   TExperiment& e() { return form().Experiment; }
@@ -44,12 +44,7 @@ class BlankBoundPageTest : public ::testing::Test {
     ADD_FAILURE() << "no point at " << t;
     return 0;
   }
-  void SwitchOnBound() {
-    ASSERT_TRUE(form().Pages.UserSelect(pgBound));
-    form().StartBoundBox.UserSetText("15");
-    form().StopBoundBox.UserSetText("25");
-    form().BoundCheck.UserClick();
-  }
+  void SwitchOnBound() { ASSERT_TRUE(test::Analyse(form(), {.bound = test::StageWindow{"15", "25"}})); }
 
   test::TempDir dir;
   HeadlessWindowSystem ws;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "analysed_form.h"
 #include "analysis/kinetic_flow_cell_fit.h"
 #include "app/application.h"
 #include "model/numbers.h"
@@ -35,15 +36,10 @@ class KineticsPageTest : public ::testing::Test {
   }
   TMainForm& form() { return *app.MainForm; }
   TExperiment& e() { return form().Experiment; }
-  void TypeConcentrations() {
-    for (int k = 0; k < shape.curves; ++k)
-      ASSERT_TRUE(test::TypeIntoCell(form().SampleGrid, 1, k + 1, FormatNumber("", synth::ConcentrationOf(shape, k) * 1e9) + "nM"));
-  }
+  void TypeConcentrations() { ASSERT_TRUE(test::Analyse(form(), {.samples = test::GeneratedSamples(shape)})); }
+  // The 1:1 model from 20 to 80 s, neither estimated nor fitted yet.
   void ChooseOneToOne() {
-    ASSERT_TRUE(form().Pages.UserSelect(pgKinetics));
-    form().KinkakdButton.UserClick();
-    form().StartKinBox.UserSetText("20");
-    form().EndKinBox.UserSetText("80");
+    ASSERT_TRUE(test::Analyse(form(), {.kinetics = test::KineticSteps{.run = test::KineticRun::None}}));
   }
   const TCurveKinetics& Leader() { return e().Kinetics[0]; }
 

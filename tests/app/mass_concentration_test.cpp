@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "analysed_form.h"
 #include "analysis/display_units.h"
 #include "analysis/kinetic_texts.h"
 #include "app/application.h"
@@ -38,23 +39,20 @@ struct Analysis {
   }
   explicit Analysis(bool mass) : Analysis() {
     const synth::RunShape shape;
-    if (!form().Load({.paths = {dir.Write("run.txt", synth::HeaderlessText(shape))}}).loaded) return;
+    std::vector<std::string> cells;
     for (int k = 0; k + 1 < shape.curves; ++k) {
       // 100, 50, ..., 1.5625 ug/ml or 1000, 500, ..., 15.625 nM, exactly.
       char text[32];
       const double value = (mass ? 100 : 1000) / std::pow(2.0, k);
       const std::string number(text, std::to_chars(text, text + sizeof text, value).ptr);
-      test::TypeIntoCell(form().SampleGrid, 1, k + 1, number + (mass ? "ug/ml" : "nM"));
+      cells.push_back(number + (mass ? "ug/ml" : "nM"));
     }
-    test::TypeIntoCell(form().SampleGrid, 1, shape.curves, "0");
-    FitOneToOne();
+    cells.push_back("0");
+    const std::string path = dir.Write("run.txt", synth::HeaderlessText(shape));
+    if (test::LoadAnalysed(form(), path, {.samples = cells})) FitOneToOne();
   }
   void FitOneToOne() {
-    form().Pages.UserSelect(pgKinetics);
-    form().KinkakdButton.UserClick();
-    form().StartKinBox.UserSetText("20");
-    form().EndKinBox.UserSetText("80");
-    form().FitButton.Click();
+    EXPECT_TRUE(test::Analyse(form(), {.kinetics = test::KineticSteps{.run = test::KineticRun::Fit}}));
     ws.FireAllTimers();
   }
   TMainForm& form() { return *app.MainForm; }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <sstream>
 
+#include "analysed_form.h"
 #include "app/application.h"
 #include "methodfile/method_text.h"
 #include "platform/headless_window_system.h"
@@ -67,20 +68,11 @@ class MethodFileTest : public ::testing::Test {
     dataPath = dir.Write("run.txt", test::IsothermRunText());
     ASSERT_TRUE(a.Load(dataPath));
     TMainForm& f = a.form();
-    for (int row = 1; row <= 4; ++row) ASSERT_TRUE(test::TypeIntoCell(f.SampleGrid, 1, row, test::kIsothermSamples[row - 1]));
-    ASSERT_TRUE(f.Pages.UserSelect(pgZero));
-    f.StartZeroBox.UserSetText("2");
-    f.StopZeroBox.UserSetText("8");
-    f.ZeroCheck.UserClick();
-    ASSERT_TRUE(f.Pages.UserSelect(pgReference));
-    f.ReferenceCombo.UserSelect(1);
-    ASSERT_TRUE(f.Pages.UserSelect(pgBound));
-    f.StartBoundBox.UserSetText("15");
-    f.StopBoundBox.UserSetText("25");
-    f.BoundCheck.UserClick();
-    ASSERT_TRUE(f.Pages.UserSelect(pgFit));
-    ASSERT_TRUE(f.FitFcTab.UserSelect(1));
-    f.FitCheck.UserClick();
+    ASSERT_TRUE(test::Analyse(f, {.samples = test::IsothermSamples(),
+                                  .zero = test::StageWindow{"2", "8"},
+                                  .referenceCell = 1,
+                                  .bound = test::StageWindow{"15", "25"},
+                                  .fitTabs = {1}}));
     ASSERT_TRUE(a.e().StageExists(stAffinity));
     a.e().Stage(stRaw).CurveFlags[3] |= 0x4000;  // a label on a curve
     f.RunChain(stRaw);

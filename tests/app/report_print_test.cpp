@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "analysed_form.h"
 #include "analysis/affinity_texts.h"
 #include "analysis/display_units.h"
 #include "analysis/kinetic_texts.h"
@@ -129,29 +130,12 @@ class ReportRun : public ::testing::Test {
     form().ReportDateText = [] { return std::string("13/12/2026  12:00:00"); };
     shape.flowCells = 3;
     path = dir.Write("generated run.txt", synth::FlowCellLabelledText(shape));
-    ASSERT_TRUE(form().Load({.paths = {path}}).loaded);
-    for (int k = 0; k < shape.curves; ++k)
-      ASSERT_TRUE(test::TypeIntoCell(form().SampleGrid, 1, k + 1,
-                                     FormatNumber("", synth::ConcentrationOf(shape, k) * 1e9) + "nM"));
-    ASSERT_TRUE(form().Pages.UserSelect(pgReference));
-    form().ReferenceCombo.UserSelect(1);
-    ASSERT_TRUE(form().Pages.UserSelect(pgBound));
-    form().StartBoundBox.UserSetText("70");
-    form().StopBoundBox.UserSetText("78");
-    form().BoundCheck.UserClick();
-    ASSERT_TRUE(form().Pages.UserSelect(pgFit));
-    for (int tab : {1, 2}) {
-      ASSERT_TRUE(form().FitFcTab.UserSelect(tab));
-      form().FitCheck.UserClick();
-    }
-    ASSERT_TRUE(form().Pages.UserSelect(pgKinetics));
-    for (int tab : {1, 2}) {
-      ASSERT_TRUE(form().KinFcTab.UserSelect(tab));
-      form().KinkakdButton.UserClick();
-      form().StartKinBox.UserSetText("20");
-      form().EndKinBox.UserSetText("80");
-      form().EstimateButton.Click();
-    }
+    ASSERT_TRUE(test::LoadAnalysed(form(), path,
+                                   {.samples = test::GeneratedSamples(shape),
+                                    .referenceCell = 1,
+                                    .bound = test::StageWindow{"70", "78"},
+                                    .fitTabs = {1, 2},
+                                    .kinetics = test::KineticSteps{.tabs = {1, 2}}}));
     ws.FireAllTimers();
     ASSERT_TRUE(form().Pages.UserSelect(pgResult));
     ASSERT_TRUE(e().StageExists(stAffinity));

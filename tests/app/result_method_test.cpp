@@ -2,6 +2,7 @@
 // properties are saved and brought back to the same graphs.
 #include <gtest/gtest.h>
 
+#include "analysed_form.h"
 #include "app/application.h"
 #include "platform/headless_window_system.h"
 #include "test_support.h"
@@ -19,12 +20,8 @@ TEST(ResultMethodFile, SwitchesAndPerGraphPropertiesTravelThroughTheMethod) {
   test::TempDir dir;
   Session a;
   TMainForm& f = a.form();
-  ASSERT_TRUE(f.Load({.paths = {dir.Write("run.txt", test::IsothermRunText())}}).loaded);
-  for (int row = 1; row <= 4; ++row) ASSERT_TRUE(test::TypeIntoCell(f.SampleGrid, 1, row, test::kIsothermSamples[row - 1]));
-  ASSERT_TRUE(f.Pages.UserSelect(pgBound));
-  f.StartBoundBox.UserSetText("15");
-  f.StopBoundBox.UserSetText("25");
-  f.BoundCheck.UserClick();
+  ASSERT_TRUE(test::LoadAnalysed(f, dir.Write("run.txt", test::IsothermRunText()),
+                                 {.samples = test::IsothermSamples(), .bound = test::StageWindow{"15", "25"}}));
   ASSERT_TRUE(f.Pages.UserSelect(pgResult));
   f.ShowConcButton.Click();
   f.ShowAnalyteButton.Click();

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "analysed_form.h"
 #include "analysis/affinity_entries.h"
 #include "analysis/affinity_texts.h"
 #include "analysis/display_units.h"
@@ -70,11 +71,8 @@ class ResultSmallRun : public ::testing::Test {
  protected:
   void SetUp() override {
     form().TodayText = [] { return std::string("240115"); };
-    ASSERT_TRUE(form().Load({.paths = {dir.Write("small.txt", SmallRunText())}}).loaded);
-    ASSERT_TRUE(form().Pages.UserSelect(pgBound));
-    form().StartBoundBox.UserSetText("10");
-    form().StopBoundBox.UserSetText("30");
-    form().BoundCheck.UserClick();
+    ASSERT_TRUE(
+        test::LoadAnalysed(form(), dir.Write("small.txt", SmallRunText()), {.bound = test::StageWindow{"10", "30"}}));
     ASSERT_TRUE(form().Pages.UserSelect(pgResult));
   }
   TMainForm& form() { return *app.MainForm; }
@@ -294,18 +292,11 @@ TEST_F(ResultSmallRun, SensorgramExportsLoadBackWithTheSameCurves) {
 class ResultIsothermRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(form().Load({.paths = {dir.Write("run.txt", test::IsothermRunText())}}).loaded);
-    for (int row = 1; row <= 4; ++row)
-      ASSERT_TRUE(test::TypeIntoCell(form().SampleGrid, 1, row, test::kIsothermSamples[row - 1]));
-    ASSERT_TRUE(form().Pages.UserSelect(pgReference));
-    form().ReferenceCombo.UserSelect(1);
-    ASSERT_TRUE(form().Pages.UserSelect(pgBound));
-    form().StartBoundBox.UserSetText("15");
-    form().StopBoundBox.UserSetText("25");
-    form().BoundCheck.UserClick();
-    ASSERT_TRUE(form().Pages.UserSelect(pgFit));
-    ASSERT_TRUE(form().FitFcTab.UserSelect(1));
-    form().FitCheck.UserClick();
+    ASSERT_TRUE(test::LoadAnalysed(form(), dir.Write("run.txt", test::IsothermRunText()),
+                                   {.samples = test::IsothermSamples(),
+                                    .referenceCell = 1,
+                                    .bound = test::StageWindow{"15", "25"},
+                                    .fitTabs = {1}}));
     ASSERT_TRUE(form().Pages.UserSelect(pgResult));
     form().ShowTimeButton.Click();
     form().ShowConcButton.Click();
@@ -368,20 +359,10 @@ class ResultKineticRun : public ::testing::Test {
  protected:
   void SetUp() override {
     shape.flowCells = 3;
-    ASSERT_TRUE(form().Load({.paths = {dir.Write("run.txt", synth::FlowCellLabelledText(shape))}}).loaded);
-    for (int k = 0; k < shape.curves; ++k)
-      ASSERT_TRUE(test::TypeIntoCell(form().SampleGrid, 1, k + 1,
-                                     FormatNumber("", synth::ConcentrationOf(shape, k) * 1e9) + "nM"));
-    ASSERT_TRUE(form().Pages.UserSelect(pgReference));
-    form().ReferenceCombo.UserSelect(1);
-    ASSERT_TRUE(form().Pages.UserSelect(pgKinetics));
-    for (int tab : {1, 2}) {
-      ASSERT_TRUE(form().KinFcTab.UserSelect(tab));
-      form().KinkakdButton.UserClick();
-      form().StartKinBox.UserSetText("20");
-      form().EndKinBox.UserSetText("80");
-      form().EstimateButton.Click();
-    }
+    ASSERT_TRUE(test::LoadAnalysed(form(), dir.Write("run.txt", synth::FlowCellLabelledText(shape)),
+                                   {.samples = test::GeneratedSamples(shape),
+                                    .referenceCell = 1,
+                                    .kinetics = test::KineticSteps{.tabs = {1, 2}}}));
     ASSERT_TRUE(form().Pages.UserSelect(pgResult));
   }
   TMainForm& form() { return *app.MainForm; }

@@ -2,6 +2,7 @@
 // and of the kinetic parameter table.
 #include <gtest/gtest.h>
 
+#include "analysed_form.h"
 #include "app/application.h"
 #include "app/units_dialog.h"
 #include "platform/headless_window_system.h"
@@ -51,9 +52,8 @@ TEST(PlainTableCopy, UncertaintiesGoOnlyFromValues) {
 class TableMenus : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(form().Load({.paths = {dir.Write("run.txt", test::IsothermRunText())}}).loaded);
-    for (int row = 1; row <= 4; ++row)
-      ASSERT_TRUE(test::TypeIntoCell(form().SampleGrid, 1, row, test::kIsothermSamples[row - 1]));
+    ASSERT_TRUE(
+        test::LoadAnalysed(form(), dir.Write("run.txt", test::IsothermRunText()), {.samples = test::IsothermSamples()}));
   }
   TMainForm& form() { return *app.MainForm; }
   // Opens a grid's context menu and picks the item with this caption.

@@ -3,6 +3,7 @@
 #include <random>
 #include <set>
 
+#include "analysed_form.h"
 #include "app/application.h"
 #include "fuzz_support.h"
 #include "graph/graph_props.h"
@@ -39,8 +40,7 @@ TEST(FuzzReaders, MethodFileText) {
   HeadlessWindowSystem ws;
   TApplication app{ws, {}, ""};
   TMainForm& f = *app.MainForm;
-  ASSERT_TRUE(f.Load({.paths = {dir.Write("run.txt", test::IsothermRunText())}}).loaded);
-  for (int row = 1; row <= 4; ++row) ASSERT_TRUE(test::TypeIntoCell(f.SampleGrid, 1, row, test::kIsothermSamples[row - 1]));
+  ASSERT_TRUE(test::LoadAnalysed(f, dir.Write("run.txt", test::IsothermRunText()), {.samples = test::IsothermSamples()}));
   f.Experiment.Stage(stRaw).CurveFlags[1] |= 0x1000;
   f.RunChain(stRaw);
   // Sections that read their own lines, before the curves in either form.

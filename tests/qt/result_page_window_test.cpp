@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <sstream>
 
+#include "analysed_form.h"
 #include "app/application.h"
 #include "cli/cli_runner.h"
 #include "qt/main_window.h"
@@ -68,15 +69,10 @@ TEST(ResultPageWindow, TheWindowShowsAWidgetPerGraphWhereTheLayoutPutsIt) {
   app.MainForm->Form.SetVisible(true);
   TMainForm& form = *app.MainForm;
   kelvaris::test::TempDir dir;
-  ASSERT_TRUE(form.Load({.paths = {dir.Write("run.txt", kelvaris::test::IsothermRunText())}}).loaded);
-  for (int row = 1; row <= 4; ++row)
-    ASSERT_TRUE(kelvaris::test::TypeIntoCell(form.SampleGrid, 1, row, kelvaris::test::kIsothermSamples[row - 1]));
-  ASSERT_TRUE(form.Pages.UserSelect(pgReference));
-  form.ReferenceCombo.UserSelect(1);
-  ASSERT_TRUE(form.Pages.UserSelect(pgBound));
-  form.StartBoundBox.UserSetText("15");
-  form.StopBoundBox.UserSetText("25");
-  form.BoundCheck.UserClick();
+  ASSERT_TRUE(kelvaris::test::LoadAnalysed(form, dir.Write("run.txt", kelvaris::test::IsothermRunText()),
+                                           {.samples = kelvaris::test::IsothermSamples(),
+                                            .referenceCell = 1,
+                                            .bound = kelvaris::test::StageWindow{"15", "25"}}));
   ASSERT_TRUE(form.Pages.UserSelect(pgResult));
   form.ShowConcButton.Click();
   QApplication::processEvents();
