@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graph/graph_type.h"
+#include "model/affinity_slots.h"
 #include "model/bound_slots.h"
 #include "model/curve_kinetics.h"
 #include "platform/canvas.h"

@@ -167,7 +167,7 @@ void TPlot::DrawKdPoints(Canvas& canvas, Frame& f) {
     UsePen(canvas, f.mono ? colours::Black : PaletteColour(colourIndex));
     if (look_.errorBars >= 1) DrawErrorBars(canvas, points, f.s, look_.errorBars);
     const int firstEntry = points.front().entry;
-    if (IntRow(firstEntry, 4) & 1)
+    if (IntRow(firstEntry, apKd1) & apbOn)
       DrawIsotherm(canvas, firstEntry);
     else
       DrawReplicateMeans(canvas, points);
@@ -181,7 +181,8 @@ int TPlot::KdSeriesColour(int series, int last) const {
   for (int i = 0; i < count_; ++i) {
     const std::uint32_t fl = FlagsOf(i);
     const int c = static_cast<int>(fl & pcColourMask);
-    if (i == last || Points(i) < 1 || (fl & (pcHidden | pcExcluded)) || KdSeries(i) != series || (IntRow(i, 4) & 1))
+    if (i == last || Points(i) < 1 || (fl & (pcHidden | pcExcluded)) || KdSeries(i) != series ||
+        (IntRow(i, apKd1) & apbOn))
       continue;
     if (IntRow(i, bpAnalyte) == IntRow(last, bpAnalyte) && c != 0 && c != colourIndex) colourIndex = 1;
   }
@@ -190,9 +191,9 @@ int TPlot::KdSeriesColour(int series, int last) const {
 
 void TPlot::DrawIsotherm(Canvas& canvas, int entry) {
   const int n = log_ ? 20 : 100;
-  const double kd1 = XAt(entry, 1), rmax1 = YAt(entry, 1);
-  const bool twoSites = (IntRow(entry, 6) & 1) != 0;
-  const double kd2 = XAt(entry, 6), rmax2 = YAt(entry, 6);
+  const double kd1 = XAt(entry, atKd1), rmax1 = YAt(entry, arRmax1);
+  const bool twoSites = (IntRow(entry, apTwoSites) & apbOn) != 0;
+  const double kd2 = XAt(entry, atKd2), rmax2 = YAt(entry, arRmax2);
   bool joined = false;
   for (int k = 0; k <= n; ++k) {
     const double xk = xmin_ + k * (xmax_ - xmin_) / n;

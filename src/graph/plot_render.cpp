@@ -376,10 +376,11 @@ void TPlot::DrawCurveLabels(Canvas& canvas, Frame& f) {
     if (!f.mono) SetFontColour(canvas, item.colour);
     double value = 0;
     if (kd_) {
-      const double kd1 = XAt(i, 1), rmax1 = YAt(i, 1);
-      if ((IntRow(i, 4) & 1) && rmax1 > 0 && kd1 + edge != 0) {
+      const double kd1 = XAt(i, atKd1), rmax1 = YAt(i, arRmax1);
+      if ((IntRow(i, apKd1) & apbOn) && rmax1 > 0 && kd1 + edge != 0) {
         value = rmax1 * edge / (kd1 + edge);
-        if ((IntRow(i, 6) & 1) && XAt(i, 6) + edge != 0) value += YAt(i, 6) * edge / (XAt(i, 6) + edge);
+        const double kd2 = XAt(i, atKd2);
+        if ((IntRow(i, apTwoSites) & apbOn) && kd2 + edge != 0) value += YAt(i, arRmax2) * edge / (kd2 + edge);
       } else {
         value = YAt(i, brMean);
       }
