@@ -3,6 +3,7 @@
 // user's actions to the handlers; the command-line tool drives them directly.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "app/progress_form.h"
 #include "app/title_form.h"
 #include "app/undo.h"
+#include "model/blank_mode.h"
 #include "model/experiment.h"
 #include "model/sample_layout.h"
 #include "graph/graph_props.h"
@@ -257,7 +259,10 @@ class TMainForm : public ExperimentListener {
   // "Remove" (true) or "Add" (false) for the blank selected in the source graph.
   void BlankMarkClick(bool remove);
   // The method file's and the report's two states of the group.
-  bool BlankClosestChecked() const { return BlankGroup.ItemIndex() == 1; }
+  bool BlankClosestChecked() const { return BlankModeChosen() == BlankMode::Closest; }
+  // The group's items are the modes in their order.
+  BlankMode BlankModeChosen() const { return static_cast<BlankMode>(std::max(BlankGroup.ItemIndex(), 0)); }
+  void ChooseBlankMode(BlankMode mode) { BlankGroup.SetItemIndex(static_cast<int>(mode)); }
   // Compnd page: scaling.
   CheckBox ScaleCheck{"ScaleCheck"};        // "Multiply by"
   EditBox ScaleBox{"ScaleBox"};             // the factor

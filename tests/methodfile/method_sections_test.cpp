@@ -19,7 +19,7 @@ MethodFile SectionsMethod() {
   m.settings.stamp = "12:00:00  01/02/2024";
   m.settings.align = MethodWindow{"1", "2"};
   m.settings.solvent = MethodWindow{"3", "4"};
-  m.settings.blankMode = 2;
+  m.settings.blankMode = BlankMode::Average;
   MethodSections& s = m.sections;
   s.grid.rows = 2;
   s.grid.cols = 3;
