@@ -3,6 +3,7 @@
 // user's actions to the handlers; the command-line tool drives them directly.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -431,6 +432,10 @@ class TMainForm : public ExperimentListener,
   void CarryOverMethodSamples(const FileSampleCarryOver& kept);
   // The analyte table gets k rows (the "Number" box of the analytes).
   void SetAnalyteCount(int k);
+  // The colour buttons as a method's analyte table recorded them (16 by
+  // number, 32 by concentration, 48 flow cells by colour), and the analyte
+  // list from the table.
+  void ShowAnalyteColourModes(int mode);
   // The ligand table and its count box from the ligand list.
   void RefreshLigandTable();
   void AnalyteColorButtonClick();
@@ -747,8 +752,6 @@ class TMainForm : public ExperimentListener,
   std::size_t savedAnalysis_ = 0;
   std::size_t AnalysisDigest();
 
-  friend class MethodWriter;
-  friend class MethodReader;
   // Loads the data file a method names (a relative name first beside the
   // method), asking where it went when it moved.
   bool LoadMethodDataFile(const std::string& written, const std::string& methodPath);

@@ -11,7 +11,7 @@ namespace kelvaris {
 void TMainForm::CreateBlankControls() {
   BlankGroup.SetCaption("Blanks");
   BlankGroup.SetItems({"None", "Closest", "Average", "Compound"});
-  BlankGroup.SetItemIndex(0);
+  ChooseBlankMode(BlankMode::None);
   BlankGroup.OnClick = [this] { BlankGroupClick(); };
   BlankRemoveButton.SetCaption("Remove");
   BlankRemoveButton.OnClick = [this] { BlankMarkClick(true); };
@@ -26,7 +26,7 @@ void TMainForm::CreateBlankControls() {
 
 void TMainForm::ResetBlankControls() {
   BusyScope busy(Experiment);
-  BlankGroup.SetItemIndex(0);
+  ChooseBlankMode(BlankMode::None);
   SetWarning(BlankWarningPanel, BlankWarningLabel, "");
 }
 
@@ -38,14 +38,14 @@ void TMainForm::SetWarning(Panel& panel, Label& label, const std::string& text) 
 void TMainForm::SwitchBlankOff() {
   {
     BusyScope busy(Experiment);
-    BlankGroup.SetItemIndex(0);
+    ChooseBlankMode(BlankMode::None);
   }
   Experiment.Switches.Blank = false;
   Pages.SetPageCaption(pgBlank, "Blank");
 }
 
 void TMainForm::BlankGroupClick() {
-  Experiment.Switches.Blank = BlankGroup.ItemIndex() > 0;
+  Experiment.Switches.Blank = BlankModeChosen() != BlankMode::None;
   Pages.SetPageCaption(pgBlank, Experiment.Switches.Blank ? "BLANK" : "Blank");
   if (!Experiment.DataLoaded || Experiment.Busy) return;
   if (!Experiment.Switches.Blank) Experiment.FreeStages(stBlank);
@@ -74,7 +74,7 @@ void TMainForm::RunBlankStage() {
   if (!Experiment.Switches.Blank) return;
   ws_.SetCursor(crStageFirst + 5);  // the Blank stage's busy cursor
   BlankSettings settings;
-  settings.Mode = static_cast<BlankMode>(std::max(BlankGroup.ItemIndex(), 0));
+  settings.Mode = BlankModeChosen();
   settings.Despike = DespikeAction.Checked();
   const BlankResult result = BlankStage(Experiment, settings);
   if (result.HideWarning) SetWarning(BlankWarningPanel, BlankWarningLabel, "");

@@ -171,8 +171,8 @@ void TMainForm::LoadOneFile(const std::string& path) {
 TMainForm::FileSetLoad TMainForm::Load(const LoadRequest& request) {
   BusyScope busy(Experiment);
   if (request.hourglass) ws_.SetCursor(crHourGlass);
-  const int instrumentKind = Experiment.InstrumentKind;
-  if (request.freshInstrument) Experiment.InstrumentKind = 0;
+  const Instrument instrumentKind = Experiment.InstrumentKind;
+  if (request.freshInstrument) Experiment.InstrumentKind = Instrument::Other;
   const FileSetLoad outcome = LoadFileSet(request.paths, request.merge, request.showMessages, request.beforeEach);
   Merge = false;
   if (request.hourglass) ws_.SetCursor(crDefault);

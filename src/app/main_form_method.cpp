@@ -12,6 +12,7 @@
 #include "app/file_paths.h"
 #include "app/file_texts.h"
 #include "app/main_form.h"
+#include "app/method_reader.h"
 #include "import/file_bytes.h"
 #include "import/flow_cell_labelled_text.h"
 #include "import/raw_run.h"
@@ -20,8 +21,6 @@
 #include "methodfile/method_text.h"
 
 namespace kelvaris {
-
-bool ReadMethodText(TMainForm& form, std::string_view text, const std::string& path, bool dataLoaded);
 
 namespace {
 
@@ -207,7 +206,12 @@ bool TMainForm::ReadMethodFile(const std::string& path) {
   bool dataMissing = false;  // the data file the method names did not load
   {
     BusyScope busy(Experiment);
-    dataMissing = !ReadMethodText(*this, text, path, dataLoaded);
+    MethodReadRequest request;
+    request.path = path;
+    request.dataLoaded = dataLoaded;
+    request.loadDataFile = [this, &path](const std::string& written) { return LoadMethodDataFile(written, path); };
+    request.keepKineticStatus = [this](std::vector<std::string> status) { methodFits_.status = std::move(status); };
+    dataMissing = !ReadMethodText(*this, text, request);
   }
   SamplesFromDataFile = false;  // the method's table, over any data it loaded
   Experiment.Busy = true;
@@ -249,6 +253,17 @@ void TMainForm::RestoreMethodFits(bool stageFailed) {
     if (FlowCellPositions(Experiment, cell, first, last))
       CurveResiduals(first, last, Experiment.Stage(stKinetics), Experiment.KineticRecords());
   }
+}
+
+void TMainForm::ShowAnalyteColourModes(int mode) {
+  AnalyteColour = mode == 16 ? acByNumber : mode == 32 ? acByConcentration : acBlack;
+  LigandColour = mode == 48 ? lcByFlowCell : lcBlack;
+  static const char* const captions[3] = {"Analytes black", "Analytes by number", "Analytes by concentration"};
+  AnalyteColorButton.SetCaption(captions[AnalyteColour]);
+  LigandColorButton.SetCaption(LigandColour == lcBlack ? "Flowcells black" : "Flowcells by colour");
+  LigandColorButton.SetEnabled(AnalyteColour == acBlack);
+  WriteAnalyteColourCodes();
+  RebuildAnalyteList();
 }
 
 bool TMainForm::LoadMethodDataFile(const std::string& written, const std::string& methodPath) {

@@ -1,125 +1,106 @@
-// The method file reader: the text part's lines, each acting by its key,
-// and the sections that read their own lines. Every number that sizes or
-// indexes something is checked first; a value that cannot be read leaves
-// its target as it was.
+// The method file reader: the text part is read line by line into the
+// method's structure, and each setting and section goes into the window
+// and the analysis as soon as it is read. A value that indexes something
+// is checked against what the window holds; one out of range changes
+// nothing.
+#include "app/method_reader.h"
+
 #include <algorithm>
-#include <cstring>
+#include <cmath>
 #include <map>
 
 #include "analysis/affinity_entries.h"
-#include "app/busy_scope.h"
 #include "app/main_form.h"
 #include "app/method_settings_form.h"
-#include "import/flow_cell_labelled_text.h"
-#include "import/raw_run.h"
-#include "methodfile/method_settings.h"
-#include "methodfile/method_text.h"
+#include "methodfile/method_sections.h"
 #include "model/numbers.h"
 
 namespace kelvaris {
 
 namespace {
 
-constexpr long long kMaxGridCells = 1 << 20;
-// The table cells a method's counts may make, all their lines together:
-// any method this many, and more only as far as its text holds a cell's
-// token (a character and a separator) for each. A file of a few bytes
-// asking for a million cells, or a line asking again and again, gets no
-// more.
-constexpr long long kCellsForAnyMethod = 1 << 16;
-constexpr long long kTextBytesPerCell = 2;
-
-bool Starts(std::string_view line, std::string_view key) { return line.substr(0, key.size()) == key; }
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-
-// A leading whole number ("%d"); false without one.
-bool LeadingInt(std::string_view text, int& n) {
-  MethodScanner s(text);
-  return s.ReadInt(n);
-}
-
-}  // namespace
-
-class MethodReader {
+class MethodFormTarget : public MethodReadTarget {
  public:
-  MethodReader(TMainForm& f, std::string_view text, bool dataLoaded)
-      : f_(f),
-        e_(f.Experiment),
-        s_(text),
-        dataLoaded_(dataLoaded),
-        cellsLeft_(kCellsForAnyMethod + static_cast<long long>(text.size()) / kTextBytesPerCell) {}
+  MethodFormTarget(TMainForm& f, const MethodReadRequest& request)
+      : f_(f), e_(f.Experiment), request_(request), dataLoaded_(request.dataLoaded) {}
 
-  // Reads every line (a method is never refused for its content); false
-  // when the data file it names could not be loaded.
-  bool Read() {
-    std::string_view line;
-    if (!s_.ReadLine(line)) return true;
-    version_ = MethodFileVersion(line);
-    s_.ReadLine(line);  // the time stamp
-    while (s_.ReadLine(line)) {
-      if (line.find(':') == std::string_view::npos) continue;
-      Act(line, MethodValue(line));
-    }
-    Finish();
-    return !dataMissing_;
+  void Setting(MethodKey key, const MethodFile& file) override {
+    if (key == MethodKey::DataFile) DataFile(*file.settings.dataFile);
+    else ApplyMethodSetting(key, file.settings, f_, request_.path);
   }
 
-  bool DataLoaded() const { return dataLoaded_; }
-
- private:
-  // A setting goes into the structure and from there into the window; a
-  // section reads its own lines.
-  void Act(std::string_view line, std::string_view value) {
-    const MethodKeyEntry* entry = FindMethodKey(line);
-    if (!entry) return;
-    if (entry->type == MethodValueType::Section) {
-      Section(entry->id, line, value);
-      return;
-    }
-    if (!ReadMethodSetting(*entry, line, value, version_, settings_)) return;
-    if (entry->id == MethodKey::DataFile) {
-      DataFile();
-      return;
-    }
-    ApplyMethodSetting(entry->id, settings_, f_, methodPath_);
-    if (entry->id == MethodKey::Bound && dataLoaded_) BoundExclusions();
-  }
-
-  void Section(MethodKey id, std::string_view line, std::string_view value) {
-    switch (id) {
-      case MethodKey::Rows: Rows(value); break;
-      case MethodKey::Cols: Cols(value); break;
-      case MethodKey::Grid: SampleGrid(); break;
-      case MethodKey::TimeZero: TimeZero(value); break;
-      case MethodKey::Standards: Standards(value); break;
-      case MethodKey::Rejected:
-        if (dataLoaded_) Rejected();
+  void Section(MethodKey key, const MethodFile& file) override {
+    const MethodSections& s = file.sections;
+    if (LayoutSection(key, s)) return;
+    switch (key) {
+      case MethodKey::TimeZero: TimeZero(s.timeZeros.back()); break;
+      case MethodKey::Standards: Standards(s.standards); break;
+      case MethodKey::Rejected: FlagCurves(*s.standards.rejectedCurves, cfStandardRejected); break;
+      case MethodKey::Exclude:
+        if (s.blankExclusions.back() < RawCount()) e_.CurveInfo[s.blankExclusions.back()].BlankRemoved = 1;
         break;
-      case MethodKey::Exclude: Exclude(value); break;
-      case MethodKey::Ligand: LigandName(value, false); break;
-      case MethodKey::LigandWeight: LigandName(value, true); break;
-      case MethodKey::FcColor: LigandColour(value); break;
-      case MethodKey::Kinetics: KineticsLine(value); break;
-      case MethodKey::KineticStatus: KineticStatus(value); break;
+      case MethodKey::Ligand: LigandLine(s.ligandNames.back(), &TLigand::Name); break;
+      case MethodKey::LigandWeight: LigandLine(s.ligandSecondNames.back(), &TLigand::SecondName); break;
+      case MethodKey::FcColor: LigandColour(s.ligandColours.back()); break;
+      case MethodKey::Kinetics: KineticsLine(s.kinetics.back()); break;
+      case MethodKey::KineticStatus: KineticStatus(s.kineticStatuses.back()); break;
       case MethodKey::KineticParameter:
-      case MethodKey::KinParam: KineticParameter(line, value); break;
-      case MethodKey::Hide: Hidden(value); break;
-      case MethodKey::Analytes:
-      case MethodKey::Compounds: Analytes(value); break;
-      case MethodKey::Affinity: Affinity(line, value); break;
-      case MethodKey::Percent: Percent(); break;
-      case MethodKey::PointLabels: PointLabels(value); break;
-      case MethodKey::ResultProps: ResultProps(value); break;
+      case MethodKey::KinParam: KineticParameter(s.kineticLines.back()); break;
+      case MethodKey::Hide: Hidden(s.hidden); break;
+      case MethodKey::Affinity: Affinity(s.fits.back()); break;
+      case MethodKey::Percent: Percents(s.percents); break;
+      case MethodKey::PointLabels: PointLabels(s.pointLabels); break;
+      case MethodKey::Bound: BoundExclusions(s.boundRows); break;
       default: break;
     }
   }
 
+  void ResultProps(int count, MethodScanner& scan) override {
+    f_.ResultGraphProps.clear();
+    // A graph is known by its type and cell, and its last record is the one
+    // it takes: a later block for the same graph replaces the earlier one,
+    // so blocks repeated by the million cost one record.
+    std::map<std::pair<int, int>, std::size_t> graphs;
+    for (int k = 0; k < count && !scan.AtEnd(); ++k) {
+      auto props = std::make_unique<TGraphPropData>();
+      scan.Seek(props->ReadText(scan.Text(), scan.Position()));
+      const auto [at, added] = graphs.try_emplace({props->Type, props->CompFcNum}, f_.ResultGraphProps.size());
+      if (added) f_.ResultGraphProps.push_back(std::move(props));
+      else f_.ResultGraphProps[at->second] = std::move(props);
+    }
+    f_.ResultPropsLoaded = true;
+  }
+
+  bool DataLoaded() const override { return dataLoaded_; }
+  int AnalyteCount() const override { return f_.CompoundGrid.RowCount() - 1; }
+  int GridRowCount() const override { return f_.SampleGrid.RowCount(); }
+  int GridColCount() const override { return f_.SampleGrid.ColCount(); }
+
+  // What the lines leave to do together once all are read.
+  bool Finish(const MethodFile& file) {
+    request_.keepKineticStatus(std::move(statuses_));
+    ExactCommonTimes();
+    if (dataLoaded_) {
+      e_.DataLoaded = true;
+      f_.DefaultWindows();
+    }
+    // The sample table shows the injections the file hid.
+    if (file.sections.grid.cellsRead && hidOne_) f_.SyncSampleGridFlags();
+    f_.RefreshFlowCellSelectors();
+    const MethodSettings& s = file.settings;
+    const int analyte = s.selectedAnalyte.value_or(0), flowCell = s.selectedFlowCell.value_or(0);
+    if (analyte > 0 && analyte < f_.AnalyteListBox.Count()) f_.AnalyteListBox.SetItemIndex(analyte);
+    if (flowCell > 0 && flowCell < static_cast<int>(e_.Ligands.size())) f_.SelectFlowCellFilter(flowCell);
+    return !dataMissing_;
+  }
+
+ private:
   // A method names one data file: a line after the first asks nothing.
-  void DataFile() {
+  void DataFile(const std::string& written) {
     if (dataLineRead_) return;
     dataLineRead_ = true;
     if (f_.LoadAssociatedData) {
-      dataLoaded_ = f_.LoadMethodDataFile(*settings_.dataFile, methodPath_);
+      dataLoaded_ = request_.loadDataFile(written);
       dataMissing_ = !dataLoaded_;
     }
     // The load's reset leaves the handlers live; the settings that follow
@@ -127,418 +108,208 @@ class MethodReader {
     e_.Busy = true;
   }
 
-  void Exclude(std::string_view value) {
-    int n = 0;
-    if (dataLoaded_ && LeadingInt(value, n) && n >= 0 && n < RawCount()) e_.CurveInfo[n].BlankRemoved = 1;
-  }
-
   int RawCount() const {
     return dataLoaded_ ? std::min<int>(e_.Stage(stRaw).CurveCount, static_cast<int>(e_.CurveInfo.size())) : 0;
   }
+  bool IsCurve(int c) const { return c >= 0 && c < RawCount(); }
 
-  // A text of the file as it was written.
-  std::string Text(std::string_view value) const {
-    return settings_.textEscapes ? UnescapeLineText(value) : std::string(value);
+  void FlagCurves(const std::vector<int>& curves, TCurveFlags flag) {
+    for (int c : curves)
+      if (IsCurve(c)) e_.Stage(stRaw).CurveFlags[c] |= flag;
   }
 
-  // Takes `cells` from what the method's counts may still make; false,
-  // taking nothing, when that is not enough.
-  bool SpendCells(long long cells) {
-    if (cells > cellsLeft_) return false;
-    cellsLeft_ -= cells;
-    return true;
+  // The grids' size and cells and the analyte table; false for a section
+  // of another kind.
+  bool LayoutSection(MethodKey key, const MethodSections& s) {
+    switch (key) {
+      case MethodKey::Rows:
+        f_.RowUpDown.SetPosition(*s.grid.rows);
+        f_.SampleGrid.SetRowCount(*s.grid.rows + 1);
+        f_.InjAnalyteGrid.SetRowCount(*s.grid.rows + 1);
+        return true;
+      case MethodKey::Cols:
+        f_.SampleGrid.SetColCount(*s.grid.cols + 1);
+        f_.InjAnalyteGrid.SetColCount(*s.grid.cols + 1);
+        return true;
+      case MethodKey::Grid: SampleGrid(s.grid); return true;
+      case MethodKey::Analytes:
+      case MethodKey::Compounds: Analytes(s.analytes); return true;
+      default: return false;
+    }
   }
 
-  void Rows(std::string_view value) {
-    int n = 0;
-    if (!LeadingInt(value, n) || n < 1 || n > kMaxGridSide || static_cast<long long>(n + 1) * (cols_ + 1) > kMaxGridCells ||
-        !SpendCells(static_cast<long long>(n + 1) * f_.SampleGrid.ColCount()))
-      return;
-    rows_ = n;
-    f_.RowUpDown.SetPosition(n);
-    f_.SampleGrid.SetRowCount(n + 1);
-    f_.InjAnalyteGrid.SetRowCount(n + 1);
-  }
-
-  void Cols(std::string_view value) {
-    int n = 0;
-    if (!LeadingInt(value, n) || n < 1 || n > kMaxGridSide || static_cast<long long>(rows_ + 1) * (n + 1) > kMaxGridCells ||
-        !SpendCells(static_cast<long long>(f_.SampleGrid.RowCount()) * (n + 1)))
-      return;
-    cols_ = n;
-    f_.SampleGrid.SetColCount(n + 1);
-    f_.InjAnalyteGrid.SetColCount(n + 1);
-  }
-
-  // One grid cell's token: up to a separator, then the run of separators.
-  std::string_view Token() {
-    const std::string_view stops = version_ >= kTabSeparatedVersion ? "\t\n" : ",\n";
-    const std::string_view token = s_.ReadUntil(stops);
-    s_.Skip(stops);
-    return token;
-  }
-
-  void SampleGrid() {
+  // A hidden cell blocks its analyte cell; a shown one gets analyte 1.
+  void SampleGrid(const MethodSampleGrid& grid) {
     TKelvarisGrid& g = f_.SampleGrid;
     TKelvarisGrid& a = f_.InjAnalyteGrid;
-    for (int row = 1; row < rows_ + 1; ++row)
-      for (int col = 1; col < cols_ + 1; ++col) {
-        if (!g.InGrid(col, row)) continue;
-        g.SetCell(col, row, "");
-        g.SetHidden(col, row, false);
-        std::string token = Text(Token());
-        if (token == "-" || token == " -" || Contains(token, "x")) token = " ---";
-        const std::size_t open = token.find('(');
-        if (open != std::string::npos) {
-          const std::size_t close = token.find(')', open);
-          if (close == std::string::npos) continue;
-          g.SetCell(col, row, token.substr(open + 1, close - open - 1));
-          g.SetHidden(col, row, true);
-          if (a.InGrid(col, row)) a.SetBlocked(col, row, true);
-          continue;
-        }
-        const std::string text = token.empty() ? token : token.substr(1);
-        g.SetCell(col, row, text);
-        if (!a.InGrid(col, row)) continue;
-        if (!Contains(text, "---")) {
-          a.SetBlocked(col, row, false);
-          a.SetCell(col, row, "1");
-        } else {
-          g.SetHidden(col, row, true);
-          a.SetBlocked(col, row, true);
-        }
+    for (int row = 1; row <= static_cast<int>(grid.cells.size()); ++row)
+      for (int col = 1; col <= static_cast<int>(grid.cells[row - 1].size()); ++col) {
+        const MethodGridCell& cell = grid.cells[row - 1][col - 1];
+        const bool analyte = a.InGrid(col, row);
+        g.SetCell(col, row, cell.text);
+        g.SetHidden(col, row, cell.hidden && (cell.bracketed || analyte));
+        if (cell.unclosed || !analyte) continue;
+        a.SetBlocked(col, row, cell.hidden);
+        if (!cell.hidden) a.SetCell(col, row, "1");
       }
-    gridRead_ = true;
   }
 
-  void TimeZero(std::string_view value) {
-    int n = 0;
-    if (!dataLoaded_ || !LeadingInt(value, n) || n < 1 || n > RawCount()) return;
-    const std::size_t at = value.find_first_of("\t ", value.find_first_of("0123456789"));
-    if (at == std::string_view::npos) return;
-    TCurveInfo& info = e_.CurveInfo[n - 1];
-    info.InjectionTime = ParseNumber(value.substr(at + 1), info.InjectionTime);
+  void TimeZero(const MethodTimeZero& z) {
+    if (!IsCurve(z.curve)) return;
+    TCurveInfo& info = e_.CurveInfo[z.curve];
+    if (!std::isnan(z.time)) info.InjectionTime = z.time;
     info.AutoInjection = false;
   }
 
-  void Standards(std::string_view value) {
-    // Each value takes at least two characters of what follows.
-    const std::size_t room = (s_.Text().size() - s_.Position()) / 2 + 1;
-    std::vector<std::size_t> counts;
-    for (std::size_t i = 0; i < value.size();) {
-      if (value[i] < '0' || value[i] > '9') {
-        ++i;
-        continue;
-      }
-      std::size_t n = 0;
-      for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) n = std::min(n * 10 + (value[i] - '0'), room + 1);
-      if (n > room || counts.size() > static_cast<std::size_t>(kMaxLabelledFlowCell)) return;
-      counts.push_back(n);
-    }
-    if (counts.empty()) return;
-    e_.ExtendLigands(static_cast<int>(counts.size()) - 1);
-    for (std::size_t i = 0; i < counts.size(); ++i)
-      for (std::size_t k = 0; k < counts[i]; ++k) {
-        s_.Skip(" \t\n");
-        const std::string_view token = s_.ReadUntil(" \t\n");
-        if (token.empty()) return;
-        bool rejected = false;
-        std::string_view number = token;
-        if (number.back() == '*') {
-          rejected = true;
-          number.remove_suffix(1);
-          ++starred_;
-        }
-        s_.Get();  // the separator after the value
-        const double v = ParseNumber(number, 0);
-        if (dataLoaded_) e_.Ligands[i].Standards.push_back({v, v, -1, rejected});
-      }
+  void Standards(const MethodStandards& st) {
+    e_.ExtendLigands(static_cast<int>(st.flowCells.size()) - 1);
+    if (!dataLoaded_) return;
+    for (std::size_t i = 0; i < st.flowCells.size(); ++i)
+      for (const MethodStandard& v : st.flowCells[i])
+        e_.Ligands[i].Standards.push_back({v.response, v.response, -1, v.rejected});
   }
 
-  void Rejected() {
-    for (int k = 0; k < starred_; ++k) {
-      int n = 0;
-      if (!s_.ReadInt(n)) return;
-      s_.Skip("\n ");
-      if (n >= 0 && n < RawCount()) e_.Stage(stRaw).CurveFlags[n] |= cfStandardRejected;
-    }
+  void LigandLine(const MethodLigandLine& l, std::string TLigand::*field) {
+    e_.ExtendLigands(l.entry);
+    if (l.text) e_.Ligands[l.entry].*field = *l.text;
   }
 
-  void LigandName(std::string_view value, bool second) {
-    int i = 0;
-    if (!LeadingInt(value, i) || i < 0 || i > kMaxLabelledFlowCell) return;
-    e_.ExtendLigands(i);
-    const std::size_t digits = value.find_first_of("0123456789");
-    std::size_t at = value.find_first_not_of("0123456789", digits);
-    if (at == std::string_view::npos || at + 1 >= value.size()) return;
-    const std::string name = Text(value.substr(at + 1));
-    (second ? e_.Ligands[i].SecondName : e_.Ligands[i].Name) = name;
+  void LigandColour(const MethodLigandLine& l) {
+    e_.ExtendLigands(l.entry);
+    if (l.colour) e_.Ligands[l.entry].Colour = *l.colour;
   }
 
-  void LigandColour(std::string_view value) {
-    MethodScanner s(value);
-    int i = 0, colour = 0;
-    if (!s.ReadInt(i) || i < 0 || i > kMaxLabelledFlowCell) return;
-    e_.ExtendLigands(i);
-    if (s.ReadInt(colour)) e_.Ligands[i].Colour = colour;
-  }
-
-  void KineticsLine(std::string_view value) {
-    MethodScanner s(value);
-    int index = 0, selector = 0, bits = 0;
-    if (!s.ReadInt(index) || index < 0 || index >= static_cast<int>(e_.Ligands.size())) return;
-    if (!s.ReadInt(selector) || selector < 0 || selector > 3) return;
-    TLigand& l = e_.Ligands[index];
-    l.Model = selector;
-    if (s.ReadInt(bits)) {
+  void KineticsLine(const MethodKineticsLine& k) {
+    if (k.flowCell >= static_cast<int>(e_.Ligands.size())) return;
+    TLigand& l = e_.Ligands[k.flowCell];
+    l.Model = k.model;
+    if (k.switches) {
       unsigned char* switches[] = {&l.TimesSet, &l.FitDone, &l.FitBegin, &l.FitEnd, &l.BeginCommon, &l.EndCommon};
-      for (int i = 0; i < 6; ++i) *switches[i] = (bits >> i) & 1;
-      s.Skip(" \t");
-      l.InjectionEnd = ParseNumber(s.ReadUntil(" \t\n"), l.InjectionEnd);
-      s.Skip(" \t");
-      l.InjectionBegin = ParseNumber(s.ReadUntil(" \t\n"), l.InjectionBegin);
+      for (int i = 0; i < 6; ++i) *switches[i] = (*k.switches >> i) & 1;
+      if (!std::isnan(k.end)) l.InjectionEnd = k.end;
+      if (!std::isnan(k.begin)) l.InjectionBegin = k.begin;
     }
-    if (selector != 0) f_.Pages.SetPageCaption(pgKinetics, "KINETICS");
+    if (k.model != 0) f_.Pages.SetPageCaption(pgKinetics, "KINETICS");
   }
 
-  void KineticStatus(std::string_view value) {
-    int flowCell = -1;
-    std::string status;
-    if (!ReadKineticStatusLine(value, flowCell, status) || flowCell < 0 || flowCell > kMaxLabelledFlowCell) return;
-    if (static_cast<int>(statuses_.size()) <= flowCell) statuses_.resize(static_cast<std::size_t>(flowCell) + 1);
-    statuses_[static_cast<std::size_t>(flowCell)] = std::move(status);
+  void KineticStatus(const MethodKineticStatus& status) {
+    const std::size_t at = static_cast<std::size_t>(status.flowCell);
+    if (statuses_.size() <= at) statuses_.resize(at + 1);
+    statuses_[at] = status.text;
   }
 
-  // "KinConc" ... "KinA0" and "KinParam"; false for any other line.
-  bool KineticParameter(std::string_view line, std::string_view value) {
-    if (Starts(line, "KinParam")) {
-      if (lastKineticCurve_ >= 0) ReadKinParamLine(value, e_.KineticRecords()[lastKineticCurve_]);
-      return true;
+  void KineticParameter(const MethodKineticLine& line) {
+    if (!IsCurve(line.curve)) return;
+    TCurveKinetics& record = e_.KineticRecords()[line.curve];
+    if (line.slot < 0) {
+      ReadKinParamLine(line.value, record);
+      return;
     }
-    for (int slot = 0; slot < kKineticSlots; ++slot) {
-      const char* name = kKineticParameterNames[slot];
-      if (!Starts(line, name)) continue;
-      int curve = -1;
-      if (!LeadingInt(value, curve) || curve < 0 || curve >= RawCount()) {
-        lastKineticCurve_ = -1;  // a curve that is not loaded takes nothing
-        return true;
-      }
-      KineticParameter(e_.KineticRecords()[curve].slot[slot], value, curve);
-      lastKineticCurve_ = curve;
-      return true;
-    }
-    return false;
+    int curve = -1;
+    ReadKineticParameterLine(line.value, record.slot[line.slot], curve);
   }
 
-  static void KineticParameter(kelvaris::KineticParameter& p, std::string_view value, int& curve) {
-    ReadKineticParameterLine(value, p, curve);
-  }
-
-  void Hidden(std::string_view value) {
-    int n = 0;
-    if (!LeadingInt(value, n) || n < 0) return;
-    const bool apply = f_.LoadAssociatedData && e_.StageExists(stRaw) && dataLoaded_;
-    for (int k = 0; k < n; ++k) {
-      int c = 0;
-      if (!s_.ReadInt(c)) return;
-      s_.Skip(" ");
-      if (apply && c >= 0 && c < RawCount()) {
+  void Hidden(const std::vector<int>& hidden) {
+    if (!f_.LoadAssociatedData || !e_.StageExists(stRaw) || !dataLoaded_) return;
+    for (int c : hidden)
+      if (IsCurve(c)) {
         e_.Stage(stRaw).CurveFlags[c] |= cfHiddenInjection;
         hidOne_ = true;
       }
-    }
   }
 
-  void Analytes(std::string_view value) {
-    int n = 0;
-    if (!LeadingInt(value, n) || n < 1 || n > kMaxGridSide) return;
+  // The analyte table, its colour buttons, then the analyte of every
+  // injection that shows.
+  void Analytes(const MethodAnalytes& in) {
     TKelvarisGrid& cg = f_.CompoundGrid;
-    f_.SetAnalyteCount(n);
-    f_.KmGrid.SetRowCount(n + 1);
+    f_.SetAnalyteCount(in.count);
+    f_.KmGrid.SetRowCount(in.count + 1);
     int mode = 0;
-    for (int r = 1; r <= n; ++r) {
-      std::string_view line;
-      if (!s_.ReadLine(line)) break;
-      MethodScanner s(line);
-      int number = 0;
-      if (!s.ReadInt(number)) continue;
-      s.Skip(" ");
-      const std::string_view mw = s.ReadUntil(" \t\n");
-      s.Skip(" \t\n");
-      const std::string_view name = s.ReadUntil("\t");
+    for (int r = 1; r <= static_cast<int>(in.rows.size()); ++r) {
+      if (!in.rows[r - 1]) continue;
+      const MethodAnalyte& row = *in.rows[r - 1];
       cg.SetCell(0, r, std::to_string(r));
       // The file holds the weight to three decimals, an empty cell as 0:
       // the cell shows it as typed ("33000", "452.5"), and no weight as none.
-      const double weight = ParseNumber(mw, 0);
-      cg.SetCell(2, r, weight == 0 ? std::string() : FormatFixedPattern(weight, 0, 3));
-      cg.SetCell(1, r, Text(name));
-      f_.KmGrid.SetCell(0, r, Text(name));
-      // The number after the TAB: colour index and colour mode.
-      int word = 1;
-      const bool tab = s.Get() == '\t';
-      if (tab && s.ReadInt(word)) mode = word & 0x30;
-      cg.SetCell(3, r, std::to_string(tab ? (word & 0x0f) : 1));
+      cg.SetCell(2, r, row.weight == 0 ? std::string() : FormatFixedPattern(row.weight, 0, 3));
+      cg.SetCell(1, r, row.name);
+      f_.KmGrid.SetCell(0, r, row.name);
+      if (row.colour) mode = *row.colour & 0x30;
+      cg.SetCell(3, r, std::to_string(row.colour ? (*row.colour & 0x0f) : 1));
     }
-    ColourMode(mode);
-    f_.RebuildAnalyteList();
-    // The analyte of every injection.
+    f_.ShowAnalyteColourModes(mode);
     TKelvarisGrid& a = f_.InjAnalyteGrid;
     const TKelvarisGrid& g = f_.SampleGrid;
-    for (int row = 1; row < rows_ + 1; ++row)
-      for (int col = 1; col < cols_ + 1; ++col) {
-        const std::string token = Text(Token());
+    for (int row = 1; row <= static_cast<int>(in.injections.size()); ++row)
+      for (int col = 1; col <= static_cast<int>(in.injections[row - 1].size()); ++col) {
+        const MethodAnalyteCell& cell = in.injections[row - 1][col - 1];
         if (!a.InGrid(col, row)) continue;
-        if (token == "-") {
-          a.SetCell(col, row, "---------");
+        if (cell.blocked) {
+          a.SetCell(col, row, cell.text);
           a.SetBlocked(col, row, true);
-          continue;
+        } else if (g.InGrid(col, row) && !g.GetHidden(col, row)) {
+          a.SetCell(col, row, cell.text);
         }
-        if (!g.InGrid(col, row) || g.GetHidden(col, row)) continue;
-        a.SetCell(col, row, std::string(version_ >= kTabSeparatedVersion || token.empty() ? token : token.substr(1)));
       }
   }
 
-  // The colour buttons' states as the analyte table recorded them.
-  void ColourMode(int mode) {
-    f_.AnalyteColour = mode == 16 ? acByNumber : mode == 32 ? acByConcentration : acBlack;
-    f_.LigandColour = mode == 48 ? lcByFlowCell : lcBlack;
-    static const char* const captions[3] = {"Analytes black", "Analytes by number", "Analytes by concentration"};
-    f_.AnalyteColorButton.SetCaption(captions[f_.AnalyteColour]);
-    f_.LigandColorButton.SetCaption(f_.LigandColour == lcBlack ? "Flowcells black" : "Flowcells by colour");
-    f_.LigandColorButton.SetEnabled(f_.AnalyteColour == acBlack);
-    f_.WriteAnalyteColourCodes();
-  }
-
-  // The bound table after the Bound line: the curves marked "X" are left
-  // out of the fit.
-  void BoundExclusions() {
-    std::string_view line;
-    while (s_.ReadLine(line) && line.size() > 1) {
-      if (line.back() != 'X') continue;
-      MethodScanner s(line);
-      int point = 0, injection = 0, flowCell = 0;
-      if (!s.ReadInt(point) || !s.ReadInt(injection) || !s.ReadInt(flowCell)) continue;
+  // The bound table's rows marked "X": the curves left out of the fit.
+  void BoundExclusions(const std::vector<MethodBoundRow>& rows) {
+    for (const MethodBoundRow& row : rows)
       for (int c = 0; c < RawCount(); ++c)
-        if (e_.CurveInfo[c].Injection == injection && e_.CurveInfo[c].FlowCell == flowCell) {
+        if (e_.CurveInfo[c].Injection == row.injection && e_.CurveInfo[c].FlowCell == row.flowCell) {
           e_.Stage(stRaw).CurveFlags[c] |= cfExcludedFromFit;
           break;
         }
-    }
   }
 
-  static std::string_view Word(std::string_view text, int k) {
-    MethodScanner s(text);
-    std::string_view w;
-    for (int i = 0; i <= k; ++i) {
-      s.Skip(" \t");
-      w = s.ReadUntil(" \t");
-    }
-    return w;
+  static int AffinityFlags(const MethodAffinityAnalyte& a) {
+    int flags = afKd1Fitted;
+    if (a.site1) flags |= (a.site1->local ? afRmax1Local : 0) | (a.site1->fitted ? afRmax1Fitted : 0);
+    if (a.site2) flags |= afTwoSites | (a.site2->local ? afRmax2Local : 0) | (a.site2->fitted ? afRmax2Fitted : 0);
+    return flags;
   }
 
-  void Affinity(std::string_view line, std::string_view value) {
-    int g = -1;
-    if (!LeadingInt(line.substr(3), g) || g < 0) return;
-    const bool inList = g < static_cast<int>(e_.Ligands.size());
+  // A flow cell's fit: its global Rmax (from the line, else from the last
+  // analyte fitted globally) and each fitted analyte's sites on its curves.
+  void Affinity(const MethodAffinityFit& fit) {
+    f_.Pages.SetPageCaption(pgFit, "AFFINITY");
+    if (fit.flowCell >= static_cast<int>(e_.Ligands.size())) return;
+    TLigand& l = e_.Ligands[fit.flowCell];
+    l.FitOn = 1;
+    if (fit.rmaxGiven && !std::isnan(fit.rmax)) l.GlobalRmax = fit.rmax;
+    l.GlobalRmaxFitted = fit.rmaxFitted;
+    if (fit.normalized) f_.NormalizeAffinityCheck.SetChecked(true);
     bool local = false;
-    bool blockRmax = false;
-    if (inList) {
-      TLigand& l = e_.Ligands[g];
-      l.FitOn = 1;
-      const std::string_view second = Word(value, 1);
-      if (!second.empty()) {
-        l.GlobalRmax = ParseNumber(second, l.GlobalRmax);
-        blockRmax = true;
-      }
-      l.GlobalRmaxFitted = Contains(value, "F") || (Contains(value, "R") && Contains(value, "K"));
-      if (Contains(value, "N")) f_.NormalizeAffinityCheck.SetChecked(true);
-    }
-    std::string_view skip;
-    s_.ReadLine(skip);
-    const int analytes = f_.CompoundGrid.RowCount() - 1;
-    for (int j = 1; j <= analytes; ++j) {
-      std::string_view name, points, site1, next, after;
-      if (!s_.ReadLine(name) || !s_.ReadLine(points) || !s_.ReadLine(site1)) break;
-      int flags = 4;
-      double rmax1 = 0, rmax2 = 0;
-      const bool result = Starts(site1, "KD1");
-      if (result) {
-        rmax1 = ParseNumber(Word(site1, 3), 0);
-        if (Contains(site1, "(L")) {
-          flags |= afRmax1Local;
-          local = true;
-        } else if (!blockRmax && inList) {
-          e_.Ligands[g].GlobalRmax = rmax1;
-        }
-        if (Contains(site1, "F)")) flags |= afRmax1Fitted;
-      }
-      s_.ReadLine(next);
-      s_.ReadLine(after);
-      if (Contains(after, "KD2")) {
-        rmax2 = ParseNumber(Word(after, 3), 0);
-        flags |= afTwoSites;
-        if (Contains(after, "(L")) {
-          flags |= afRmax2Local;
-          local = true;
-        }
-        if (Contains(after, "F)")) flags |= afRmax2Fitted;
-        s_.ReadLine(next);
-        s_.ReadLine(next);
-      }
-      if (!inList || !result) continue;
+    for (int j = 1; j <= static_cast<int>(fit.analytes.size()); ++j) {
+      const MethodAffinityAnalyte& a = fit.analytes[j - 1];
+      local = local || (a.site1 && a.site1->local) || (a.site2 && a.site2->local);
+      if (!a.site1) continue;
+      if (!a.site1->local && !fit.rmaxGiven) l.GlobalRmax = a.site1->rmax;
       for (int c = 0; c < RawCount(); ++c) {
         TCurveInfo& info = e_.CurveInfo[c];
-        if (info.FlowCell != g || f_.AnalyteOf(info.Injection) != j) continue;
-        info.AffinityFlags = flags;
-        info.BoundValue = rmax1;
-        info.BoundValue2 = rmax2;
+        if (info.FlowCell != fit.flowCell || f_.AnalyteOf(info.Injection) != j) continue;
+        info.AffinityFlags = AffinityFlags(a);
+        info.BoundValue = a.site1->rmax;
+        info.BoundValue2 = a.site2 ? a.site2->rmax : 0;
       }
     }
-    if (inList) e_.Ligands[g].AllowLocal = local;
-    f_.Pages.SetPageCaption(pgFit, "AFFINITY");
+    l.AllowLocal = local;
   }
 
-  void Percent() {
-    std::string_view line;
-    while (s_.ReadLine(line) && line.size() > 1) {
-      int i = -1;
-      if (!LeadingInt(line, i) || i < 0 || i >= static_cast<int>(e_.Ligands.size())) continue;
-      const std::string_view drug = Word(line, 2), protein = Word(line, 4);
-      if (drug.empty() || protein.empty()) continue;
-      TLigand& l = e_.Ligands[i];
+  void Percents(const std::vector<MethodPercent>& percents) {
+    for (const MethodPercent& p : percents) {
+      if (p.flowCell >= static_cast<int>(e_.Ligands.size())) continue;
+      TLigand& l = e_.Ligands[p.flowCell];
       l.CalcBound = 1;
-      l.DrugConcentration = Text(drug);
-      l.ProteinConcentration = Text(protein);
+      l.DrugConcentration = p.drug;
+      l.ProteinConcentration = p.protein;
     }
   }
 
-  void PointLabels(std::string_view value) {
-    int n = 0;
-    if (!LeadingInt(value, n) || n < 0) return;
-    for (int k = 0; k < n; ++k) {
-      int c = 0, bits = 0;
-      if (!s_.ReadInt(c) || s_.Get() != ':' || !s_.ReadInt(bits)) return;
-      if (dataLoaded_ && c >= 0 && c < RawCount())
-        e_.Stage(stRaw).CurveFlags[c] |= (static_cast<TCurveFlags>(bits) << 14) & cfLabelMask;
-    }
-  }
-
-  void ResultProps(std::string_view value) {
-    int n = 0;
-    if (!LeadingInt(value, n) || n < 0) return;
-    f_.ResultGraphProps.clear();
-    // A graph is known by its type and cell, and its last record is the one
-    // it takes: a later block for the same graph replaces the earlier one,
-    // so blocks repeated by the million cost one record.
-    std::map<std::pair<int, int>, std::size_t> graphs;
-    for (int k = 0; k < n && !s_.AtEnd(); ++k) {
-      auto props = std::make_unique<TGraphPropData>();
-      s_.Seek(props->ReadText(s_.Text(), s_.Position()));
-      const auto [at, added] = graphs.try_emplace({props->Type, props->CompFcNum}, f_.ResultGraphProps.size());
-      if (added) f_.ResultGraphProps.push_back(std::move(props));
-      else f_.ResultGraphProps[at->second] = std::move(props);
-    }
-    f_.ResultPropsLoaded = true;
+  void PointLabels(const std::vector<std::pair<int, int>>& labels) {
+    for (const auto& [c, bits] : labels)
+      if (IsCurve(c)) e_.Stage(stRaw).CurveFlags[c] |= (static_cast<TCurveFlags>(bits) << 14) & cfLabelMask;
   }
 
   // The Kinetics line keeps a flow cell's injection times to three
@@ -564,47 +335,23 @@ class MethodReader {
     }
   }
 
-  void Finish() {
-    f_.methodFits_.status = std::move(statuses_);
-    ExactCommonTimes();
-    if (dataLoaded_) {
-      e_.DataLoaded = true;
-      f_.DefaultWindows();
-    }
-    // The sample table shows the injections the file hid.
-    if (gridRead_ && hidOne_) f_.SyncSampleGridFlags();
-    f_.RefreshFlowCellSelectors();
-    const int analyte = settings_.selectedAnalyte.value_or(0), flowCell = settings_.selectedFlowCell.value_or(0);
-    if (analyte > 0 && analyte < f_.AnalyteListBox.Count()) f_.AnalyteListBox.SetItemIndex(analyte);
-    if (flowCell > 0 && flowCell < static_cast<int>(e_.Ligands.size())) f_.SelectFlowCellFilter(flowCell);
-  }
-
- public:
-  std::string methodPath_;
-
- private:
   TMainForm& f_;
   TExperiment& e_;
-  MethodScanner s_;
+  const MethodReadRequest& request_;
   bool dataLoaded_;
   bool dataMissing_ = false;
-  MethodSettings settings_;  // the settings read so far
-  int version_ = 0;
-  int rows_ = 0;
-  int cols_ = 0;
-  long long cellsLeft_;
   bool dataLineRead_ = false;
-  bool gridRead_ = false;
   bool hidOne_ = false;
-  int starred_ = 0;
-  int lastKineticCurve_ = -1;
   std::vector<std::string> statuses_;  // per flow cell
 };
 
-bool ReadMethodText(TMainForm& form, std::string_view text, const std::string& path, bool dataLoaded) {
-  MethodReader reader(form, text, dataLoaded);
-  reader.methodPath_ = path;
-  return reader.Read();
+}  // namespace
+
+bool ReadMethodText(TMainForm& form, std::string_view text, const MethodReadRequest& request) {
+  MethodFile file;
+  MethodFormTarget target(form, request);
+  ReadMethodTextPart(text, file, target);
+  return target.Finish(file);
 }
 
 }  // namespace kelvaris

@@ -41,8 +41,8 @@ void LayoutFromForm(TMainForm& f, bool withData, MethodSettings& s) {
     s.dataFile = f.DataFilePath;
     s.dataEmbedded = withData;
   }
-  if (e.InstrumentKind >= 1 && e.InstrumentKind <= 4) s.instrumentKind = e.InstrumentKind;
-  if (e.InstrumentKind == kLigandInstrumentKind) s.ligandCount = static_cast<int>(e.Ligands.size());
+  if (e.InstrumentKind != Instrument::Other) s.instrumentKind = e.InstrumentKind;
+  if (e.InstrumentKind == Instrument::Genoptics) s.ligandCount = static_cast<int>(e.Ligands.size());
   s.injectionEnd = Unless(f.InjEndBox.Text().empty(), f.InjEndBox.Text());
   s.stockConcentration = Unless(f.StockConcBox.Text().empty(), f.StockConcBox.Text());
   s.dilution = Unless(f.DilutionBox.Text().empty(), f.DilutionBox.Text());
@@ -64,7 +64,7 @@ void StagesFromForm(TMainForm& f, MethodSettings& s) {
     s.solventDegree = e.SolventDegree == 1 ? 1 : 2;
     if (f.DMSOGroup.ItemIndex() == 3) s.solventFile = f.DMSOFileBox.Text();
   }
-  if (on.Blank) s.blankMode = f.BlankGroup.ItemIndex();
+  if (on.Blank) s.blankMode = f.BlankModeChosen();
   if (f.DespikeAction.Checked()) s.despike = true;
   s.allPoints = f.AllPoints;
   if (f.AnalyteListBox.ItemIndex() > 0) s.selectedAnalyte = f.AnalyteListBox.ItemIndex();
@@ -91,11 +91,11 @@ void SetWindow(const std::optional<MethodWindow>& w, EditBox& start, EditBox& st
   stop.SetText(w->stop);
 }
 
-void ApplyInstrument(int kind, TExperiment& e) {
+void ApplyInstrument(Instrument kind, TExperiment& e) {
   e.InstrumentKind = kind;
-  if (kind == 1) NameFlowCells(e, FlowCellNaming::ThreeSpots, 3);
-  else if (kind == 2 || kind == 4) NameFlowCells(e, FlowCellNaming::FourFlowCells, 4);
-  else if (kind == 0) e.ExtendLigands(4);
+  if (kind == Instrument::S51) NameFlowCells(e, FlowCellNaming::ThreeSpots, 3);
+  else if (kind == Instrument::T100 || kind == Instrument::T200) NameFlowCells(e, FlowCellNaming::FourFlowCells, 4);
+  else if (kind == Instrument::Other) e.ExtendLigands(4);
 }
 
 void ApplyInjectionEnd(const std::string& text, TMainForm& f) {
@@ -124,7 +124,7 @@ bool ApplyLayoutSetting(K key, const MethodSettings& s, TMainForm& f, const std:
     case K::Instrument: ApplyInstrument(*s.instrumentKind, e); return true;
     case K::NumLigand:
       // Our writer's "NumLigand" and the older "NumLigands" alike.
-      if (e.InstrumentKind == 0 && *s.ligandCount >= 0 && *s.ligandCount <= kMaxLabelledFlowCell)
+      if (e.InstrumentKind == Instrument::Other && *s.ligandCount >= 0 && *s.ligandCount <= kMaxLabelledFlowCell)
         e.ExtendLigands(*s.ligandCount);
       return true;
     case K::InjectionEnd: ApplyInjectionEnd(*s.injectionEnd, f); return true;
@@ -185,7 +185,7 @@ bool ApplyStageSetting(K key, const MethodSettings& s, TMainForm& f) {
       f.DMSOGroup.SetItemIndex(3);
       return true;
     case K::Blank:
-      f.BlankGroup.SetItemIndex(*s.blankMode);
+      f.ChooseBlankMode(*s.blankMode);
       e.Switches.Blank = true;
       return true;
     case K::Bound:

@@ -105,7 +105,7 @@ std::vector<std::string> ReportSettingsLines(const TMainForm& form) {
   if (on.Scale) lines.push_back("Multiply: " + form.ScaleBox.Text());
   if (on.DivideByMW) lines.push_back("Divide: MW");
   const TKelvarisGrid& ligands = form.LigandGrid;
-  if (e.InstrumentKind == 1) {
+  if (e.InstrumentKind == Instrument::S51) {
     const char* spots[] = {"Spot 1", "Spot 2", "Spot R"};
     for (int r = 1; r <= 3; ++r) {
       const std::string name = form.FlowCellNameOf(r);

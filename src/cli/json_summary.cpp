@@ -270,7 +270,7 @@ void AddRun(const TMainForm& form, const HeadlessWindowSystem& ws, ordered_json&
   j["data_loaded"] = e.DataLoaded;
   j["data_file"] = form.DataFilePath;
   j["caption"] = form.Form.Caption();
-  j["instrument_kind"] = e.InstrumentKind;
+  j["instrument_kind"] = static_cast<int>(e.InstrumentKind);
   j["temperature"] = e.Temperature;
   j["flow_rate"] = e.FlowRate;
   ordered_json ligands = ordered_json::array();

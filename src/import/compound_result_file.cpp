@@ -136,11 +136,16 @@ int SpotFlowCell(std::string_view spot) {
 
 ReadMessage OleError(const char* text) { return {text, "OLE Error", MessageKind::Plain}; }
 
+// The instruments whose cycles number their injections.
+bool ByInjection(Instrument kind) {
+  return kind == Instrument::S51 || kind == Instrument::T100 || kind == Instrument::T200;
+}
+
 // The sample of a cycle from its keywords, as the instrument kind names it.
-EnteredSample SampleOf(std::string_view keywords, int kind, char unit, const std::string& massUnit, int injection) {
+EnteredSample SampleOf(std::string_view keywords, Instrument kind, char unit, const std::string& massUnit, int injection) {
   EnteredSample s;
   s.injection = injection;
-  if (kind == 1) {
+  if (kind == Instrument::S51) {
     s.name = KeywordValue(keywords, "Name");
     s.concentration = KeywordValue(keywords, "Conc");
     s.molecularWeight = KeywordValue(keywords, "Mw");
@@ -173,7 +178,7 @@ EnteredSample SampleOf(std::string_view keywords, int kind, char unit, const std
 // Reading by cycles: per cycle the curves with exactly one segment that
 // the instrument kind accepts; the cycle's first accepted curve enters its
 // sample.
-std::vector<ReadCurve> ReadCycles(const TCompoundFile& file, std::vector<CompoundEntry> cycles, int& kind, RawRun& run,
+std::vector<ReadCurve> ReadCycles(const TCompoundFile& file, std::vector<CompoundEntry> cycles, Instrument& kind, RawRun& run,
                                   const ReadProgress& progress) {
   kind = InstrumentKindOf(file.FindStream("Environment"), kind);
   const std::string_view fileTag = file.FindStream("FileTag");
@@ -203,11 +208,11 @@ std::vector<ReadCurve> ReadCycles(const TCompoundFile& file, std::vector<Compoun
       if (segments.size() != 1) continue;
       ReadCurve c;
       std::string_view keywords;
-      if (kind == 1) {
+      if (kind == Instrument::S51) {
         keywords = CurveStream(file, curve.index, "_Keywords");
         c.flowCell = SpotFlowCell(KeywordValue(keywords, "Spot"));
         if (c.flowCell == 0) continue;
-      } else if (kind == 2 || kind == 4) {
+      } else if (kind == Instrument::T100 || kind == Instrument::T200) {
         keywords = CurveStream(file, curve.index, "_Keywords");
         if (keywords.empty()) continue;
         c.flowCell = FlowCellOf(file, curve.index);
@@ -217,9 +222,9 @@ std::vector<ReadCurve> ReadCycles(const TCompoundFile& file, std::vector<Compoun
       if (first) {
         first = false;
         ++injection;
-        if (kind == 1 || kind == 2 || kind == 4) run.samples.push_back(SampleOf(keywords, kind, unit, massUnit, injection));
+        if (ByInjection(kind)) run.samples.push_back(SampleOf(keywords, kind, unit, massUnit, injection));
       }
-      c.injection = kind == 1 || kind == 2 || kind == 4 ? injection : static_cast<int>(n) + 1;
+      c.injection = ByInjection(kind) ? injection : static_cast<int>(n) + 1;
       c.record.bytes = file.ReadEntryStream(segments[0].index);
       read.push_back(std::move(c));
     }
@@ -278,11 +283,11 @@ void RenumberInjections(std::vector<TCurveInfo>& info) {
   }
 }
 
-FlowCellNaming NamingOf(int kind) {
+FlowCellNaming NamingOf(Instrument kind) {
   switch (kind) {
-    case 1: return FlowCellNaming::ThreeSpots;
-    case 2:
-    case 4: return FlowCellNaming::FourFlowCells;
+    case Instrument::S51: return FlowCellNaming::ThreeSpots;
+    case Instrument::T100:
+    case Instrument::T200: return FlowCellNaming::FourFlowCells;
     default: return FlowCellNaming::Default;
   }
 }
@@ -368,12 +373,12 @@ std::string GiveConcentrationUnit(const std::string& text, char unit) {
   return molar;
 }
 
-int InstrumentKindOf(std::string_view environment, int current) {
+Instrument InstrumentKindOf(std::string_view environment, Instrument current) {
   const std::string_view unit = KeywordValue(environment, "ProcessingUnit");
-  if (Contains(unit, "S51")) return Contains(KeywordValue(environment, "IFCType"), "105") ? current : 1;
-  if (Contains(unit, "T100")) return 2;
-  if (Contains(unit, "T200")) return 4;
-  return 0;
+  if (Contains(unit, "S51")) return Contains(KeywordValue(environment, "IFCType"), "105") ? current : Instrument::S51;
+  if (Contains(unit, "T100")) return Instrument::T100;
+  if (Contains(unit, "T200")) return Instrument::T200;
+  return Instrument::Other;
 }
 
 bool ReadCompoundResultFile(std::string_view bytes, const ReaderOptions& options, RawRun& run, ReadMessage& message,
@@ -389,7 +394,7 @@ bool ReadCompoundResultFile(std::string_view bytes, const ReaderOptions& options
   file.ListEntries(kCyclePrefix, cycles);
   std::erase_if(cycles, [&](const CompoundEntry& e) { return file.EntryType(e.index) != cotStorage; });
 
-  int kind = options.instrumentKind;
+  Instrument kind = options.instrumentKind;
   const bool byCycles = !cycles.empty();
   std::vector<ReadCurve> read = byCycles ? ReadCycles(file, std::move(cycles), kind, run, progress)
                                          : ReadLooseCurves(file, std::move(curves), progress);

@@ -41,7 +41,7 @@ std::string GiveConcentrationUnit(const std::string& text, char unit);
 
 // The instrument kind the "Environment" text names (1 S51, 2 T100, 4
 // T200, 0 other); an S51 with an IFCType holding "105" keeps `current`.
-int InstrumentKindOf(std::string_view environment, int current);
+Instrument InstrumentKindOf(std::string_view environment, Instrument current);
 
 bool ReadCompoundResultFile(std::string_view bytes, const ReaderOptions& options, RawRun& run, ReadMessage& message,
                             const ReadProgress& progress);

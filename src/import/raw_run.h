@@ -13,6 +13,7 @@
 
 #include "model/curve_info.h"
 #include "model/curve_set.h"
+#include "model/instrument_kind.h"
 #include "model/message_kind.h"
 
 namespace kelvaris {
@@ -67,7 +68,7 @@ struct RawRun {
   int highestFlowCell = 1;  // the ligand list must cover it
   FlowCellNaming naming = FlowCellNaming::Keep;
   bool carriesConcentrations = false;
-  std::optional<int> instrumentKind;
+  std::optional<Instrument> instrumentKind;
   std::optional<double> temperature;  // deg C
   std::optional<double> flowRate;     // ul/min
   // Names the file gives flow cells, by flow-cell number (entry 0 is the

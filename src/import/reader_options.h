@@ -3,12 +3,14 @@
 
 #include <string>
 
+#include "model/instrument_kind.h"
+
 namespace kelvaris {
 
 struct ReaderOptions {
   int columnMask = 1;  // keyed text
   std::string path;    // the file read, for readers that look beside it
-  int instrumentKind = 0;  // the kind known before the read
+  Instrument instrumentKind = Instrument::Other;  // the kind known before the read
 };
 
 }  // namespace kelvaris

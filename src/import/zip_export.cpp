@@ -370,7 +370,7 @@ bool ReadZipExport(std::string_view archive, RawRun& run, ReadMessage& message, 
     info.Analyte = c + 1;
     info.SampleInterval = set.PointCount[c] >= 2 ? set.TimeOf(c)[1] - set.TimeOf(c)[0] : 0;
   }
-  run.instrumentKind = 0;
+  run.instrumentKind = Instrument::Other;
   run.highestFlowCell = 1;
   run.injectionList = LayoutZipSamples(sprint);
   return true;

@@ -111,12 +111,14 @@ std::string FileText(const MethodSettings& s, std::string_view value) {
   return s.textEscapes ? UnescapeLineText(value) : std::string(value);
 }
 
-int InstrumentKindOf(std::string_view value) {
-  if (Starts(value, "S51")) return 1;
-  if (Starts(value, "T100")) return 2;
-  if (Starts(value, "T200")) return 4;
-  if (Starts(value, "GENOPTICS")) return 3;
-  return 0;
+// The instruments as the "Instrument:" line names them.
+constexpr std::pair<Instrument, const char*> kInstrumentNames[] = {
+    {Instrument::S51, "S51"}, {Instrument::T100, "T100"}, {Instrument::T200, "T200"}, {Instrument::Genoptics, "GENOPTICS"}};
+
+Instrument InstrumentNamed(std::string_view value) {
+  for (const auto& [kind, name] : kInstrumentNames)
+    if (Starts(value, name)) return kind;
+  return Instrument::Other;
 }
 
 constexpr char kResultGraphLetters[] = "LATCDMR";
@@ -129,7 +131,7 @@ bool ReadOwn(MethodKey id, std::string_view line, std::string_view value, int ve
       s.dataFile = FileText(s, value);
       s.dataEmbedded = id == K::Source;
       return true;
-    case K::Instrument: s.instrumentKind = InstrumentKindOf(value); return true;
+    case K::Instrument: s.instrumentKind = InstrumentNamed(value); return true;
     case K::Solvent: {
       const std::vector<std::string_view> fields = WindowFields(value, version);
       MethodWindow w;
@@ -139,7 +141,11 @@ bool ReadOwn(MethodKey id, std::string_view line, std::string_view value, int ve
       s.solventDegree = fields.size() >= 3 && !fields[2].empty() && fields[2][0] == 'l' ? 1 : 2;
       return true;
     }
-    case K::Blank: s.blankMode = !value.empty() && value[0] == 'C' ? 1 : Contains(value, "compound") ? 3 : 2; return true;
+    case K::Blank:
+      s.blankMode = !value.empty() && value[0] == 'C'  ? BlankMode::Closest
+                    : Contains(value, "compound")      ? BlankMode::Compound
+                                                       : BlankMode::Average;
+      return true;
     case K::Spike:
       if (ParseNumber(value, 0) <= 0) return false;
       s.despike = true;
@@ -177,12 +183,10 @@ void WriteOwn(MethodTextWriter& w, MethodKey id, const MethodSettings& s) {
       if (s.dataFile && s.dataEmbedded == (id == K::Source))
         w.Line((s.dataEmbedded ? "Source: " : "Data file: ") + w.Text(*s.dataFile) + "\n");
       break;
-    case K::Instrument: {
-      static const char* const names[] = {nullptr, "S51", "T100", "GENOPTICS", "T200"};
-      if (s.instrumentKind && *s.instrumentKind >= 1 && *s.instrumentKind <= 4)
-        w.Line(std::string("\nInstrument: ") + names[*s.instrumentKind] + "\n");
+    case K::Instrument:
+      for (const auto& [kind, name] : kInstrumentNames)
+        if (s.instrumentKind == kind) w.Line(std::string("\nInstrument: ") + name + "\n");
       break;
-    }
     case K::Solvent:
       if (s.solvent)
         w.Line("DMSO: " + w.Text(s.solvent->start) + "\t" + w.Text(s.solvent->stop) +
@@ -192,7 +196,9 @@ void WriteOwn(MethodTextWriter& w, MethodKey id, const MethodSettings& s) {
       // The compound mode keeps a first word that readers knowing only the
       // other two modes take for the average mode.
       if (s.blankMode)
-        w.Line(*s.blankMode == 1 ? "Blank: Closest\n" : *s.blankMode == 3 ? "Blank: Average compound\n" : "Blank: Average\n");
+        w.Line(*s.blankMode == BlankMode::Closest    ? "Blank: Closest\n"
+               : *s.blankMode == BlankMode::Compound ? "Blank: Average compound\n"
+                                                     : "Blank: Average\n");
       break;
     case K::Spike:
       if (s.despike.value_or(false)) w.Line("Spike: 1111\n\n");

@@ -11,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "model/blank_mode.h"
+#include "model/instrument_kind.h"
+
 namespace kelvaris {
 
 // No instrument has more injections in a column or columns in a plate; a
@@ -30,7 +33,7 @@ struct MethodSettings {
   bool textEscapes = false;   // every text of the file is escaped
   std::optional<std::string> dataFile;  // "Source:" when the curves are embedded, else "Data file:"
   bool dataEmbedded = false;
-  std::optional<int> instrumentKind;    // 1 S51, 2 T100, 3 GENOPTICS, 4 T200; 0 any other name
+  std::optional<Instrument> instrumentKind;
   std::optional<int> ligandCount;       // entries of the ligand list, entry 0 included
   std::optional<std::string> injectionEnd, stockConcentration, dilution;
   std::optional<int> rowCount;          // of the sample table, written when not 10
@@ -42,7 +45,7 @@ struct MethodSettings {
   std::optional<MethodWindow> solvent;     // s
   int solventDegree = 2;                   // of the DMSO calibration: 1 linear, 2 quadratic
   std::optional<std::string> solventFile;  // the standards' file
-  std::optional<int> blankMode;            // 1 closest, 2 average, 3 average compound
+  std::optional<BlankMode> blankMode;
   std::optional<bool> despike, allPoints;
   std::optional<int> selectedAnalyte, selectedFlowCell;
   std::optional<std::string> scale;        // older files: scale and divide by weight at once

@@ -79,7 +79,4 @@ struct TLigand {
   std::vector<double> Coefficients;  // standard curve, lowest power first; empty when none
 };
 
-// Instrument kind 3 names flow cells "Ligand n" instead of "Flowcell n".
-constexpr int kLigandInstrumentKind = 3;
-
 }  // namespace kelvaris

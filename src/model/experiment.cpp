@@ -74,7 +74,7 @@ int TExperiment::FindDisplaySource(int s) const {
 }
 
 std::string TExperiment::DefaultLigandName(int index) const {
-  const char* word = InstrumentKind == kLigandInstrumentKind ? "Ligand" : "Flowcell";
+  const char* word = InstrumentKind == Instrument::Genoptics ? "Ligand" : "Flowcell";
   return index == 0 ? std::string(word) : std::string(word) + " " + std::to_string(index);
 }
 

@@ -10,6 +10,7 @@
 #include "model/curve_info.h"
 #include "model/curve_kinetics.h"
 #include "model/curve_set.h"
+#include "model/instrument_kind.h"
 #include "model/stage.h"
 
 namespace kelvaris {
@@ -86,7 +87,7 @@ class TExperiment {
   int PendingStage = kNoStage;
   double FlowRate = 0;
   double Temperature = 20;
-  int InstrumentKind = 0;
+  Instrument InstrumentKind = Instrument::Other;
 
   TCurveSet& Stage(int s) { return Stages.at(s); }
   const TCurveSet& Stage(int s) const { return Stages.at(s); }

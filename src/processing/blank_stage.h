@@ -9,19 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "model/blank_mode.h"
 #include "model/message_kind.h"
 
 namespace kelvaris {
 
 class TExperiment;
-
-// The items of the "Blanks" radio group, in order.
-enum class BlankMode {
-  None = 0,      // stage off
-  Closest = 1,   // the nearest usable blank of the same flow cell
-  Average = 2,   // the mean of the usable blanks of the same flow cell
-  Compound = 3,  // the nearest usable blank of the same flow cell and analyte
-};
 
 struct BlankSettings {
   BlankMode Mode = BlankMode::None;

@@ -55,7 +55,7 @@ TEST_F(CompoundLoad, RealKineticsRunFillsTheTables) {
   EXPECT_EQ(raw.ResponseOf(15)[10511], 28925.310546875);
   EXPECT_EQ(form.Experiment.CurveInfo[15].Injection, 8);
   EXPECT_EQ(form.Experiment.CurveInfo[15].FlowCell, 4);
-  EXPECT_EQ(form.Experiment.InstrumentKind, 4);
+  EXPECT_EQ(form.Experiment.InstrumentKind, Instrument::T200);
   EXPECT_EQ(form.Experiment.Temperature, 25.004);
   EXPECT_EQ(form.Experiment.FlowRate, 50.0);
   ASSERT_EQ(form.Experiment.Ligands.size(), 5u);

@@ -116,12 +116,12 @@ TEST_F(ResultExportLoad, ZipExports) {
   const std::string data = "a;b;c;d;e;f;g;h\r\n0;1;0;2;0;3;0;4\r\n1;1;1;2;1;3;1;4\r\n";
   const std::string path = dir.Path() + "/export.zip";
   test::ZipArchiveBytes(path, {{"Sprint.XML", sprint}, {"data.txt", data}});
-  form.Experiment.InstrumentKind = 2;
+  form.Experiment.InstrumentKind = Instrument::T100;
   ws.ClearMessages();
   ASSERT_TRUE(form.Load({.paths = {path}}).loaded);
   EXPECT_TRUE(ws.Messages().empty());
   ASSERT_EQ(form.Experiment.Stage(stRaw).CurveCount, 4);
-  EXPECT_EQ(form.Experiment.InstrumentKind, 0);
+  EXPECT_EQ(form.Experiment.InstrumentKind, Instrument::Other);
   EXPECT_EQ(form.RowUpDown.Position(), 12);
   EXPECT_EQ(form.SampleGrid.RowCount(), 13);
   EXPECT_EQ(form.SampleGrid.ColCount(), 2);

@@ -28,7 +28,7 @@ std::string ReadAll(const std::string& path) {
 
 using Read = test::ReaderResult;
 
-Read ReadBytes(const std::string& bytes, int kind = 0) {
+Read ReadBytes(const std::string& bytes, Instrument kind = Instrument::Other) {
   ReaderOptions options;
   options.instrumentKind = kind;
   return test::ReadWith([&](RawRun& run, ReadMessage& message, const ReadProgress&) {
@@ -57,7 +57,7 @@ TEST(CompoundResultFile, RealRunMatchesTheIndependentDecoding) {
   const Read r = ReadBytes(bytes);
   ASSERT_TRUE(r.ok) << r.message.text;
   EXPECT_TRUE(r.notices.empty());
-  EXPECT_EQ(r.run.instrumentKind, 4) << "ProcessingUnit=BiacoreT200";
+  EXPECT_EQ(r.run.instrumentKind, Instrument::T200) << "ProcessingUnit=BiacoreT200";
   EXPECT_EQ(r.run.temperature, 25.0) << "event 13 of the first event log in search order";
   EXPECT_EQ(r.run.flowRate, 5.0);
   EXPECT_EQ(r.run.naming, FlowCellNaming::FourFlowCells);
@@ -154,20 +154,22 @@ TEST(CompoundResultFile, TheInstrumentKindChoosesTheCurves) {
                          Curve("_Curve 5", "Spot=1\n", 1, 3)})};
   struct Case {
     std::string environment;
-    int current;
-    int kind;
+    Instrument current;
+    Instrument kind;
     std::vector<int> flowCells;  // of the curves read, in order
     int injection;
     FlowCellNaming naming;
   };
   const Case cases[] = {
-      {"ProcessingUnit=Biacore S51\n", 0, 1, {3, 2}, 1, FlowCellNaming::ThreeSpots},
-      {"ProcessingUnit=BiacoreT100\n", 0, 2, {2, 3, 1}, 1, FlowCellNaming::FourFlowCells},
-      {"ProcessingUnit=BiacoreT200\n", 0, 4, {2, 3, 1}, 1, FlowCellNaming::FourFlowCells},
-      {"ProcessingUnit=X100\n", 4, 0, {2, 3, 4, 1}, 2, FlowCellNaming::Default},
+      {"ProcessingUnit=Biacore S51\n", Instrument::Other, Instrument::S51, {3, 2}, 1, FlowCellNaming::ThreeSpots},
+      {"ProcessingUnit=BiacoreT100\n", Instrument::Other, Instrument::T100, {2, 3, 1}, 1, FlowCellNaming::FourFlowCells},
+      {"ProcessingUnit=BiacoreT200\n", Instrument::Other, Instrument::T200, {2, 3, 1}, 1, FlowCellNaming::FourFlowCells},
+      {"ProcessingUnit=X100\n", Instrument::T200, Instrument::Other, {2, 3, 4, 1}, 2, FlowCellNaming::Default},
       // An S51 with the 105 flow-cell block keeps the kind it had.
-      {"ProcessingUnit=S51\nIFCType=TYPE105\n", 2, 2, {2, 3, 1}, 1, FlowCellNaming::FourFlowCells},
-      {"ProcessingUnit=S51\nIFCType=TYPE105\n", 0, 0, {2, 3, 4, 1}, 2, FlowCellNaming::Default},
+      {"ProcessingUnit=S51\nIFCType=TYPE105\n", Instrument::T100, Instrument::T100, {2, 3, 1}, 1,
+       FlowCellNaming::FourFlowCells},
+      {"ProcessingUnit=S51\nIFCType=TYPE105\n", Instrument::Other, Instrument::Other, {2, 3, 4, 1}, 2,
+       FlowCellNaming::Default},
   };
   for (const Case& c : cases) {
     const Read r = ReadBytes(RunFile(c.environment, cycles), c.current);
@@ -279,7 +281,7 @@ TEST(CompoundResultFile, LooseCurvesAndTheirInjections) {
       if (!c.histories[k].empty()) streams.push_back(Stream("\x03History", "Run\n" + c.histories[k] + "\n"));
       curves.push_back(Storage("_Curve " + std::to_string(k + 1), std::move(streams)));
     }
-    const Read r = ReadBytes(synth::CompoundFile(Storage("", std::move(curves))).bytes, 3);
+    const Read r = ReadBytes(synth::CompoundFile(Storage("", std::move(curves))).bytes, Instrument::Genoptics);
     ASSERT_TRUE(r.ok);
     EXPECT_FALSE(r.run.instrumentKind) << "only the environment of a cycle run names one";
     ASSERT_EQ(r.run.curves.CurveCount, static_cast<int>(c.injections.size()));

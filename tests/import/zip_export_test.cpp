@@ -74,7 +74,7 @@ TEST_F(ZipExport, OverlayGivesACurvePerRoiAndCycle) {
   EXPECT_EQ(r.run.info[11].Analyte, 12);
   EXPECT_EQ(r.run.info[11].FlowCell, 1);
   EXPECT_EQ(r.run.info[0].SampleInterval, 1.0);
-  EXPECT_EQ(r.run.instrumentKind, 0);
+  EXPECT_EQ(r.run.instrumentKind, Instrument::Other);
   ASSERT_TRUE(r.run.injectionList);
   const InjectionListLayout& l = *r.run.injectionList;
   ASSERT_EQ(l.samples.size(), 12u);

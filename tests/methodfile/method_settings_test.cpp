@@ -73,5 +73,41 @@ TEST(MethodSettingsTest, EverySettingLineOfTheKeptMethodsIsWrittenAsItWasRead) {
   EXPECT_GT(lines, 20);
 }
 
+// The instrument and the blank mode are named in the file; a name read
+// gives its kind, whose number the older files and the JSON summary keep,
+// and the kind writes the name again.
+TEST(MethodSettingsTest, InstrumentAndBlankLinesNameTheirKinds) {
+  struct Case {
+    const char* line;
+    std::optional<Instrument> instrument;
+    std::optional<BlankMode> blank;
+    int number;
+    const char* written;  // "": the line is not written again
+  } cases[] = {
+      {"Instrument: S51", Instrument::S51, {}, 1, "\nInstrument: S51\n"},
+      {"Instrument: T100", Instrument::T100, {}, 2, "\nInstrument: T100\n"},
+      {"Instrument: GENOPTICS", Instrument::Genoptics, {}, 3, "\nInstrument: GENOPTICS\n"},
+      {"Instrument: T200", Instrument::T200, {}, 4, "\nInstrument: T200\n"},
+      {"Instrument: X100", Instrument::Other, {}, 0, ""},
+      {"Blank: Closest", {}, BlankMode::Closest, 1, "Blank: Closest\n"},
+      {"Blank: Average", {}, BlankMode::Average, 2, "Blank: Average\n"},
+      {"Blank: Average compound", {}, BlankMode::Compound, 3, "Blank: Average compound\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const MethodKeyEntry* entry = FindMethodKey(c.line);
+    ASSERT_NE(entry, nullptr);
+    MethodSettings read;
+    ASSERT_TRUE(ReadMethodSetting(*entry, c.line, MethodValue(c.line), 200, read));
+    EXPECT_EQ(read.instrumentKind, c.instrument);
+    EXPECT_EQ(read.blankMode, c.blank);
+    EXPECT_EQ(c.instrument ? static_cast<int>(*c.instrument) : static_cast<int>(*c.blank), c.number);
+    std::string out;
+    MethodTextWriter w(out);
+    WriteMethodSetting(w, *entry, read);
+    EXPECT_EQ(out, c.written);
+  }
+}
+
 }  // namespace
 }  // namespace kelvaris
