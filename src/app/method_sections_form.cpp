@@ -4,6 +4,7 @@
 #include "analysis/affinity_stage.h"
 #include "app/main_form.h"
 #include "app/method_settings_form.h"
+#include "model/bound_slots.h"
 #include "model/numbers.h"
 
 namespace kelvaris {
@@ -129,8 +130,9 @@ void BoundTableFromForm(const TMainForm& f, MethodSections& s) {
   for (int k = 0; k < b.CurveCount; ++k) {
     const int raw = b.SourceCurve[k];
     const TCurveInfo& info = e.CurveInfo[raw];
-    s.boundRows.push_back({k + 1, info.Injection, info.FlowCell, f.AnalyteNameOf(info.Injection), b.TimeOf(k)[0],
-                           b.ResponseOf(k)[0], (RawFlags(e, raw) & cfExcludedFromFit) != 0});
+    s.boundRows.push_back({k + 1, info.Injection, info.FlowCell, f.AnalyteNameOf(info.Injection),
+                           b.TimeOf(k)[btConcentration], b.ResponseOf(k)[brMean],
+                           (RawFlags(e, raw) & cfExcludedFromFit) != 0});
   }
 }
 
