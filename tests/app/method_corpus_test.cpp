@@ -51,21 +51,27 @@ std::string Comparable(const std::string& method) {
   return text.replace(header, end - header, labels);
 }
 
+// The method a window saves after loading the file at `path` with its curves.
+std::string SavedAfterLoading(const std::string& path, bool asText) {
+  HeadlessWindowSystem ws;
+  TApplication app{ws, {}, ""};
+  TMainForm& f = *app.MainForm;
+  f.Experiment.Busy = true;
+  EXPECT_TRUE(f.Load({.paths = {path}}).loaded);
+  EXPECT_TRUE(f.Experiment.DataLoaded);
+  f.RunChain(stRaw);
+  f.Experiment.Busy = false;
+  return f.MethodText(true, asText);
+}
+
 TEST(MethodCorpusTest, EveryKeptMethodIsSavedAgainAsItWas) {
   for (const auto& [path, exact] : KeptMethods()) {
     SCOPED_TRACE(path);
     const std::string before = Bytes(path);
     ASSERT_FALSE(before.empty());
-    HeadlessWindowSystem ws;
-    TApplication app{ws, {}, ""};
-    TMainForm& f = *app.MainForm;
-    f.Experiment.Busy = true;
-    ASSERT_TRUE(f.Load({.paths = {path}}).loaded);
-    ASSERT_TRUE(f.Experiment.DataLoaded);
-    f.RunChain(stRaw);
-    f.Experiment.Busy = false;
     const bool asText = before.find("Input data:\n") != std::string::npos;
-    const std::string after = f.MethodText(true, asText);
+    const std::string after = SavedAfterLoading(path, asText);
+    ASSERT_FALSE(after.empty());
     if (exact) {
       EXPECT_EQ(Comparable(after), Comparable(before));
       EXPECT_EQ(after.size(), before.size());
@@ -77,6 +83,21 @@ TEST(MethodCorpusTest, EveryKeptMethodIsSavedAgainAsItWas) {
     ASSERT_NE(y.find(data), std::string::npos);
     EXPECT_EQ(x.substr(0, x.find("\nBound:")), y.substr(0, y.find("\nBound:")));
     EXPECT_TRUE(x.compare(x.find(data), std::string::npos, y, y.find(data)) == 0) << "the curves differ";
+  }
+}
+
+// A method saved from a loaded one, with its results recomputed, is itself
+// saved again byte for byte: reading and writing lose and add nothing.
+TEST(MethodCorpusTest, AMethodSavedFromAKeptOneIsSavedAgainAsItWas) {
+  for (const auto& [path, exact] : KeptMethods()) {
+    SCOPED_TRACE(path);
+    const std::string kept = Bytes(path);
+    const bool asText = kept.find("Input data:\n") != std::string::npos;
+    const std::string saved = SavedAfterLoading(path, asText);
+    ASSERT_FALSE(saved.empty());
+    const test::TempDir dir;
+    const std::string copy = dir.Write("copy.kvx", saved);
+    EXPECT_EQ(Comparable(SavedAfterLoading(copy, asText)), Comparable(saved));
   }
 }
 
