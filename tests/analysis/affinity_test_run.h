@@ -34,6 +34,24 @@ inline std::vector<AffinityInjection> Isotherm(int cell, int analyte, double rma
   return out;
 }
 
+// One analyte binding at two sites: 20 nM and 1.5 uM with 30 RU each, six
+// raw points per injection with uniform noise of +-1 RU, rounded to 0.001.
+// The points and the reference values come from tools/affinity_reference_fit.py
+// (scipy's curve_fit on the 60 raw observations, errors from
+// (J'J)^-1 · SSR/(N - M)); tools/profile_reference.py profiles the same points.
+inline const std::vector<AffinityInjection> kTwoSiteData = {
+    {1, 1, 2e-09, {1.890, 2.415, 1.910, 2.670, 1.780, 2.896}},
+    {1, 1, 6e-09, {7.484, 7.031, 6.049, 6.436, 7.724, 7.017}},
+    {1, 1, 1.8e-08, {14.952, 14.570, 14.795, 13.914, 14.362, 15.380}},
+    {1, 1, 5.4e-08, {22.928, 23.545, 22.497, 23.489, 23.933, 23.695}},
+    {1, 1, 1.62e-07, {29.755, 30.249, 30.294, 30.307, 29.172, 28.875}},
+    {1, 1, 4.86e-07, {36.416, 36.288, 36.127, 36.402, 37.066, 35.218}},
+    {1, 1, 1.458e-06, {44.479, 44.906, 45.054, 45.238, 43.820, 43.922}},
+    {1, 1, 4.374e-06, {52.252, 52.499, 51.644, 53.096, 52.614, 52.045}},
+    {1, 1, 1.3122e-05, {56.212, 56.124, 57.641, 57.857, 56.547, 57.636}},
+    {1, 1, 3.9366e-05, {58.170, 59.170, 58.351, 59.091, 57.971, 59.799}},
+};
+
 class AffinityRun {
  public:
   // Loads the injections, computes the Bound stage over their window
