@@ -10,78 +10,26 @@
 #include <vector>
 
 #include "analysis/fit_status.h"
-#include "analysis/kinetic_stage.h"
 #include "model/experiment.h"
-#include "processing/stage_test_run.h"
+#include "noisy_kinetic_run.h"
 
 namespace kelvaris {
 namespace {
 
-constexpr double kConcentrations[] = {0.5e-6, 1e-6, 2e-6};
-
-struct Truth {
-  int model;
-  double km, ka, kd, rmax;
-};
-
-double Simulate(const Truth& truth, double c, double t) {
-  TCurveKinetics r;
-  r.model = truth.model;
-  r.slot[ksConc].value = c;
-  r.slot[ksKm].value = truth.km;
-  r.slot[ksKa].value = truth.ka;
-  r.slot[ksKd].value = truth.kd;
-  r.slot[ksRmax].value = truth.rmax;
-  r.slot[ksStart].value = 10;
-  r.slot[ksStop].value = 110;
-  double v = 0;
-  EvaluateModel(r, &t, &v, 1);
-  return v;
-}
+using test::KineticTruth;
 
 class KineticFlowCellFitTest : public ::testing::Test {
  protected:
-  // Three injections of one analyte on flow cell 1, a point a second from 0
-  // to 300 s, injected from 10 to 110 s; with noise, the uniform sequence
-  // of the reference script rounded to 0.001 RU as it does.
-  void Load(const Truth& truth, bool noisy) {
-    std::vector<std::vector<double>> data(3, std::vector<double>(301));
-    unsigned long long state = 7;
-    for (int c = 0; c < 3; ++c)
-      for (int i = 0; i <= 300; ++i) {
-        state = (state * 1103515245ULL + 12345ULL) % 2147483648ULL;
-        const double v = Simulate(truth, kConcentrations[c], i);
-        data[c][i] = noisy ? std::nearbyint((v + (state / 2147483648.0 - 0.5)) * 1000) / 1000 : v;
-      }
-    std::vector<test::RunCurve> run;
-    for (int c = 0; c < 3; ++c) {
-      const std::vector<double> d = data[c];
-      run.push_back({1, c + 1, kConcentrations[c], 1, [d](double t) { return d[static_cast<std::size_t>(t)]; }, 301});
-    }
-    test::LoadRun(e, run);
-    TLigand& l = e.Ligands[1];
-    l.Model = truth.model;
-    l.InjectionBegin = 10;
-    l.InjectionEnd = 110;
-    l.TimesSet = 1;
-    ASSERT_FALSE(RunKineticStage(e, {1, false, false, 0}).Failed);
-  }
+  void Load(const KineticTruth& truth, bool noisy) { test::LoadKineticRun(e, truth, noisy); }
   TCurveKinetics& leader() { return e.KineticRecords()[0]; }
-  // Starting values as the user types them: kept however the inputs change.
-  void Start(double km, double ka, double kd, double rmax) {
-    const std::pair<int, double> values[] = {{ksKm, km}, {ksKa, ka}, {ksKd, kd}, {ksRmax, rmax}};
-    for (const auto& [slot, value] : values) {
-      leader().slot[slot].value = value;
-      leader().slot[slot].typed = 1;
-    }
-  }
+  void Start(double km, double ka, double kd, double rmax) { test::TypeKineticStart(e, km, ka, kd, rmax); }
 
   TExperiment e;
 };
 
 TEST_F(KineticFlowCellFitTest, NoiseFreeCurvesGiveBackTheirParameters) {
-  const Truth truths[] = {{2, 0, 1e4, 0.02, 80}, {3, 3e6, 1e4, 0.02, 80}};
-  for (const Truth& truth : truths) {
+  const KineticTruth truths[] = {{2, 0, 1e4, 0.02, 80}, {3, 3e6, 1e4, 0.02, 80}};
+  for (const KineticTruth& truth : truths) {
     Load(truth, false);
     Start(truth.km * 1.1, truth.ka * 1.2, truth.kd * 1.25, truth.rmax * 0.875);
     FlowCellFitOptions options;
@@ -103,7 +51,7 @@ TEST_F(KineticFlowCellFitTest, NoisyCurvesAgreeWithAnIndependentSolver) {
   // ka-kd covariance is the off-diagonal element of its (J'J)^-1 s^2. Its
   // sign is what KD's uncertainty takes off or adds.
   const struct {
-    Truth truth;
+    KineticTruth truth;
     double start[4];     // km, ka, kd, Rmax
     double value[4];     // fitted
     double error[4];     // standard errors
