@@ -77,5 +77,6 @@ def fit(model, truth, start):
     print(model.__name__, "ssr", "%.10g" % (r.fun @ r.fun))
 
 
-fit(one_to_one, [1e4, 0.02, 80.0], [1.2e4, 0.025, 70.0])
-fit(mass_transport, [3e6, 1e4, 0.02, 80.0], [3.3e6, 1.2e4, 0.025, 70.0])
+if __name__ == "__main__":
+    fit(one_to_one, [1e4, 0.02, 80.0], [1.2e4, 0.025, 70.0])
+    fit(mass_transport, [3e6, 1e4, 0.02, 80.0], [3.3e6, 1.2e4, 0.025, 70.0])
