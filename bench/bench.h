@@ -22,6 +22,8 @@ int PlotBench(const synth::RunShape& shape);
 int FitBench(int curves, int points);
 // Global fits of the 1:1 and mass-transport models, beside scipy.
 int KineticModelBench(int curves, int points);
+// The profile intervals of a 1:1 global fit, in ms and in times the fit's own.
+int IntervalBench(int curves, int points);
 // A method with affinity and 1:1 kinetics replayed over generated runs, in
 // runs per second on one core.
 int BatchBench(int runs, int curves, int points);

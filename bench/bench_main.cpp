@@ -1,5 +1,5 @@
 // Speed goals, run with `make bench`:
-//   kelvaris-bench [load|compound|chain|plot|fit|models|affinity|batch|method] [--curves N] [--points M]
+//   kelvaris-bench [load|compound|chain|plot|fit|models|intervals|affinity|batch|method] [--curves N] [--points M]
 // Without a name every benchmark runs, each with its own default shape.
 #include <iostream>
 #include <string>
@@ -17,10 +17,10 @@ int main(int argc, char** argv) {
     if ((a == "--curves" || a == "--points") && i + 1 < argc) {
       (a == "--curves" ? curves : points) = std::stoi(argv[++i]);
     } else if (a == "load" || a == "compound" || a == "chain" || a == "plot" || a == "fit" || a == "models" ||
-               a == "affinity" || a == "batch" || a == "method" || a == "many-files") {
+               a == "affinity" || a == "intervals" || a == "batch" || a == "method" || a == "many-files") {
       only = a;
     } else {
-      std::cerr << "usage: kelvaris-bench [load|many-files|compound|chain|plot|fit|models|affinity|batch|method] [--curves N] [--points M]\n";
+      std::cerr << "usage: kelvaris-bench [load|many-files|compound|chain|plot|fit|models|intervals|affinity|batch|method] [--curves N] [--points M]\n";
       return 2;
     }
   }
@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
   if (only.empty() || only == "fit") code |= bench::FitBench(curves > 0 ? curves : 8, points > 0 ? points : 2000);
   if (only.empty() || only == "models")
     code |= bench::KineticModelBench(curves > 0 ? curves : 8, points > 0 ? points : 2000);
+  if (only.empty() || only == "intervals")
+    code |= bench::IntervalBench(curves > 0 ? curves : 8, points > 0 ? points : 2000);
   if (only.empty() || only == "affinity") code |= bench::AffinityBench();
   if (only.empty() || only == "batch") code |= bench::BatchBench(100, curves > 0 ? curves : 16, points > 0 ? points : 2000);
   if (only.empty() || only == "method") code |= bench::MethodBench(shape(20000));
