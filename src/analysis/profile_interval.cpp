@@ -18,8 +18,12 @@ constexpr double kLinearSpan = 1000;
 constexpr int kMaxBracketSteps = 60;
 constexpr int kMaxRefineSteps = 60;
 constexpr int kMaxFailedRefits = 8;
+constexpr double kFirstStepInErrors = 2;
 // The crossing is known once sqrt(SSR − SSR_min) is within this share of
-// its value at the level, or the bracket within this share of the value.
+// its value at the level (the crossing then lies within the share of the
+// interval's half-width), or the bracket within the second share of the
+// value.
+constexpr double kRootTolerance = 1e-5;
 constexpr double kCrossingTolerance = 1e-7;
 
 // The parameter's coordinate: log(x) on a log scale, x on a linear one.
@@ -50,6 +54,7 @@ class SideSearch {
   // The probe at u; false when stopped or the refit failed (g is then NaN).
   bool Measure(double u, Probe& probe, bool& stopped);
   double FirstStep() const;
+  double NextStep(const Probe& before, const Probe& last, double step) const;
   double Limit() const;
   IntervalSide Refine(Probe inside, Probe outside, bool& stopped);
   IntervalSide Open(const Probe& inside) const { return {axis_.From(inside.u), true}; }
@@ -74,15 +79,16 @@ bool SideSearch::Measure(double u, Probe& probe, bool& stopped) {
   return true;
 }
 
-// The standard error sets the first step; without one a tenth of the
-// value (or of a decade) stands in.
+// Twice the standard error, near where a parabolic profile crosses, is the
+// first step; without an error a tenth of the value (or of a decade on a
+// log scale) stands in.
 double SideSearch::FirstStep() const {
   const double x = p_.optimum;
   if (p_.logScale) {
-    const double relative = p_.step > 0 && x > 0 ? p_.step / x : 0.1;
+    const double relative = p_.step > 0 && x > 0 ? kFirstStepInErrors * p_.step / x : 0.1;
     return std::clamp(relative, 1e-4, 0.5);
   }
-  if (p_.step > 0) return p_.step;
+  if (p_.step > 0) return kFirstStepInErrors * p_.step;
   return x != 0 ? 0.1 * std::fabs(x) : 1;
 }
 
@@ -118,16 +124,28 @@ IntervalSide SideSearch::Find(bool& stopped) {
       continue;
     }
     if (probe.g > 0) return Refine(inside, probe, stopped);
+    step = NextStep(inside, probe, step);
     inside = probe;
-    step *= 2;
   }
   return Open(inside);
+}
+
+// sqrt(SSR − SSR_min) grows nearly in proportion to the distance from the
+// optimum, so the last two probes foretell the crossing: the next step goes
+// a quarter past it, and the bracket it closes is narrow. Where the profile
+// does not rise the step doubles.
+double SideSearch::NextStep(const Probe& before, const Probe& last, double step) const {
+  const double rise = (last.g - before.g) / std::fabs(last.u - before.u);
+  const double first = FirstStep();
+  if (!(rise > 0)) return 2 * step;
+  return std::clamp(1.25 * (-last.g / rise), 0.05 * first, 4 * step);
 }
 
 // The Illinois variant of the secant rule: the end that stays put has its
 // value halved, so that the bracket closes from both sides.
 IntervalSide SideSearch::Refine(Probe inside, Probe outside, bool& stopped) {
   int lastMoved = 0;  // -1 inside, +1 outside
+  Probe last = outside;  // the last probe measured, its value not halved
   const double scale = p_.logScale ? 1.0 : std::max(std::fabs(inside.u), FirstStep());
   for (int k = 0; k < kMaxRefineSteps; ++k) {
     if (std::fabs(outside.u - inside.u) <= kCrossingTolerance * scale) break;
@@ -140,7 +158,13 @@ IntervalSide SideSearch::Refine(Probe inside, Probe outside, bool& stopped) {
       outside = {u, outside.g};
       continue;
     }
-    if (std::fabs(probe.g) <= kCrossingTolerance * rise_) return {axis_.From(u), false};
+    if (std::fabs(probe.g) <= kRootTolerance * rise_) {
+      // One more secant step through the previous probe costs no refit.
+      const double settled = probe.u - probe.g * (probe.u - last.u) / (probe.g - last.g);
+      const bool within = std::min(inside.u, outside.u) <= settled && settled <= std::max(inside.u, outside.u);
+      return {axis_.From(within ? settled : u), false};
+    }
+    last = probe;
     if (probe.g <= 0) {
       inside = probe;
       if (lastMoved == -1) outside.g *= 0.5;

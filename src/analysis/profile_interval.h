@@ -61,7 +61,7 @@ double ProfileLevel(double ssrMin, int points, int free);
 // One parameter's profile, as its fit offers it.
 struct ProfileProblem {
   double optimum = 0;       // the fitted value
-  double step = 0;          // its standard error when known (the first step), else 0
+  double step = 0;          // its standard error when known (the first step is twice it), else 0
   bool logScale = false;    // stepped in log(value): rate constants and KD
   double lowest = 0;        // the parameter's limits; lowest > 0 on a log scale
   double highest = 0;
@@ -79,9 +79,9 @@ struct ProfileOutcome {
   bool stopped = false;
 };
 
-// Brackets the crossing of the level on each side by steps that double from
-// the first one, then closes in on it by the secant rule on
-// sqrt(SSR − SSR_min), which is nearly straight in the parameter.
+// Brackets the crossing of the level on each side, each step foretold from
+// the last two probes on sqrt(SSR − SSR_min), which is nearly straight in
+// the parameter, then closes in on it by the secant rule on that root.
 // `progress` is reported from `from` to `to` as the sides finish.
 ProfileOutcome ProfileParameter(const ProfileProblem& problem, const IntervalRun& run, double from = 0,
                                 double to = 1);
