@@ -19,6 +19,8 @@ std::size_t Index(int i) { return static_cast<std::size_t>(i); }
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kSmallestKd = 1e-9;   // 1/s
+constexpr double kSmallestRate = 1;    // ka 1/(M·s), km RU/(M·s)
 
 const char* SlotName(int slot) {
   static const char* const names[] = {"km", "ka", "kd", "rmax", "tb", "te", "bulk", "a0"};
@@ -165,6 +167,9 @@ ProfileProblem KineticProfiles::Problem(const Profiled& p, const FitIntervals& f
   out.logScale = rate;
   out.lowest = rate || p.slot == ksRmax ? 0 : -kInfinity;
   out.highest = rate && !ratio ? control_.rateUpperLimit : kInfinity;
+  // A rate the fit left at 0 is sought upward from well below any rate
+  // a run of this kind can measure.
+  out.smallest = p.slot == ksKd ? kSmallestKd : kSmallestRate;
   out.ssrMin = fit.ssrMin;
   out.level = fit.level;
   out.profile = [this](double x) { return Refit(x); };

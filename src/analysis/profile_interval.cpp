@@ -53,6 +53,9 @@ class SideSearch {
  private:
   // The probe at u; false when stopped or the refit failed (g is then NaN).
   bool Measure(double u, Probe& probe, bool& stopped);
+  // Where the side starts: the optimum, or for a log-scale parameter that
+  // sits at 0 the smallest value worth stepping from.
+  double Origin() const { return axis_.To(p_.optimum > 0 || !p_.logScale ? p_.optimum : p_.smallest); }
   double FirstStep() const;
   double NextStep(const Probe& before, const Probe& last, double step) const;
   double Limit() const;
@@ -95,8 +98,9 @@ double SideSearch::FirstStep() const {
 // The end of the side in the axis' coordinate: the parameter's limit or the
 // span, whichever comes first.
 double SideSearch::Limit() const {
-  const double u0 = axis_.To(p_.optimum);
-  const double span = p_.logScale ? kLogSpan : kLinearSpan * std::max(FirstStep(), std::fabs(p_.optimum));
+  const double u0 = Origin();
+  const double span = p_.logScale ? kLogSpan * (p_.optimum > 0 ? 1 : 2)
+                                  : kLinearSpan * std::max(FirstStep(), std::fabs(p_.optimum));
   const double bound = direction_ > 0 ? p_.highest : p_.lowest;
   double limit = u0 + direction_ * span;
   if (std::isfinite(bound) && (!p_.logScale || bound > 0)) {
@@ -107,7 +111,7 @@ double SideSearch::Limit() const {
 }
 
 IntervalSide SideSearch::Find(bool& stopped) {
-  Probe inside{axis_.To(p_.optimum), -rise_};
+  Probe inside{Origin(), -rise_};
   const double limit = Limit();
   double step = FirstStep();
   int failures = 0;
@@ -194,9 +198,12 @@ ProfileOutcome ProfileParameter(const ProfileProblem& problem, const IntervalRun
   out.lower = {problem.optimum, true};
   out.upper = {problem.optimum, true};
   if (!(problem.level > problem.ssrMin) || !std::isfinite(problem.level) || !problem.profile) return out;
-  if (problem.logScale && !(problem.optimum > 0)) return out;
+  // A rate at 0 has its lower side at that limit; the upper one is sought
+  // from the smallest value worth stepping from.
+  const bool atZero = problem.logScale && !(problem.optimum > 0);
+  if (atZero && !(problem.smallest > 0)) return out;
   const int directions[] = {-1, 1};
-  for (int side = 0; side < 2 && !out.stopped; ++side) {
+  for (int side = atZero ? 1 : 0; side < 2 && !out.stopped; ++side) {
     if (problem.restart) problem.restart();
     SideSearch search(problem, run, directions[side]);
     (side == 0 ? out.lower : out.upper) = search.Find(out.stopped);

@@ -63,8 +63,11 @@ struct ProfileProblem {
   double optimum = 0;       // the fitted value
   double step = 0;          // its standard error when known (the first step is twice it), else 0
   bool logScale = false;    // stepped in log(value): rate constants and KD
-  double lowest = 0;        // the parameter's limits; lowest > 0 on a log scale
+  double lowest = 0;        // the parameter's limits
   double highest = 0;
+  // On a log scale, for an optimum at 0: the smallest value worth stepping
+  // from (the lower side is then open at 0); 0 leaves both sides open.
+  double smallest = 0;
   double ssrMin = 0;
   double level = 0;         // see ProfileLevel
   // The smallest sum of squares with the parameter held at x, the others

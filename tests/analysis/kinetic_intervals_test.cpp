@@ -10,6 +10,7 @@
 
 #include "analysis/fit_status.h"
 #include "analysis/kinetic_flow_cell_fit.h"
+#include "kinetic_test_run.h"
 #include "model/experiment.h"
 #include "noisy_kinetic_run.h"
 
@@ -79,6 +80,33 @@ TEST(KineticIntervals, AgreeWithAnIndependentProfile) {
       for (int s = 0; s < kKineticSlots; ++s)
         EXPECT_EQ(e.Kinetics[r].slot[s].value, before[r].slot[s].value) << what << ": the records stay as fitted";
   }
+}
+
+// Curves that do not dissociate at all: the fit leaves kd at its limit 0.
+// The data bound kd from above only, and KD = kd/ka has no profile.
+TEST(KineticIntervals, ARateAtZeroIsOpenBelowAndBoundedAbove) {
+  test::KineticRun run;
+  for (double conc : {1e-8, 3e-8, 9e-8}) run.Add(test::KineticRun::Curve(conc, 2e5, 0, 50));
+  run.AddNoise(0.5);
+  for (int c : {1, 2})
+    for (int s : {ksKa, ksKd, ksRmax}) run.Link(c, s, 0);
+  run.records[0].slot[ksKd].value = 1e-3;
+  ASSERT_EQ(run.Fit(), frOk);
+  ASSERT_EQ(run.records[0].slot[ksKd].value, 0) << "the fixture must leave kd at its limit";
+  const KineticFitCurves curves = run.Curves();
+  const FitIntervals got = KineticIntervals(0, 2, curves, {}, run.records, {}, test::TestModel());
+  ASSERT_TRUE(got.complete);
+  std::vector<std::string> names;
+  for (const ParameterInterval& p : got.parameters) names.push_back(p.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"ka", "rmax", "kd"})) << "no KD without a kd";
+  const ParameterInterval& kd = got.parameters[2];
+  EXPECT_TRUE(kd.lower.open);
+  EXPECT_EQ(kd.lower.value, 0);
+  EXPECT_FALSE(kd.upper.open);
+  EXPECT_GT(kd.upper.value, 1e-6) << "above the smallest value tried";
+  EXPECT_LT(kd.upper.value, 1e-3) << "a 10 % fall over 200 s would show";
+  for (const ParameterInterval& p : {got.parameters[0], got.parameters[1]})
+    EXPECT_TRUE(!p.lower.open && !p.upper.open && p.lower.value < p.value && p.value < p.upper.value) << p.name;
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ TEST(ProfileParameter, FindsTheCrossingsOfKnownProfiles) {
     double optimum, step, lowest, highest;
     double lower, upper;
     bool lowerOpen, upperOpen;
+    double smallest = 0;
   } rows[] = {
       {"symmetric parabola", [](double x) { return 10 + (x - 3) * (x - 3); }, false, 3, 1, -Inf(), Inf(), 1, 5,
        false, false},
@@ -63,6 +64,8 @@ TEST(ProfileParameter, FindsTheCrossingsOfKnownProfiles) {
        5, true, false},
       {"flat on a log scale: open at six decades", [](double x) { return 10.0 + (x < 2 ? 5 : 0); }, true, 2, 0, 0,
        Inf(), 2, 2e6, false, true},
+      {"a rate at its limit 0: open below, sought upward from the smallest value",
+       [](double x) { return 10 + (x / 1e-3) * (x / 1e-3); }, true, 0, 0, 0, Inf(), 0, 2e-3, true, false, 1e-9},
   };
   for (const auto& r : rows) {
     ProfileProblem p;
@@ -71,6 +74,7 @@ TEST(ProfileParameter, FindsTheCrossingsOfKnownProfiles) {
     p.logScale = r.log;
     p.lowest = r.lowest;
     p.highest = r.highest;
+    p.smallest = r.smallest;
     p.ssrMin = 10;
     p.level = 14;
     int calls = 0;
