@@ -48,8 +48,11 @@ double KdRatioError(const TCurveKinetics& r) {
 class KineticProfiles {
  public:
   KineticProfiles(int first, int last, const KineticFitCurves& curves, const FitControl& control,
-                  const KineticModel& model)
-      : first_(first), last_(last), curves_(curves), control_(control), model_(model) {}
+                  const KineticModel& model, const IntervalRun& run)
+      : first_(first), last_(last), curves_(curves), control_(control), model_(model) {
+    // A stop request also ends the refit under way.
+    breakOnStop_ = [&run](int, int b, double, double) { return (b == -3 || b == -4) && run.Stopped() ? 1 : 0; };
+  }
 
   // Fits from `records`; false when the fit does not converge.
   bool FitOptimum(std::span<const TCurveKinetics> records, FitIntervals& out);
@@ -66,6 +69,7 @@ class KineticProfiles {
   const KineticFitCurves& curves_;
   const FitControl& control_;
   const KineticModel& model_;
+  FitProgress breakOnStop_;
   std::vector<TCurveKinetics> optimum_, work_;
   Profiled current_;
   KineticModel ratioModel_;
@@ -141,7 +145,7 @@ double KineticProfiles::Refit(double x) {
   else
     work_[Index(current_.curve)].slot[current_.slot].value = x;
   const KineticModel& model = ratio ? ratioModel_ : model_;
-  const int code = RunKineticFit(first_, last_, curves_, {}, control_, work_, model);
+  const int code = RunKineticFit(first_, last_, curves_, breakOnStop_, control_, work_, model);
   if (code == frNoParameters) return SumOfSquares(work_, model);
   if (code != frOk && code != frLimitExceeded) return kNaN;
   double sum = 0;
@@ -183,7 +187,7 @@ FitIntervals KineticIntervals(int first, int last, const KineticFitCurves& curve
                               std::span<const TCurveKinetics> records, const IntervalRun& run,
                               const KineticModel& model) {
   FitIntervals out;
-  KineticProfiles profiles(first, last, curves, control, model);
+  KineticProfiles profiles(first, last, curves, control, model, run);
   if (first > last || !profiles.FitOptimum(records, out)) return out;
   const std::vector<Profiled> list = profiles.Parameters();
   for (std::size_t j = 0; j < list.size(); ++j) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -80,6 +81,25 @@ TEST(KineticIntervals, AgreeWithAnIndependentProfile) {
       for (int s = 0; s < kKineticSlots; ++s)
         EXPECT_EQ(e.Kinetics[r].slot[s].value, before[r].slot[s].value) << what << ": the records stay as fitted";
   }
+}
+
+TEST(KineticIntervals, AStopRequestEndsTheComputation) {
+  TExperiment e;
+  test::LoadKineticRun(e, {2, 0, 1e4, 0.02, 80}, true);
+  test::TypeKineticStart(e, 0, 1.2e4, 0.025, 70);
+  ASSERT_EQ(FitFlowCell(e, 1, {}, {}).code, frOk);
+  std::atomic<bool> stop{false};
+  int reports = 0;
+  IntervalRun run;
+  run.stop = &stop;
+  run.progress = [&](double) {
+    ++reports;
+    stop = true;
+  };
+  const FitIntervals got = FlowCellKineticIntervals(e, 1, {}, run);
+  EXPECT_FALSE(got.complete);
+  EXPECT_TRUE(got.parameters.empty()) << "stopped within the first parameter";
+  EXPECT_EQ(reports, 1) << "nothing runs after the request";
 }
 
 // Curves that do not dissociate at all: the fit leaves kd at its limit 0.
