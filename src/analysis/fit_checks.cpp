@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "analysis/fit_check_format.h"
 
@@ -19,6 +20,15 @@ std::string WithLabel(std::string_view label, std::string text) {
 }
 
 namespace {
+
+// Enough decimals that a correlation short of ±1 does not show as 1.
+std::string CorrelationText(double r) {
+  char text[32];
+  for (int decimals = 3;; ++decimals) {
+    std::snprintf(text, sizeof text, "%.*f", decimals, r);
+    if (decimals >= 8 || std::fabs(std::strtod(text, nullptr)) < 1 || std::fabs(r) >= 1) return text;
+  }
+}
 
 const char* OpenSides(const CheckedParameter& p) {
   if (p.lowerOpen && p.upperOpen) return "on both sides";
@@ -56,10 +66,8 @@ std::vector<FitFinding> CheckCorrelations(std::span<const CheckedParameter> para
       const double r = c / std::sqrt(vi * vj);
       if (!(std::fabs(r) > kCorrelationLimit)) continue;
       const std::string &a = parameters[i].name, &b = parameters[j].name;
-      char number[32];
-      std::snprintf(number, sizeof number, "%.4g", r);
       found.push_back({"parameters-correlated", fcCorrelation, {a, b}, -1, r,
-                       a + " and " + b + " cannot be told apart (correlation " + number + ", |r| > " +
+                       a + " and " + b + " cannot be told apart (correlation " + CorrelationText(r) + ", |r| > " +
                            CheckNumber(kCorrelationLimit) + ")"});
     }
   return found;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 #include "analysis/fit_limits.h"
@@ -124,6 +125,27 @@ std::vector<double> KineticKnownCovariance(const TCurveKinetics& record, std::sp
     }
   }
   return covariance;
+}
+
+std::vector<CheckedParameter> CovarianceParameters(const KineticFitCovariance& covariance,
+                                                   std::span<const TCurveKinetics> records, double rateUpperLimit) {
+  static constexpr const char* kNames[kKineticSlots] = {"C", "km", "ka", "kd", "Rmax", "tb", "te", "bulk", "R0"};
+  const std::size_t n = std::min(covariance.slots.size(), covariance.curves.size());
+  std::vector<CheckedParameter> parameters;
+  for (std::size_t j = 0; j < n; ++j) {
+    const int slot = covariance.slots[j], curve = covariance.curves[j];
+    if (slot < 0 || slot >= kKineticSlots || curve < 0 || static_cast<std::size_t>(curve) >= records.size()) {
+      parameters.push_back({"?"});
+      continue;
+    }
+    CheckedParameter p{kNames[slot], records[static_cast<std::size_t>(curve)].slot[slot].value};
+    if (std::count(covariance.slots.begin(), covariance.slots.end(), slot) > 1)
+      p.name += " of curve " + std::to_string(curve + 1);
+    if (slot == ksKm || slot == ksKa || slot == ksKd)
+      p.limit = p.value <= 0 ? lsLower : p.value >= rateUpperLimit ? lsUpper : lsFree;
+    parameters.push_back(std::move(p));
+  }
+  return parameters;
 }
 
 }  // namespace kelvaris

@@ -43,4 +43,12 @@ std::vector<CheckedParameter> KineticCheckedParameters(std::span<const TCurveKin
 // other entry unknown (NaN).
 std::vector<double> KineticKnownCovariance(const TCurveKinetics& record, std::span<const CheckedParameter> parameters);
 
+// The parameters of a fit's full covariance (kinetic_fit.h), in its order,
+// for rules 1 and 2: named by slot ("km", "ka", "kd", "Rmax", "tb", "te",
+// "bulk", "R0"), with " of curve N" (N the raw curve counted from 1) where
+// several curves have their own of one slot; rates at 0 or at the rate
+// upper limit are at their limit.
+std::vector<CheckedParameter> CovarianceParameters(const KineticFitCovariance& covariance,
+                                                   std::span<const TCurveKinetics> records, double rateUpperLimit);
+
 }  // namespace kelvaris

@@ -56,6 +56,10 @@ TEST(FitChecks, PairsBeyondTheCorrelationLimitCannotBeToldApart) {
   }
   const std::vector<double> tied = {4, 5.97, 0, 5.97, 9, 0, 0, 0, 1};
   EXPECT_EQ(CheckCorrelations(p, tied)[0].text, "ka and Rmax cannot be told apart (correlation 0.995, |r| > 0.99)");
+  // Shown with the decimals it takes not to read as 1.
+  const std::vector<double> nearlyOne = {1, 0.9999996, 0, 0.9999996, 1, 0, 0, 0, 1};
+  EXPECT_EQ(CheckCorrelations(p, nearlyOne)[0].text,
+            "ka and Rmax cannot be told apart (correlation 0.9999996, |r| > 0.99)");
   EXPECT_TRUE(CheckCorrelations(p, std::vector<double>{4, 5.97}).empty());  // too short: nothing is read
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -103,6 +104,69 @@ TEST(KineticCheckInputs, ParametersCarryTheirLimitsAndTheKnownCovariance) {
   const std::vector<FitFinding> found = CheckCorrelations(p, KineticKnownCovariance(run.records[0], p));
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].parameters, (std::vector<std::string>{"ka", "kd"}));
+}
+
+// One 1:1 curve, 0.5 s sampling, injection 20 to 120 s, dissociation to
+// 300 s, with a ±0.1 RU ripple as noise, fitted for ka, kd and Rmax.
+struct FittedCurve {
+  TCurveKinetics record;
+  std::vector<TCurveKinetics> records;
+  KineticFitCovariance covariance;
+  int code = -1;
+
+  FittedCurve(double concentration, double ka, double kd, double rmax) {
+    record.model = 2;
+    record.slot[ksConc].value = concentration;
+    record.slot[ksKa] = {ka, 0, 0, 1};
+    record.slot[ksKd] = {kd, 0, 0, 1};
+    record.slot[ksRmax] = {rmax, 0, 0, 1};
+    record.slot[ksStart].value = 20;
+    record.slot[ksStop].value = 120;
+    std::vector<double> t, y;
+    for (int i = 0; i <= 600; ++i) t.push_back(0.5 * i);
+    y.resize(t.size());
+    EvaluateModel(record, t.data(), y.data(), static_cast<int>(t.size()));
+    for (std::size_t i = 0; i < y.size(); ++i) y[i] += 0.1 * std::sin(2.7 * static_cast<double>(i));
+    records.assign(1, record);
+    records[0].slot[ksKa].value *= 1.01;  // start near the truth: the covariance at the optimum is tested
+    records[0].slot[ksKd].value *= 0.99;
+    const double* ts[] = {t.data()};
+    const double* ys[] = {y.data()};
+    const int counts[] = {static_cast<int>(t.size())}, raw[] = {0};
+    code = RunKineticFit(0, 0, KineticFitCurves{ts, ys, counts, raw}, {}, FitControl{}, records, {}, &covariance);
+  }
+};
+
+TEST(KineticCheckInputs, TheFitsCovarianceTellsWhenKaAndRmaxCannotBeToldApart) {
+  // At 1e-8 M and ka 1e4, ka·C = 1e-4/s is a tenth of kd: the association
+  // rate ka·C + kd hardly depends on ka, so that only the plateau,
+  // ka·C·Rmax/(ka·C + kd), and so the product ka·Rmax, is seen. At
+  // 1e-6 M and ka 1e5 (0.11/s) the curve reaches its plateau and both are
+  // measured.
+  struct Row {
+    double concentration, ka, kd, rmax;
+    bool told;
+  };
+  for (const Row& row : {Row{1e-8, 1e4, 1e-3, 400, false}, Row{1e-6, 1e5, 1e-2, 50, true}}) {
+    SCOPED_TRACE(row.concentration);
+    FittedCurve fit(row.concentration, row.ka, row.kd, row.rmax);
+    ASSERT_EQ(fit.code, 0);
+    ASSERT_EQ(fit.covariance.slots, (std::vector<int>{ksKa, ksRmax, ksKd}));
+    const std::vector<CheckedParameter> p = CovarianceParameters(fit.covariance, fit.records, 1e10);
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(p[1].name, "Rmax");
+    // The diagonal holds the squared standard errors the fit stored.
+    for (std::size_t j = 0; j < 3; ++j)
+      EXPECT_NEAR(std::sqrt(fit.covariance.values[j * 4]), fit.records[0].slot[fit.covariance.slots[j]].error,
+                  1e-9 * fit.records[0].slot[fit.covariance.slots[j]].error);
+    EXPECT_NEAR(fit.covariance.values[2], fit.records[0].kaKdCovariance, 1e-9 * std::fabs(fit.records[0].kaKdCovariance));
+    const std::vector<FitFinding> found = CheckCorrelations(p, fit.covariance.values);
+    std::vector<std::string> pairs;
+    for (const FitFinding& f : found) pairs.push_back(f.parameters[0] + "-" + f.parameters[1]);
+    if (row.told) EXPECT_TRUE(pairs.empty());
+    else EXPECT_NE(std::find(pairs.begin(), pairs.end(), "ka-Rmax"), pairs.end());
+    if (!row.told) EXPECT_EQ(found[0].text.rfind("ka and Rmax cannot be told apart (correlation -0.99999", 0), 0u);
+  }
 }
 
 }  // namespace
