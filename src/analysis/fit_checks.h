@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/kinetic_estimate.h"
 #include "analysis/marquardt_step.h"
 
 namespace kelvaris {
@@ -33,9 +34,9 @@ inline constexpr double kLeastHalfTimeInSamples = 2;    // association half-time
 inline constexpr double kFluxRatioLimit = 1;            // ka·Rmax/km above this: transport limited
 // The km (RU/(M·s)) a fit without km is measured against. Such a fit has
 // measured none, so it takes the starting value Estimate gives km
-// (kinetic_estimate.cpp): the ratio then says whether the mass-transport
+// (kinetic_estimate.h): the ratio then says whether the mass-transport
 // model, started as it would be, had a transport step to find.
-inline constexpr double kAssumedTransportCoefficient = 1e7;
+inline constexpr double kAssumedTransportCoefficient = kStartingTransportCoefficient;
 // A fitted km whose standard error exceeds its value: the interval of one
 // standard error reaches 0, so the data allow any transport rate.
 inline constexpr double kKmRelativeErrorLimit = 1;
