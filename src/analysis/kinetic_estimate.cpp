@@ -199,7 +199,7 @@ bool EstimateKinetics(TExperiment& e, int flowCell) {
   EstimateRmax(s);
   EstimateAssociation(s);
   for (const StageCurve& c : curves)
-    if (s.Marked(c.raw, ksKm)) s.Rec(c.raw).slot[ksKm].value = 1e7;
+    if (s.Marked(c.raw, ksKm)) s.Rec(c.raw).slot[ksKm].value = kStartingTransportCoefficient;
   ClearEstimateMarks(s);
   if (flowCell >= 0 && Index(flowCell) < e.Ligands.size()) e.Ligands[Index(flowCell)].FitDone = 0;
   StampKineticInputs(e, flowCell);

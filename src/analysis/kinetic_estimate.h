@@ -13,6 +13,9 @@ namespace kelvaris {
 
 class TExperiment;
 
+// The fixed guess for km, RU/(M·s).
+inline constexpr double kStartingTransportCoefficient = 1e7;
+
 // The value of a slot of curve `raw` as the fit sees it: a linked slot
 // takes its link target's value.
 double EffectiveSlotValue(std::span<const TCurveKinetics> records, int raw, int slot);

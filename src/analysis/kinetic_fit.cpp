@@ -58,15 +58,19 @@ int EntryOf(const std::vector<FitParameterEntry>& entries, int curve, int slot) 
   return -1;
 }
 
-// Scales the covariance by the residual variance, chisq / (N − M) with N the
-// points that entered chi-square and M the parameters not held at a limit,
-// and stores the standard errors and each curve's ka–kd covariance. With
-// N ≤ M nothing is known and all stay 0; a parameter held at a limit has
-// none.
+// The residual variance that scales the covariance, chisq / (N − M) with N
+// the points that entered chi-square and M the parameters not held at a
+// limit; 0 with N ≤ M, where nothing is known.
+FitReal ResidualVariance(std::size_t parameters, const TMarquardtState& s) {
+  const double m = static_cast<double>(parameters) - s.HeldCount();
+  return s.current.points > m ? s.current.chisq / static_cast<FitReal>(s.current.points - m) : 0;
+}
+
+// Stores the scaled standard errors and each curve's ka–kd covariance; a
+// parameter held at a limit has none.
 int StoreErrors(const KineticFitRange& range, std::span<TCurveKinetics> records,
                 const std::vector<FitParameterEntry>& entries, const TMarquardtState& s) {
-  const double m = static_cast<double>(entries.size()) - s.HeldCount();
-  const FitReal factor = s.current.points > m ? s.current.chisq / static_cast<FitReal>(s.current.points - m) : 0;
+  const FitReal factor = ResidualVariance(entries.size(), s);
   constexpr FitReal kLargest = std::numeric_limits<double>::max();
   for (std::size_t j = 0; j < entries.size(); ++j) {
     const FitReal c = s.Covariance(static_cast<int>(j), static_cast<int>(j)) * factor;
@@ -82,6 +86,18 @@ int StoreErrors(const KineticFitRange& range, std::span<TCurveKinetics> records,
     records[Index(curve)].kaKdCovariance = static_cast<double>(c);
   }
   return frOk;
+}
+
+void StoreCovariance(const std::vector<FitParameterEntry>& entries, const TMarquardtState& s, KineticFitCovariance& out) {
+  const FitReal factor = ResidualVariance(entries.size(), s);
+  const std::size_t n = entries.size();
+  out.values.assign(n * n, 0);
+  for (std::size_t j = 0; j < n; ++j) {
+    out.curves.push_back(entries[j].curve);
+    out.slots.push_back(entries[j].slot);
+    for (std::size_t k = 0; k < n; ++k)
+      out.values[j * n + k] = static_cast<double>(s.Covariance(static_cast<int>(j), static_cast<int>(k)) * factor);
+  }
 }
 
 // The named stopping rules of the loop.
@@ -119,7 +135,8 @@ bool DisplayRefreshDue(long long iteration, const FitControl& c) {
 namespace {
 
 int Fit(const KineticFitRange& range, const KineticFitCurves& curves, const FitProgress& progress,
-        const FitControl& control, std::span<TCurveKinetics> records, const KineticModel& model) {
+        const FitControl& control, std::span<TCurveKinetics> records, const KineticModel& model,
+        KineticFitCovariance* covariance) {
   std::vector<FitParameterEntry> entries = ListFreeParameters(range, records, control);
   ClearResults(range, records);
   if (entries.empty()) return frNoParameters;
@@ -168,17 +185,20 @@ int Fit(const KineticFitRange& range, const KineticFitCurves& curves, const FitP
   if (const int code = MarquardtStep(objective, state, limits)) return finish(code);
   finish(frOk);
   if (const int code = StoreErrors(range, records, entries, state)) return code;
+  if (covariance) StoreCovariance(entries, state, *covariance);
   return stop ? frUserBreak : frOk;
 }
 
 }  // namespace
 
 int RunKineticFit(int first, int last, const KineticFitCurves& curves, const FitProgress& progress,
-                  const FitControl& control, std::span<TCurveKinetics> records, const KineticModel& model) {
+                  const FitControl& control, std::span<TCurveKinetics> records, const KineticModel& model,
+                  KineticFitCovariance* covariance) {
+  if (covariance) *covariance = {};
   if (!InputsFit(first, last, curves, records)) return frBadArray;
   const KineticFitRange range{first, last, curves.rawCurve};
   try {
-    return Fit(range, curves, progress, control, records, model);
+    return Fit(range, curves, progress, control, records, model, covariance);
   } catch (...) {
     return frMathError;
   }

@@ -30,13 +30,25 @@ struct KineticFitCurves {
   std::span<const int> rawCurve;  // position → raw curve, the index of its record
 };
 
+// The covariance of a fit's free parameters, scaled by the residual
+// variance as their standard errors are: parameter j is slot slots[j] of
+// raw curve curves[j]. A parameter held at a limit has none (its row and
+// column are 0).
+struct KineticFitCovariance {
+  std::vector<int> curves, slots;
+  std::vector<double> values;  // M × M, row-major
+};
+
 // Fits positions first to last (inclusive). On return the records hold the
 // fitted values, their standard errors (when the covariance step ran), each
 // curve's ka–kd covariance and the residual sum of squares of the values
 // left in the record. Returns a FitResult code; frBadArray when the arrays
-// or a link target do not fit the records (nothing is changed then).
+// or a link target do not fit the records (nothing is changed then). When
+// `covariance` is given it receives the full covariance, or is left empty
+// when the covariance step did not run.
 int RunKineticFit(int first, int last, const KineticFitCurves& curves, const FitProgress& progress,
-                  const FitControl& control, std::span<TCurveKinetics> records, const KineticModel& model = {});
+                  const FitControl& control, std::span<TCurveKinetics> records, const KineticModel& model = {},
+                  KineticFitCovariance* covariance = nullptr);
 
 // The position arrays of a stage's curve set; false when its arrays are
 // shorter than its counts say.
