@@ -84,9 +84,12 @@ ProfileProblem AffinityProfiles::Problem(const Profiled& p, double ssrMin, doubl
   out.logScale = p.kd;
   out.lowest = 0;
   out.highest = std::numeric_limits<double>::infinity();
-  // A KD's multiplier times its Rmax's stays below the fit's ceiling.
-  const double rmax = optimum_[At(p.element + 1)];
-  if (p.kd && rmax > 0) out.highest = kAffinityKdCeiling / rmax;
+  // A KD's multiplier times its Rmax's (the element after it) stays below
+  // the fit's ceiling; only a KD has one, and only when that Rmax exists.
+  if (p.kd && At(p.element) + 1 < optimum_.size()) {
+    const double rmax = optimum_[At(p.element) + 1];
+    if (rmax > 0) out.highest = kAffinityKdCeiling / rmax;
+  }
   out.ssrMin = ssrMin;
   out.level = level;
   out.profile = [this](double x) { return Refit(x); };
