@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/held_intervals.h"
 #include "graph/plot.h"
 #include "platform/controls.h"
 #include "platform/window_system.h"
@@ -29,13 +30,17 @@ struct AffinityPage {
   Panel FitWarningPanel{"FitWarningPanel"};
   Label FitWarningLabel{"FitWarningLabel"};
   TPlot FitPlot{"FitPlot"};
+  Action AffinityIntervalsButton{"AffinityIntervalsButton"};  // "Intervals": of the selected flow cell's fit
   // The table's "No units" switch (the copy menu's item).
   bool AffinityNoUnits = false;
   // The fit messages of the last run, per flow cell ("" for none).
   const std::vector<std::string>& AffinityWarnings() const { return affinityWarnings_; }
+  // The intervals computed for each flow cell's fit since it last ran.
+  const HeldIntervals& HeldAffinityIntervals() const { return affinityIntervals_; }
 
  protected:
   std::vector<std::string> affinityWarnings_;
+  HeldIntervals affinityIntervals_;
 };
 
 }  // namespace kelvaris

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/fit_control.h"
+#include "app/held_intervals.h"
 #include "graph/plot.h"
 #include "model/flags.h"
 #include "platform/controls.h"
@@ -34,6 +35,7 @@ struct KineticsPage {
   Action FloatButton{"FloatButton"};
   Action FitButton{"FitButton"};
   Action OptionsButton{"OptionsButton"};
+  Action IntervalsButton{"IntervalsButton"};  // "Intervals": of the selected flow cell's fit
   Label ChisqLabel{"ChisqLabel"};        // the overall residual SD
   Panel KinStatusPanel{"KinStatusPanel"};  // green once the flow cell is fitted, else red
   Panel KinWarningPanel{"KinWarningPanel"};
@@ -56,6 +58,8 @@ struct KineticsPage {
   }
   // The status text of each flow cell's last fit, until its values
   // change ("" when none; index = flow cell).
+  // The intervals computed for each flow cell's fit since it last changed.
+  const HeldIntervals& HeldKineticIntervals() const { return kinIntervals_; }
   std::string KineticStatusText(int flowCell) const {
     return flowCell >= 0 && flowCell < static_cast<int>(kinStatus_.size()) ? kinStatus_[static_cast<std::size_t>(flowCell)]
                                                                           : std::string();
@@ -67,6 +71,7 @@ struct KineticsPage {
   // first flow cell that is not the reference.
   bool kinTabChosen_ = false;
   std::vector<std::string> kinStatus_;
+  HeldIntervals kinIntervals_;
   // The fits of a method loaded with its curves, per flow cell: the
   // replay's kinetics stage clears every fit's "done" switch and status,
   // yet the fits the method restored belong to those curves.

@@ -223,6 +223,8 @@ class TMainForm : public ExperimentListener,
   void FixFloatButtonClick(bool fixed);
   void FitButtonClick();
   void OptionsButtonClick();
+  void IntervalsButtonClick();
+  void AffinityIntervalsButtonClick();
   void KinGridCellChange(int col, int row, const std::string& oldText, const std::string& newText);
   void KinBoxChange(EditBox& box);
   // A dragged injection line sets its box, as typing would.
@@ -689,6 +691,8 @@ class TMainForm : public ExperimentListener,
   void CreateAffinityControls();
   void ResetAffinityControls();
   void RunAffinityStage();
+  // Runs an interval computation with the progress window and its Stop.
+  FitIntervals ComputeIntervals(const std::function<FitIntervals(const IntervalRun&)>& compute);
   void ShowAffinityPage();
   // The ligand of the selected tab, or none (also while busy).
   TLigand* SelectedAffinityLigand();

@@ -1,6 +1,7 @@
 // The Affinity page: the steady-state fit of every flow cell, its settings
 // under the flow-cell tabs, the results table and the binding-curve graph.
 #include "analysis/affinity_entries.h"
+#include "analysis/affinity_intervals.h"
 #include "analysis/affinity_stage.h"
 #include "app/affinity_table.h"
 #include "app/busy_scope.h"
@@ -44,13 +45,16 @@ void TMainForm::CreateAffinityControls() {
   };
   KmGrid.OnCellChange = [this](TKelvarisGrid&, int col, int row, int, int, const std::string&,
                                const std::string& newText) { KmGridCellChange(col, row, newText); };
+  AffinityIntervalsButton.SetCaption("Intervals");
+  AffinityIntervalsButton.OnClick = [this] { AffinityIntervalsButtonClick(); };
   FitPlot.OnDoubleClick = [this](TPlot& plot, int closest) {
     BindingGraphHint(plot, stAffinity, closest);
     return true;
   };
   for (Control* c : std::initializer_list<Control*>{&FitFcTab, &FitCheck, &FloatCheck, &Rmax1Box, &IndependentCheck,
                                                       &CalcBoundCheck, &DrugBox, &ProteinBox, &NormalizeAffinityCheck,
-                                                      &KmGrid, &FitWarningPanel, &FitWarningLabel})
+                                                      &KmGrid, &FitWarningPanel, &FitWarningLabel,
+                                                      &AffinityIntervalsButton})
     Controls.Add(*c);
 }
 
@@ -70,6 +74,7 @@ void TMainForm::ResetAffinityControls() {
   KmGrid.SetRowCount(2);
   KmGrid.SetCell(0, 1, "Analyte 1");
   affinityWarnings_.clear();
+  affinityIntervals_.Clear();
   SetWarning(FitWarningPanel, FitWarningLabel, "");
 }
 
@@ -81,6 +86,8 @@ void TMainForm::RunAffinityStage() {
   settings.ShowAsPercent = NormalizeAffinityCheck.Checked();
   settings.ReferenceCell = ReferenceItemIndex();
   const AffinityResult result = kelvaris::RunAffinityStage(Experiment, settings);
+  // Every flow cell's fit ran again.
+  affinityIntervals_.Clear();
   affinityWarnings_ = result.Warnings;
   ws_.SetCursor(crDefault);
   if (result.Failed) {
@@ -247,6 +254,19 @@ void TMainForm::NormalizeAffinityCheckClick() {
   if (Experiment.Busy) return;
   if (Experiment.DataLoaded) RunChain(stAffinity);
   RefreshActivePage();
+}
+
+void TMainForm::AffinityIntervalsButtonClick() {
+  const int f = AffinityFlowCell();
+  if (Experiment.Busy || !Experiment.DataLoaded || f >= static_cast<int>(Experiment.Ligands.size()) ||
+      !Experiment.Ligands[static_cast<std::size_t>(f)].FitOn)
+    return;
+  if (Experiment.PendingStage != kNoStage) EditTimerTimer();
+  const int analytes = std::max(CompoundGrid.RowCount() - 1, 0);
+  FitIntervals intervals =
+      ComputeIntervals([&](const IntervalRun& run) { return kelvaris::AffinityIntervals(Experiment, f, analytes, run); });
+  if (!intervals.parameters.empty()) affinityIntervals_.Keep(f, std::move(intervals));
+  ShowAffinityPage();
 }
 
 void TMainForm::KmGridMouseUp(int x, int y) {

@@ -11,6 +11,7 @@
 #include "analysis/fit_status.h"
 #include "analysis/kinetic_estimate.h"
 #include "analysis/kinetic_flow_cell_fit.h"
+#include "analysis/kinetic_intervals.h"
 #include "analysis/kinetic_residuals.h"
 #include "analysis/kinetic_stage.h"
 #include "analysis/kinetic_texts.h"
@@ -174,6 +175,8 @@ void TMainForm::CreateKineticsControls() {
   FitButton.OnClick = [this] { FitButtonClick(); };
   OptionsButton.SetCaption("Options");
   OptionsButton.OnClick = [this] { OptionsButtonClick(); };
+  IntervalsButton.SetCaption("Intervals");
+  IntervalsButton.OnClick = [this] { IntervalsButtonClick(); };
   KinWarningPanel.SetCaption("Warning");
   KinWarningPanel.SetVisible(false);
   KinStatusPanel.SetColour(kRed);
@@ -182,7 +185,7 @@ void TMainForm::CreateKineticsControls() {
   ResPlot.SetResidualPlot(true);
   for (Control* c : std::initializer_list<Control*>{
            &KinFcTab, &NoKinButton, &KinkdButton, &KinkakdButton, &KinkmkakdButton, &KinGrid, &StartKinBox,
-           &EndKinBox, &EstimateButton, &FixButton, &FloatButton, &FitButton, &OptionsButton, &ChisqLabel,
+           &EndKinBox, &EstimateButton, &FixButton, &FloatButton, &FitButton, &OptionsButton, &IntervalsButton, &ChisqLabel,
            &KinStatusPanel, &KinWarningPanel, &KinWarningLabel, &KinUnitsLabel, &KinTablePopup, &KinPlot, &ResPlot})
     Controls.Add(*c);
 }
@@ -205,6 +208,7 @@ void TMainForm::ResetKineticsControls() {
   KinStatusPanel.SetColour(kRed);
   KinStatusPanel.SetVisible(false);
   kinRowCurves_.clear();
+  kinIntervals_.Clear();
   SetWarning(KinWarningPanel, KinWarningLabel, "");
 }
 
@@ -217,6 +221,7 @@ void TMainForm::SetKineticStatus(int flowCell, const std::string& text) {
 void TMainForm::RunKineticsStage() {
   // The stage clears every flow cell's fit.
   kinStatus_.clear();
+  kinIntervals_.Clear();
   KineticStageSettings settings;
   settings.AnalyteCount = std::max(CompoundGrid.RowCount() - 1, 0);
   settings.ShowZeroConc = FitOptions.showZeroConc;
@@ -519,6 +524,7 @@ void TMainForm::EstimateButtonClick() {
   MarkEmptyKineticCells(f);
   if (!EstimateKinetics(Experiment, f)) return;
   SetKineticStatus(f, "");
+  kinIntervals_.Drop(f);
   ShowKineticsPage();
 }
 
@@ -541,6 +547,8 @@ void TMainForm::FixFloatButtonClick(bool fixed) {
         records[Index(raw)].slot[slot].fitSetByUser = 1;
       }
     }
+  // Another choice of free parameters is another fit.
+  kinIntervals_.Drop(f);
   KinGrid.Invalidate();
   ComputeKineticResiduals(f);
 }
@@ -699,11 +707,24 @@ void TMainForm::RunKineticFitInDialog(int f) {
     if (text == "Starting") dialog.SetRunning(true);
   };
   const FlowCellFitOutcome outcome = FitFlowCell(Experiment, f, options, progress, status);
+  kinIntervals_.Drop(f);
   dialog.SetRunning(false);
   const std::string text = outcome.Status(KineticFitControl.rateUpperLimit);
   if (outcome.ran) SetKineticStatus(f, text);
   if (outcome.ran && (outcome.code != frOk || !outcome.limits.empty())) dialog.SetStatus(text);
   dialog.Finish(outcome.ran && outcome.code == frOk);
+  ShowKineticsPage();
+}
+
+void TMainForm::IntervalsButtonClick() {
+  int first = -1, last = -1;
+  const int f = KineticFlowCell();
+  if (kinFitRunning_ || !Experiment.DataLoaded) return;
+  if (Experiment.PendingStage != kNoStage) EditTimerTimer();
+  if (!FlowCellPositions(Experiment, f, first, last)) return;
+  FitIntervals intervals = ComputeIntervals(
+      [&](const IntervalRun& run) { return FlowCellKineticIntervals(Experiment, f, KineticFitControl, run); });
+  if (!intervals.parameters.empty()) kinIntervals_.Keep(f, std::move(intervals));
   ShowKineticsPage();
 }
 

@@ -5,6 +5,7 @@
 #include "analysis/affinity_entries.h"
 #include "analysis/affinity_stage.h"
 #include "analysis/affinity_texts.h"
+#include "analysis/entry_checks.h"
 #include "analysis/fit_limits.h"
 #include "analysis/kinetic_texts.h"
 #include "model/bound_slots.h"
@@ -115,6 +116,16 @@ ordered_json ControlValue(const Control& control) {
 
 namespace {
 
+// The intervals of `owner`'s parameters by name, [lower, upper] with null
+// for an open side.
+ordered_json IntervalsJson(const FitIntervals& intervals, int owner) {
+  auto side = [](const IntervalSide& s) { return s.open ? ordered_json(nullptr) : ordered_json(s.value); };
+  ordered_json out = ordered_json::object();
+  for (const ParameterInterval& p : intervals.parameters)
+    if (p.owner == owner) out[p.name] = {side(p.lower), side(p.upper)};
+  return out;
+}
+
 // The fit of every flow cell whose affinity fit is on, and its results per
 // analyte as stage 10 holds them (every entry of an analyte carries them).
 // Where the page shows "---" (no fit, or the fit failed or was refused) the
@@ -142,6 +153,8 @@ void AddAffinity(const TMainForm& form, ordered_json& j) {
                      {"global_rmax", result(global, ligand.GlobalRmax)},
                      {"global_rmax_error", result(global && ligand.GlobalRmaxFitted, ligand.GlobalRmaxError)},
                      {"warning", f < warnings.size() ? warnings[f] : std::string()}});
+    const FitIntervals* intervals = form.HeldAffinityIntervals().Of(cell);
+    if (intervals) cells.back()["intervals"] = IntervalsJson(*intervals, 0);
     if (!staged) continue;
     const TCurveSet& set = e.Stage(stAffinity);
     std::vector<int> done;
@@ -175,6 +188,8 @@ void AddAffinity(const TMainForm& form, ordered_json& j) {
                            {"bound2", texts[3]},
                            {"rmax1", rmax[0]},
                            {"rmax2", rmax[1]}}}});
+      if (intervals) results.back()["intervals"] = IntervalsJson(*intervals, analyte);
+      results.back()["checks"] = FindingTexts(AffinityEntryChecks(e, analyte, cell, intervals));
     }
   }
   if (!cells.empty()) j["affinity_flow_cells"] = cells;
@@ -217,6 +232,10 @@ void AddKinetics(const TMainForm& form, ordered_json& j) {
                       {"kd_text", r.model >= 2 ? KineticKDText(r, form.KineticsNoUnits, mass, form.KineticFitControl.rateUpperLimit) : std::string()},
                       {"status", form.KineticStatusText(flowCell)},
                       {"at_limit", atLimit}});
+    const FitIntervals* intervals = form.HeldKineticIntervals().Of(flowCell);
+    if (intervals) curves.back()["intervals"] = IntervalsJson(*intervals, raw);
+    curves.back()["checks"] =
+        FindingTexts(KineticCurveChecks(e, c, form.KineticFitControl.rateUpperLimit, intervals));
   }
   j["kinetics"] = curves;
 }

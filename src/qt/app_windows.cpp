@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -53,9 +54,13 @@ ProgressWindow::ProgressWindow(TProgForm& progress, QWidget* parent)
   auto* bar = new QProgressBar(this);
   bar->setObjectName("ProgressBar");
   Bind(progress.Bar, bar);
+  auto* stop = new QPushButton(this);
+  stop->setObjectName("ProgStopButton");
+  Bind(progress.StopButton, stop);
   layout->addWidget(caption);
   layout->addWidget(bar);
-  setFixedSize(260, 80);
+  layout->addWidget(stop, 0, Qt::AlignRight);
+  setFixedSize(260, 110);
 }
 
 EmptyDialog::EmptyDialog(TDialogWindow& model, QWidget* parent) : QDialog(parent), follow_(model.Form, this) {

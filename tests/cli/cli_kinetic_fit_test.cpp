@@ -2,6 +2,7 @@
 // window typed after the model, and on two flow cells one after the other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <fstream>
@@ -54,6 +55,29 @@ TEST(CliKineticFit, KdHeldAtZeroOnARealRunLeavesKaAtTheOptimumUnderThatLimit) {
   EXPECT_EQ(k["kd_text"], "n.d.") << "no KD from kd = 0";
   EXPECT_EQ(j["grids"]["KinGrid"][1][4], "n.d.");
   EXPECT_EQ(j["controls"]["KinWarningLabel"], "kd at its limit 0: the dissociation is too slow to measure in this window");
+}
+
+TEST(CliKineticFit, AKdTheDataCannotPlaceHasAnIntervalOpenBelow) {
+  // The same fit as above, kd at 0, with its intervals: kd's is open below
+  // (null) and bounded above; ka's and Rmax's close round their values.
+  const nlohmann::json j = Summary(
+      {test::DataFile("t200_b2_binding.blr"), "--page", "Zero", "--set", "StartZeroBox=100", "--set", "StopZeroBox=109",
+       "--set", "ZeroCheck=on", "--page", "Crop", "--set", "StartCropBox=50", "--set", "StopCropBox=970", "--set",
+       "CropCheck=on", "--page", "Ref", "--set", "ReferenceCombo=Flowcell 3", "--page", "Kinetics", "--set",
+       "KinFcTab=Flowcell 4", "--set", "KinkakdButton=on", "--set", "StartKinBox=109.9", "--set", "EndKinBox=460.3",
+       "--click", "FitButton", "--click", "IntervalsButton"});
+  const nlohmann::json k = Leader(j, 4);
+  ASSERT_TRUE(k.contains("intervals"));
+  EXPECT_TRUE(k["intervals"]["kd"][0].is_null());
+  EXPECT_GT(k["intervals"]["kd"][1].get<double>(), 0);
+  for (const char* name : {"ka", "rmax"}) {
+    const double value = k["params"][name][0];
+    EXPECT_LT(k["intervals"][name][0].get<double>(), value) << name;
+    EXPECT_GT(k["intervals"][name][1].get<double>(), value) << name;
+  }
+  const std::vector<std::string> checks = k["checks"];
+  EXPECT_NE(std::find(checks.begin(), checks.end(), "kd is not determined by the data: its interval is open below"),
+            checks.end());
 }
 
 // The README's tour on the bundled example, up to the 1:1 fit.

@@ -269,6 +269,9 @@ TEST(CliMethod, ALoadedAnalysisReadsAsTheSavedOneDid) {
       nlohmann::json x = loaded["kinetics"][c], y = saved["kinetics"][c];
       EXPECT_NEAR(x["res_sd"].get<double>(), y["res_sd"].get<double>(), tolerance * y["res_sd"].get<double>()) << c;
       x.erase("res_sd"), y.erase("res_sd");
+      // Data saved as text come back rounded: the residual checks count
+      // and measure those residuals, so their texts may shift with the SD.
+      if (tolerance > 0) x.erase("checks"), y.erase("checks");
       EXPECT_EQ(x, y) << c;
     }
   };

@@ -45,6 +45,10 @@ void BuildAffinityPage(TMainForm& form, QWidget* page) {
   column->addWidget(WarningPanel(form.FitWarningPanel, form.FitWarningLabel, right));
   GridWidget* resultsWidget = nullptr;
   column->addWidget(GridArea(form.KmGrid, right, &resultsWidget), 1);
+  auto* commands = new QHBoxLayout;
+  commands->addWidget(ButtonFor(form.AffinityIntervalsButton, right));
+  commands->addStretch(1);
+  column->addLayout(commands);
   auto* copyMenu = new QMenu(right);
   copyMenu->setObjectName("CopyPopup");
   Bind(form.CopyPopup, copyMenu);

@@ -72,6 +72,11 @@ void BuildKineticsPage(TMainForm& form, QWidget* page) {
     commands->addWidget(ButtonFor(*a, right));
   commands->addStretch(1);
   column->addLayout(commands);
+  // A row of its own, so that the page keeps its smallest width.
+  auto* afterFit = new QHBoxLayout;
+  afterFit->addWidget(ButtonFor(form.IntervalsButton, right));
+  afterFit->addStretch(1);
+  column->addLayout(afterFit);
   auto* times = new QWidget(right);
   auto* rows = new QFormLayout(times);
   rows->addRow("Injection begin (s)", EditFor(form.StartKinBox, times));
