@@ -79,7 +79,8 @@ TEST_F(KineticIntervalsTest, TheButtonKeepsTheFlowCellsIntervalsUntilARefit) {
 
   form().FitButton.Click();
   EXPECT_EQ(form().HeldKineticIntervals().Of(1), nullptr) << "a refit drops them";
-  for (const auto& k : Summary()["kinetics"]) EXPECT_FALSE(k.contains("intervals"));
+  const ordered_json summary = Summary();
+  for (const auto& k : summary["kinetics"]) EXPECT_FALSE(k.contains("intervals"));
 }
 
 TEST_F(KineticIntervalsTest, TheSummaryGivesTheCoresIntervalsAndChecksBesideTheParams) {
