@@ -16,7 +16,7 @@ namespace kelvaris {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kelvaris-cli --method M.kvx RUN... --results FILE.csv|.tsv|.jsonl\n"
+    "usage: kelvaris-cli --method M.kvx RUN... --results FILE.csv|.tsv|.jsonl [--intervals]\n"
     "       kelvaris-cli --merge-results OUT.csv|.tsv|.jsonl IN...\n"
     "       kelvaris-cli --list-runs [--print0] FILE...\n";
 
@@ -85,9 +85,12 @@ bool MethodUsable(const std::string& method, std::ostream& err) {
 int ReplayMethod(const std::vector<std::string>& args, std::ostream& err) {
   std::string method, results;
   std::vector<std::string> runs;
+  bool withIntervals = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--method" || a == "--results") {
+    if (a == "--intervals") {
+      withIntervals = true;
+    } else if (a == "--method" || a == "--results") {
       if (i + 1 >= args.size()) return Unusable(err, a + " needs a value");
       std::string& target = a == "--method" ? method : results;
       if (!target.empty()) return Unusable(err, a + " is given twice");
@@ -109,14 +112,14 @@ int ReplayMethod(const std::vector<std::string>& args, std::ostream& err) {
   std::vector<ResultRow> rows;
   bool failed = false;
   for (const BatchRunFile& run : RunsOf(runs, err)) {
-    BatchRunResult r = AnalyseBatchRun(method, run.path, err);
+    BatchRunResult r = AnalyseBatchRun(method, run.path, err, withIntervals);
     failed = failed || r.failed;
     rows.insert(rows.end(), std::make_move_iterator(r.rows.begin()), std::make_move_iterator(r.rows.end()));
   }
   // The table is written whole and renamed into place: of two batches
   // writing one table, the one that ends last leaves its whole table.
   std::string error;
-  if (!WriteResultsTable(results, rows, error)) return Unwritable(err, error);
+  if (!WriteResultsTable(results, rows, error, withIntervals)) return Unwritable(err, error);
   return failed ? 1 : 0;
 }
 
@@ -128,17 +131,22 @@ int MergeResults(const std::vector<std::string>& args, std::ostream& err) {
   const std::string& out = args[1];
   if (TableFormatOf(out) == TableFormat::Unknown)
     return Unusable(err, "the result table " + out + " ends in .csv, .tsv or .jsonl");
+  // The join has interval columns when some input has them.
   std::vector<ResultRow> rows;
+  bool withIntervals = false;
   for (std::size_t i = 2; i < args.size(); ++i) {
     if (args[i].rfind("--", 0) == 0) return Unusable(err, args[i] + " cannot be used with --merge-results");
     std::string error;
-    if (!ReadResultsTable(args[i], rows, error)) {
+    bool bounded = false;
+    const bool read = ReadResultsTable(args[i], rows, error, &bounded);
+    withIntervals = withIntervals || bounded;
+    if (!read) {
       err << "kelvaris-cli: " << error << "\n";
       return 1;
     }
   }
   std::string error;
-  if (!WriteResultsTable(out, rows, error)) return Unwritable(err, error);
+  if (!WriteResultsTable(out, rows, error, withIntervals)) return Unwritable(err, error);
   return 0;
 }
 

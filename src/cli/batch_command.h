@@ -1,5 +1,5 @@
 // The batch forms of kelvaris-cli:
-//   kelvaris-cli --method M.kvx RUN... --results FILE.csv|.tsv|.jsonl
+//   kelvaris-cli --method M.kvx RUN... --results FILE.csv|.tsv|.jsonl [--intervals]
 //   kelvaris-cli --merge-results OUT IN...
 //   kelvaris-cli --list-runs FILE...
 #pragma once

@@ -52,6 +52,7 @@ std::string NumberOrEmpty(const ordered_json& value) {
 struct KineticRow {
   bool found = false;
   int model = 0;
+  int raw = -1;  // the leader's curve
   const TCurveKinetics* leader = nullptr;
   ResidualSum residuals;
 };
@@ -71,6 +72,7 @@ KineticRow KineticRowOf(const TExperiment& e, int flowCell, int analyte) {
     if (!k.found) {
       k.found = true;
       k.model = r.model;
+      k.raw = raw;
       k.leader = &r;
     }
     if (r.tableRow == k.leader->tableRow && info.Concentration > 0) k.residuals.Add(r);
@@ -106,9 +108,41 @@ void FillKinetics(const KineticRow& k, double rateUpperLimit, ResultRow& row) {
   row[rcResSd] = ResultNumber(k.residuals.Value());
 }
 
+// The bounds of `owner`'s parameter `name` into the cells `lower` and
+// lower + 1; an open side stays empty.
+bool PutInterval(const FitIntervals* intervals, const char* name, int owner, std::size_t lower, ResultRow& row) {
+  if (!intervals) return false;
+  for (const ParameterInterval& p : intervals->parameters) {
+    if (p.name != name || p.owner != owner) continue;
+    if (!p.lower.open) row[lower] = ResultNumber(p.lower.value);
+    if (!p.upper.open) row[lower + 1] = ResultNumber(p.upper.value);
+    return true;
+  }
+  return false;
+}
+
+void FillKineticIntervals(const KineticRow& k, const FitIntervals* intervals, ResultRow& row) {
+  PutInterval(intervals, "kd", k.raw, rcKdLower, row);
+  if (k.model >= 2) {
+    PutInterval(intervals, "ka", k.raw, rcKaLower, row);
+    PutInterval(intervals, "rmax", k.raw, rcKineticRmaxLower, row);
+    PutInterval(intervals, "KD", k.raw, rcKineticKDLower, row);
+  }
+  if (k.model == 3) PutInterval(intervals, "km", k.raw, rcKmLower, row);
+}
+
+// The quality checks of the summary's entries that `matches` picks.
+template <typename Matches>
+void AddChecks(const ordered_json& entries, Matches matches, std::string& warnings) {
+  for (const auto& entry : entries)
+    if (matches(entry) && entry.contains("checks"))
+      for (const auto& text : entry["checks"]) AddWarning(warnings, text.get<std::string>());
+}
+
 class BatchSession {
  public:
-  BatchSession(const std::string& runPath, std::ostream& err) : run_(runPath), app_(ws_, {}, std::string()) {
+  BatchSession(const std::string& runPath, std::ostream& err, bool withIntervals)
+      : run_(runPath), withIntervals_(withIntervals), app_(ws_, {}, std::string()) {
     ws_.OnMessage = [this, &err](const RecordedMessage& m) {
       err << run_ << ": " << m.caption << ": " << OneLine(m.text) << "\n";
       AddWarning(messages_, m.caption + ": " + m.text);
@@ -136,6 +170,7 @@ class BatchSession {
     if (!Load(run_) || !f.Experiment.DataLoaded) return Failed("the run cannot be read");
     ws_.FireAllTimers();
     FitKinetics();
+    if (withIntervals_) ComputeIntervals();
     return Rows();
   }
 
@@ -176,6 +211,35 @@ class BatchSession {
       const bool aboutTheFit = !status.empty() && (shown == "Fit: " + status || shown == LimitNotesOf(status));
       kineticWarning_[static_cast<int>(cell)] = aboutTheFit ? std::string() : shown;
     }
+  }
+
+  // The intervals of every flow cell's fits, each from its tab as the
+  // pages' Intervals buttons compute them.
+  void ComputeIntervals() {
+    TMainForm& f = form();
+    for (const auto& [cell, model] : kineticModel_) {
+      const int tab = f.KineticTabOf(cell);
+      if (model == 0 || tab < 0 || !StatusSaysConverged(f.KineticStatusText(cell))) continue;
+      if (f.Pages.ActivePageIndex() != pgKinetics) f.Pages.UserSelect(pgKinetics);
+      if (f.KinFcTab.ActivePageIndex() != tab) f.KinFcTab.UserSelect(tab);
+      f.IntervalsButton.Click();
+    }
+    for (std::size_t cell = 1; cell < f.Experiment.Ligands.size(); ++cell) {
+      const int tab = f.KineticTabOf(static_cast<int>(cell));
+      if (!f.Experiment.Ligands[cell].FitOn || tab < 0) continue;
+      if (f.Pages.ActivePageIndex() != pgFit) f.Pages.UserSelect(pgFit);
+      if (f.FitFcTab.ActivePageIndex() != tab) f.FitFcTab.UserSelect(tab);
+      f.AffinityIntervalsButton.Click();
+    }
+  }
+
+  // The affinity interval cells of the analyte; Rmax is the flow cell's
+  // shared one where the analyte has none of its own.
+  void FillAffinityIntervals(int cell, int analyte, ResultRow& row) {
+    const FitIntervals* intervals = form().HeldAffinityIntervals().Of(cell);
+    PutInterval(intervals, "kd", analyte, rcAffinityKDLower, row);
+    if (!PutInterval(intervals, "rmax1", analyte, rcAffinityRmaxLower, row))
+      PutInterval(intervals, "global_rmax", 0, rcAffinityRmaxLower, row);
   }
 
   // Which sample table the run was analysed with.
@@ -237,6 +301,7 @@ class BatchSession {
               known = true;
             }
           ok = ok && known;
+          if (withIntervals_ && known) FillAffinityIntervals(cell, analyte, row);
           AddWarning(warnings, affinityWarning[cell]);
           if (!known) AddWarning(warnings, "no affinity fit");
         }
@@ -244,6 +309,7 @@ class BatchSession {
           const KineticRow k = KineticRowOf(e, cell, analyte);
           const bool fitted = k.found && StatusSaysConverged(kineticStatus);
           if (fitted) FillKinetics(k, f.KineticFitControl.rateUpperLimit, row);
+          if (fitted && withIntervals_) FillKineticIntervals(k, f.HeldKineticIntervals().Of(cell), row);
           ok = ok && fitted;
           AddWarning(warnings, kineticWarning_[cell]);
           if (!k.found) AddWarning(warnings, "no kinetic curves");
@@ -251,6 +317,7 @@ class BatchSession {
           else if (!fitted) AddWarning(warnings, "kinetic fit: " + kineticStatus);
           else AddWarning(warnings, LimitNotesOf(kineticStatus));
         }
+        if (withIntervals_) AddEntryChecks(summary, cell, analyte, affinityOn, kineticsOn, warnings);
         AddWarning(warnings, messages_);
         row[rcStatus] = ok ? "ok" : "failed";
         row[rcWarnings] = warnings;
@@ -274,7 +341,25 @@ class BatchSession {
     return result;
   }
 
+  // The quality checks of the row's affinity entry and of its kinetic
+  // table row's leading curve.
+  void AddEntryChecks(const ordered_json& summary, int cell, int analyte, bool affinityOn, bool kineticsOn,
+                      std::string& warnings) {
+    if (affinityOn && summary.contains("affinity")) {
+      const ordered_json& entries = summary["affinity"];
+      AddChecks(entries, [&](const ordered_json& a) {
+        return a["flow_cell"].get<int>() == cell && a["analyte"].get<int>() == analyte;
+      }, warnings);
+    }
+    const KineticRow k = kineticsOn ? KineticRowOf(form().Experiment, cell, analyte) : KineticRow{};
+    if (k.found && summary.contains("kinetics")) {
+      const ordered_json& entries = summary["kinetics"];
+      AddChecks(entries, [&](const ordered_json& c) { return c["source"].get<int>() == k.raw; }, warnings);
+    }
+  }
+
   std::string run_;
+  bool withIntervals_ = false;
   HeadlessWindowSystem ws_;
   TApplication app_;
   std::string messages_;  // every message box of the run, "caption: text"
@@ -284,8 +369,9 @@ class BatchSession {
 
 }  // namespace
 
-BatchRunResult AnalyseBatchRun(const std::string& methodPath, const std::string& runPath, std::ostream& err) {
-  BatchSession session(runPath, err);
+BatchRunResult AnalyseBatchRun(const std::string& methodPath, const std::string& runPath, std::ostream& err,
+                               bool withIntervals) {
+  BatchSession session(runPath, err, withIntervals);
   return session.Analyse(methodPath);
 }
 

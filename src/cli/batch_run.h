@@ -22,7 +22,10 @@ struct BatchRunResult {
 // column holds `runPath` as given. Messages go to `err` as "run: caption:
 // text". Rows: one per flow cell and analyte with a fit switched on; a run
 // that cannot be read, or where no flow cell has a fit, gives one row
-// without a flow cell.
-BatchRunResult AnalyseBatchRun(const std::string& methodPath, const std::string& runPath, std::ostream& err);
+// without a flow cell. With `withIntervals` the intervals of every fit are
+// computed after it, as the Intervals buttons do, and fill the rows'
+// interval cells; the fits' quality checks then join the warnings.
+BatchRunResult AnalyseBatchRun(const std::string& methodPath, const std::string& runPath, std::ostream& err,
+                               bool withIntervals = false);
 
 }  // namespace kelvaris

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "import/file_bytes.h"
@@ -14,7 +15,7 @@ namespace kelvaris {
 
 namespace {
 
-constexpr std::size_t kColumns = kResultColumns.size();
+constexpr std::size_t kColumns = std::tuple_size_v<ResultRow>;
 
 // The columns that hold numbers; a JSON line writes them as JSON numbers.
 bool NumericColumn(std::size_t c) {
@@ -56,15 +57,40 @@ void AppendField(std::string& out, const std::string& field, char separator, boo
   out += '"';
 }
 
-void AppendDelimitedLine(std::string& out, const std::vector<std::string>& fields, char separator, bool cells) {
-  for (std::size_t c = 0; c < fields.size(); ++c) {
-    if (c) out += separator;
-    AppendField(out, fields[c], separator, cells && !NumericColumn(c));
+// The cells a table writes, in its order: with intervals, a lower and an
+// upper bound follow each standard error that has them.
+std::vector<std::size_t> ColumnOrder(bool withIntervals) {
+  const std::size_t withBounds[] = {rcAffinityKDError, rcAffinityRmaxError, rcKaError,          rcKdError,
+                                    rcKmError,         rcKineticKDError,    rcKineticRmaxError};
+  std::vector<std::size_t> order;
+  std::size_t bound = kResultColumns.size();
+  for (std::size_t c = 0; c < kResultColumns.size(); ++c) {
+    order.push_back(c);
+    if (withIntervals && std::find(std::begin(withBounds), std::end(withBounds), c) != std::end(withBounds)) {
+      order.push_back(bound++);
+      order.push_back(bound++);
+    }
+  }
+  return order;
+}
+
+// A row in the table's order; the header when `row` is null.
+void AppendDelimitedLine(std::string& out, const ResultRow* row, const std::vector<std::size_t>& order,
+                         char separator) {
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i) out += separator;
+    const std::size_t c = order[i];
+    if (row) AppendField(out, (*row)[c], separator, !NumericColumn(c));
+    else AppendField(out, ResultColumnName(c), separator, false);
   }
   out += '\n';
 }
 
-std::vector<std::string> Header() { return std::vector<std::string>(kResultColumns.begin(), kResultColumns.end()); }
+std::vector<std::string> Header(const std::vector<std::size_t>& order) {
+  std::vector<std::string> names;
+  for (std::size_t c : order) names.push_back(ResultColumnName(c));
+  return names;
+}
 
 std::string LineText(const std::string& path, int line) { return path + ": line " + std::to_string(line); }
 
@@ -89,7 +115,7 @@ bool TakeCell(std::size_t column, bool delimited, std::string& cell, std::string
   const auto [stop, ec] = std::from_chars(cell.data(), end, number);
   // Out of range still reads: the value was written as it is.
   if ((ec == std::errc() || ec == std::errc::result_out_of_range) && stop == end) return true;
-  problem = std::string(kResultColumns[column]) + " \"" + cell + "\" is not a number";
+  problem = std::string(ResultColumnName(column)) + " \"" + cell + "\" is not a number";
   return false;
 }
 
@@ -179,18 +205,21 @@ bool SplitDelimited(const std::string& text, char separator, std::vector<std::ve
 }
 
 bool ReadDelimited(const std::string& path, const std::string& text, char separator, std::vector<ResultRow>& rows,
-                   std::string& error) {
+                   bool& withIntervals, std::string& error) {
   std::vector<std::vector<std::string>> records;
   std::vector<int> lines;
   if (!SplitDelimited(text, separator, records, lines)) {
     error = path + ": a quoted field is not closed";
     return false;
   }
-  // The header of this version or of an earlier one, with fewer columns.
-  const std::vector<std::string> header = Header();
+  // The header of this version, with or without intervals, or of an
+  // earlier one, with fewer columns.
+  const std::vector<std::size_t> full = ColumnOrder(true);
+  const std::vector<std::string> plain = Header(ColumnOrder(false)), bounded = Header(full);
   const std::size_t columns = records.empty() ? 0 : records[0].size();
-  if (columns < kFirstResultColumns || columns > kColumns ||
-      !std::equal(records[0].begin(), records[0].end(), header.begin())) {
+  withIntervals = !records.empty() && records[0] == bounded;
+  if (!withIntervals && (columns < kFirstResultColumns || columns > plain.size() ||
+                         !std::equal(records[0].begin(), records[0].end(), plain.begin()))) {
     error = path + ": not a Kelvaris result table (its first line is not the column header)";
     return false;
   }
@@ -201,7 +230,7 @@ bool ReadDelimited(const std::string& path, const std::string& text, char separa
       return false;
     }
     ResultRow row;
-    std::move(records[r].begin(), records[r].end(), row.begin());
+    for (std::size_t i = 0; i < columns; ++i) row[withIntervals ? full[i] : i] = std::move(records[r][i]);
     if (!TakeRow(row, true, path, lines[r], error)) return false;
     rows.push_back(std::move(row));
   }
@@ -209,7 +238,7 @@ bool ReadDelimited(const std::string& path, const std::string& text, char separa
 }
 
 bool ReadJsonLines(const std::string& path, const std::string& text, std::vector<ResultRow>& rows,
-                   std::string& error) {
+                   bool& withIntervals, std::string& error) {
   std::size_t start = 0;
   int line = 0;
   while (start < text.size()) {
@@ -232,18 +261,21 @@ bool ReadJsonLines(const std::string& path, const std::string& text, std::vector
     // A key that is no column is refused, as a CSV column that is none is.
     for (const auto& item : j.items())
       if (std::find_if(kResultColumns.begin(), kResultColumns.end(),
-                       [&](const char* name) { return item.key() == name; }) == kResultColumns.end()) {
+                       [&](const char* name) { return item.key() == name; }) == kResultColumns.end() &&
+          std::find_if(kIntervalColumns.begin(), kIntervalColumns.end(),
+                       [&](const char* name) { return item.key() == name; }) == kIntervalColumns.end()) {
         error = LineText(path, line) + " has \"" + item.key() + "\", which is not a column";
         return false;
       }
     ResultRow row;
     for (std::size_t c = 0; c < kColumns; ++c) {
-      const auto it = j.find(kResultColumns[c]);
+      const auto it = j.find(ResultColumnName(c));
       if (it == j.end() && c >= kFirstResultColumns) continue;  // written before the column was
       if (it == j.end()) {
         error = path + ": line " + std::to_string(line) + " has no \"" + kResultColumns[c] + "\"";
         return false;
       }
+      withIntervals = withIntervals || c >= kResultColumns.size();
       if (it->is_string()) row[c] = it->get<std::string>();
       else if (it->is_number_float()) row[c] = ResultNumber(it->get<double>());
       else if (!it->is_null()) row[c] = it->dump();
@@ -268,6 +300,10 @@ nlohmann::ordered_json FlowCellJson(const std::string& text, double number) {
 
 }  // namespace
 
+const char* ResultColumnName(std::size_t cell) {
+  return cell < kResultColumns.size() ? kResultColumns[cell] : kIntervalColumns[cell - kResultColumns.size()];
+}
+
 std::string ResultNumber(double value) {
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -281,19 +317,21 @@ TableFormat TableFormatOf(const std::string& path) {
   return TableFormat::Unknown;
 }
 
-std::string FormatResultsTable(const std::vector<ResultRow>& rows, TableFormat format) {
+std::string FormatResultsTable(const std::vector<ResultRow>& rows, TableFormat format, bool withIntervals) {
   std::string out;
+  const std::vector<std::size_t> order = ColumnOrder(withIntervals);
   if (format == TableFormat::Jsonl) {
     for (const ResultRow& row : rows) {
       nlohmann::ordered_json j = nlohmann::ordered_json::object();
-      for (std::size_t c = 0; c < kColumns; ++c) {
+      for (std::size_t c : order) {
         const std::string text = TextToUtf8(row[c]);
+        const char* key = ResultColumnName(c);
         double number = 0;
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
-        if (text.empty()) j[kResultColumns[c]] = nullptr;
+        if (text.empty()) j[key] = nullptr;
         else if (NumericColumn(c) && ec == std::errc() && end == text.data() + text.size() && std::isfinite(number))
-          j[kResultColumns[c]] = c == rcFlowCell ? FlowCellJson(text, number) : nlohmann::ordered_json(number);
-        else j[kResultColumns[c]] = text;
+          j[key] = c == rcFlowCell ? FlowCellJson(text, number) : nlohmann::ordered_json(number);
+        else j[key] = text;
       }
       out += j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
       out += '\n';
@@ -301,24 +339,25 @@ std::string FormatResultsTable(const std::vector<ResultRow>& rows, TableFormat f
     return out;
   }
   const char separator = format == TableFormat::Tsv ? '\t' : ',';
-  AppendDelimitedLine(out, Header(), separator, false);
-  for (const ResultRow& row : rows)
-    AppendDelimitedLine(out, std::vector<std::string>(row.begin(), row.end()), separator, true);
+  AppendDelimitedLine(out, nullptr, order, separator);
+  for (const ResultRow& row : rows) AppendDelimitedLine(out, &row, order, separator);
   return out;
 }
 
-bool WriteResultsTable(const std::string& path, const std::vector<ResultRow>& rows, std::string& error) {
+bool WriteResultsTable(const std::string& path, const std::vector<ResultRow>& rows, std::string& error,
+                       bool withIntervals) {
   const TableFormat format = TableFormatOf(path);
   if (format == TableFormat::Unknown) {
     error = path + ": the result table ends in .csv, .tsv or .jsonl";
     return false;
   }
-  const WriteResult written = ReplaceFile(path, FormatResultsTable(rows, format));
+  const WriteResult written = ReplaceFile(path, FormatResultsTable(rows, format, withIntervals));
   if (!written) error = written.message;
   return written.ok;
 }
 
-bool ReadResultsTable(const std::string& path, std::vector<ResultRow>& rows, std::string& error) {
+bool ReadResultsTable(const std::string& path, std::vector<ResultRow>& rows, std::string& error,
+                      bool* withIntervals) {
   const TableFormat format = TableFormatOf(path);
   if (format == TableFormat::Unknown) {
     error = path + ": a result table ends in .csv, .tsv or .jsonl";
@@ -333,10 +372,12 @@ bool ReadResultsTable(const std::string& path, std::vector<ResultRow>& rows, std
   const std::string_view bom = "\xEF\xBB\xBF";
   const std::string text = file.bytes.compare(0, bom.size(), bom) == 0 ? file.bytes.substr(bom.size()) : file.bytes;
   std::vector<ResultRow> read;
+  bool bounded = false;
   const bool ok = format == TableFormat::Jsonl
-                      ? ReadJsonLines(path, text, read, error)
-                      : ReadDelimited(path, text, format == TableFormat::Tsv ? '\t' : ',', read, error);
+                      ? ReadJsonLines(path, text, read, bounded, error)
+                      : ReadDelimited(path, text, format == TableFormat::Tsv ? '\t' : ',', read, bounded, error);
   if (!ok) return false;
+  if (withIntervals) *withIntervals = bounded;
   rows.insert(rows.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
   return true;
 }

@@ -34,8 +34,28 @@ enum ResultColumn {
   rcConcentrationUnit  // "M", or "g/L" where the analyte's concentrations are a mass per volume
 };
 
+// The columns of a table written with intervals: each follows the standard
+// error of its value (affinity_KD, affinity_KD_error, affinity_KD_lower,
+// affinity_KD_upper, ...), bounds of the 95 % interval. An open side, where
+// the data do not bound the value, is an empty cell as a missing value is;
+// the warnings then name the open interval.
+inline constexpr std::array<const char*, 14> kIntervalColumns = {
+    "affinity_KD_lower", "affinity_KD_upper", "affinity_Rmax_lower", "affinity_Rmax_upper",
+    "ka_lower", "ka_upper", "kd_lower", "kd_upper", "km_lower", "km_upper",
+    "kinetic_KD_lower", "kinetic_KD_upper", "kinetic_Rmax_lower", "kinetic_Rmax_upper"};
+
+// A row's cells of the interval columns follow those of kResultColumns.
+enum IntervalColumn : std::size_t {
+  rcAffinityKDLower = kResultColumns.size(), rcAffinityKDUpper, rcAffinityRmaxLower, rcAffinityRmaxUpper,
+  rcKaLower, rcKaUpper, rcKdLower, rcKdUpper, rcKmLower, rcKmUpper,
+  rcKineticKDLower, rcKineticKDUpper, rcKineticRmaxLower, rcKineticRmaxUpper
+};
+
 // Every cell as text; an empty cell has no value (a JSON null).
-using ResultRow = std::array<std::string, kResultColumns.size()>;
+using ResultRow = std::array<std::string, kResultColumns.size() + kIntervalColumns.size()>;
+
+// The name of a row's cell: a column of kResultColumns or of kIntervalColumns.
+const char* ResultColumnName(std::size_t cell);
 
 // The shortest text that reads back as exactly this number.
 std::string ResultNumber(double value);
@@ -44,16 +64,20 @@ enum class TableFormat { Csv, Tsv, Jsonl, Unknown };
 // By the extension, in any case: .csv, .tsv, .jsonl.
 TableFormat TableFormatOf(const std::string& path);
 
-// The whole table as the format writes it. Texts that are not UTF-8 (Latin-1
-// names from instrument files) are written as their Latin-1 characters.
-std::string FormatResultsTable(const std::vector<ResultRow>& rows, TableFormat format);
+// The whole table as the format writes it, with the interval columns when
+// `withIntervals`. Texts that are not UTF-8 (Latin-1 names from instrument
+// files) are written as their Latin-1 characters.
+std::string FormatResultsTable(const std::vector<ResultRow>& rows, TableFormat format, bool withIntervals = false);
 
 // Writes the table; false with the reason when the file cannot be written.
-bool WriteResultsTable(const std::string& path, const std::vector<ResultRow>& rows, std::string& error);
+bool WriteResultsTable(const std::string& path, const std::vector<ResultRow>& rows, std::string& error,
+                       bool withIntervals = false);
 
 // Reads a table written by WriteResultsTable (its format by its extension),
 // also one written with only the first columns, and appends its rows; false with the reason (file, line) when the file
 // cannot be read or is not such a table. Nothing is appended then.
-bool ReadResultsTable(const std::string& path, std::vector<ResultRow>& rows, std::string& error);
+// `withIntervals`, when given, is set when the table has interval columns.
+bool ReadResultsTable(const std::string& path, std::vector<ResultRow>& rows, std::string& error,
+                      bool* withIntervals = nullptr);
 
 }  // namespace kelvaris
