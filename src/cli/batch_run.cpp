@@ -214,7 +214,8 @@ class BatchSession {
   }
 
   // The intervals of every flow cell's fits, each from its tab as the
-  // pages' Intervals buttons compute them.
+  // pages' Intervals buttons compute them; both pages have a tab per offered
+  // flow cell, in the same order.
   void ComputeIntervals() {
     TMainForm& f = form();
     for (const auto& [cell, model] : kineticModel_) {
@@ -326,19 +327,24 @@ class BatchSession {
       }
     }
     if (result.rows.empty()) {
-      ResultRow row;
-      row[rcRunFile] = run_;
-      row[rcStatus] = "not fitted";
-      row[rcSamples] = SamplesSource();
-      std::string warnings = "no flow cell has a fit switched on and results";
-      for (const auto& [cell, text] : affinityWarning) AddWarning(warnings, text);
-      for (const auto& [cell, text] : kineticWarning_) AddWarning(warnings, text);
-      AddWarning(warnings, messages_);
-      row[rcWarnings] = warnings;
-      result.rows.push_back(std::move(row));
+      result.rows.push_back(NotFittedRow(affinityWarning));
       result.failed = true;
     }
     return result;
+  }
+
+  // The one row of a run where no flow cell has a fit and results.
+  ResultRow NotFittedRow(const std::map<int, std::string>& affinityWarning) {
+    ResultRow row;
+    row[rcRunFile] = run_;
+    row[rcStatus] = "not fitted";
+    row[rcSamples] = SamplesSource();
+    std::string warnings = "no flow cell has a fit switched on and results";
+    for (const auto& [cell, text] : affinityWarning) AddWarning(warnings, text);
+    for (const auto& [cell, text] : kineticWarning_) AddWarning(warnings, text);
+    AddWarning(warnings, messages_);
+    row[rcWarnings] = warnings;
+    return row;
   }
 
   // The quality checks of the row's affinity entry and of its kinetic
