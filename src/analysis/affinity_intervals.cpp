@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "analysis/affinity_fit.h"
@@ -97,17 +98,9 @@ ProfileProblem AffinityProfiles::Problem(const Profiled& p, double ssrMin, doubl
   return out;
 }
 
-}  // namespace
-
-FitIntervals AffinityIntervals(const TExperiment& e, int flowCell, int analyteCount, const IntervalRun& run) {
+// Every fitted parameter's interval about the optimum `fitter` reached.
+FitIntervals ProfileAll(AffinityProblem& problem, const TDenseFitter& fitter, const IntervalRun& run) {
   FitIntervals out;
-  if (flowCell < 1 || flowCell >= static_cast<int>(e.Ligands.size()) || !e.StageExists(stAffinity)) return out;
-  AffinityProblem problem(e, flowCell, analyteCount);
-  if (problem.Points().size() <= 2) return out;
-  problem.Layout();
-  if (problem.FreeCount() >= static_cast<int>(problem.Points().size())) return out;
-  TDenseFitter fitter(problem.Setup(problem.Multipliers(), problem.FitFlags()));
-  if (!problem.Succeeded(fitter, RunDenseFit(fitter))) return out;
   out.ssrMin = fitter.ChiSquare();
   out.points = static_cast<int>(std::lround(fitter.Observations()));
   out.free = problem.FreeCount();
@@ -123,6 +116,31 @@ FitIntervals AffinityIntervals(const TExperiment& e, int flowCell, int analyteCo
   }
   out.complete = true;
   return out;
+}
+
+}  // namespace
+
+FitIntervals AffinityIntervals(const TExperiment& e, int flowCell, int analyteCount, const IntervalRun& run) {
+  FitIntervals out;
+  if (flowCell < 1 || flowCell >= static_cast<int>(e.Ligands.size()) || !e.StageExists(stAffinity)) return out;
+  AffinityProblem problem(e, flowCell, analyteCount);
+  if (problem.Points().size() <= 2) return out;
+  problem.Layout();
+  if (problem.FreeCount() >= static_cast<int>(problem.Points().size())) return out;
+  // Started at its own optimum, the fit can find no step that lowers the
+  // sum and stop without converging: it is tried once more from values ten
+  // percent larger, as a failed kinetic fit is.
+  const std::vector<double> stored = problem.Multipliers();
+  std::optional<TDenseFitter> fitter;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    for (std::size_t i = 0; i < stored.size(); ++i)
+      problem.Multipliers()[i] = stored[i] * (attempt > 0 && problem.FitFlags()[i] ? 1.1 : 1.0);
+    fitter.emplace(problem.Setup(problem.Multipliers(), problem.FitFlags()));
+    if (problem.Succeeded(*fitter, RunDenseFit(*fitter))) break;
+    fitter.reset();
+  }
+  if (!fitter) return out;
+  return ProfileAll(problem, *fitter, run);
 }
 
 }  // namespace kelvaris

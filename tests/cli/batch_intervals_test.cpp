@@ -121,6 +121,10 @@ TEST(BatchIntervals, BoundsStandBesideTheValuesAndChecksJoinTheWarnings) {
       }
     }
     if (r == 0) {
+      // The window's buttons bound the well-fitted run's values too (an
+      // affinity fit refitted from its own optimum once stopped short).
+      for (const nlohmann::json* entry : {&affinity, &leader})
+        EXPECT_TRUE(entry->contains("intervals") && (*entry)["intervals"].contains("kd")) << *entry;
       for (std::size_t c = rcAffinityKDLower; c <= rcKineticRmaxUpper; ++c)
         if (c != rcKmLower && c != rcKmUpper) EXPECT_FALSE(bounded[r][c].empty()) << ResultColumnName(c);
       // The same fit as the interactive one: the same checks.
