@@ -33,4 +33,9 @@ class HeldIntervals {
   std::vector<std::optional<FitIntervals>> byFlowCell_;
 };
 
+// The intervals held for each kind of fit.
+struct HeldFitIntervals {
+  HeldIntervals affinity, kinetics;
+};
+
 }  // namespace kelvaris

@@ -78,6 +78,8 @@ struct KineticsPage {
   struct MethodFits {
     std::vector<unsigned char> fitDone;
     std::vector<std::string> status;
+    // Held again once the replay has restored the fits they belong to.
+    HeldFitIntervals intervals;
   };
   MethodFits methodFits_;
   std::vector<const double*> kinResidualRows_, kinTimeRows_;

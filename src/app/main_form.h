@@ -43,6 +43,8 @@
 
 namespace kelvaris {
 
+struct MethodReadRequest;
+
 // The pages in tab order.
 enum PageIndex : int {
   pgScheme = 0,
@@ -712,6 +714,9 @@ class TMainForm : public ExperimentListener,
   // Run by the first kinetics stage after the load: the fits' switches and
   // status texts back, their residual statistics computed on the curves.
   void RestoreMethodFits(bool stageFailed);
+  // What reading the text of the method at `path` asks of the window: the
+  // data file it names loaded, its fits' status and intervals kept aside.
+  MethodReadRequest MethodRequest(const std::string& path, bool dataLoaded);
   void SetKineticStatus(int flowCell, const std::string& text);
   // Result page.
   void CreateResultControls();

@@ -12,6 +12,7 @@
 #include "app/file_paths.h"
 #include "app/file_texts.h"
 #include "app/main_form.h"
+#include "app/method_intervals_form.h"
 #include "app/method_reader.h"
 #include "import/file_bytes.h"
 #include "import/flow_cell_labelled_text.h"
@@ -206,12 +207,7 @@ bool TMainForm::ReadMethodFile(const std::string& path) {
   bool dataMissing = false;  // the data file the method names did not load
   {
     BusyScope busy(Experiment);
-    MethodReadRequest request;
-    request.path = path;
-    request.dataLoaded = dataLoaded;
-    request.loadDataFile = [this, &path](const std::string& written) { return LoadMethodDataFile(written, path); };
-    request.keepKineticStatus = [this](std::vector<std::string> status) { methodFits_.status = std::move(status); };
-    dataMissing = !ReadMethodText(*this, text, request);
+    dataMissing = !ReadMethodText(*this, text, MethodRequest(path, dataLoaded));
   }
   SamplesFromDataFile = false;  // the method's table, over any data it loaded
   Experiment.Busy = true;
@@ -235,14 +231,28 @@ bool TMainForm::ReadMethodFile(const std::string& path) {
   return !dataMissing;
 }
 
+MethodReadRequest TMainForm::MethodRequest(const std::string& path, bool dataLoaded) {
+  MethodReadRequest request;
+  request.path = path;
+  request.dataLoaded = dataLoaded;
+  request.loadDataFile = [this, path](const std::string& written) { return LoadMethodDataFile(written, path); };
+  request.keepKineticStatus = [this](std::vector<std::string> status) { methodFits_.status = std::move(status); };
+  request.keepIntervals = [this](std::vector<MethodFitIntervals> blocks) { methodFits_.intervals = HeldIntervalsOf(blocks); };
+  return request;
+}
+
 void TMainForm::RestoreMethodFits(bool stageFailed) {
   const MethodFits fits = std::move(methodFits_);
   methodFits_ = {};
   if (stageFailed || fits.fitDone.empty()) return;
   std::vector<TLigand>& ligands = Experiment.Ligands;
   for (std::size_t f = 0; f < ligands.size(); ++f) {
-    if (ligands[f].Model == 0) continue;
     const int cell = static_cast<int>(f);
+    // The affinity stage ran before this one on the same curves.
+    if (const FitIntervals* held = fits.intervals.affinity.Of(cell); held && ligands[f].FitOn)
+      affinityIntervals_.Keep(cell, *held);
+    if (ligands[f].Model == 0) continue;
+    if (const FitIntervals* held = fits.intervals.kinetics.Of(cell)) kinIntervals_.Keep(cell, *held);
     if (f < fits.fitDone.size()) ligands[f].FitDone = fits.fitDone[f];
     if (f < fits.status.size()) SetKineticStatus(cell, fits.status[f]);
     // The method's values belong to the inputs it was replayed on.

@@ -47,6 +47,7 @@ class MethodFormTarget : public MethodReadTarget {
       case MethodKey::KineticParameter:
       case MethodKey::KinParam: KineticParameter(s.kineticLines.back()); break;
       case MethodKey::Hide: Hidden(s.hidden); break;
+      case MethodKey::Intervals: intervals_.push_back(s.intervals.back()); break;
       case MethodKey::Affinity: Affinity(s.fits.back()); break;
       case MethodKey::Percent: Percents(s.percents); break;
       case MethodKey::PointLabels: PointLabels(s.pointLabels); break;
@@ -79,6 +80,7 @@ class MethodFormTarget : public MethodReadTarget {
   // What the lines leave to do together once all are read.
   bool Finish(const MethodFile& file) {
     request_.keepKineticStatus(std::move(statuses_));
+    if (request_.keepIntervals) request_.keepIntervals(std::move(intervals_));
     ExactCommonTimes();
     if (dataLoaded_) {
       e_.DataLoaded = true;
@@ -343,6 +345,7 @@ class MethodFormTarget : public MethodReadTarget {
   bool dataLineRead_ = false;
   bool hidOne_ = false;
   std::vector<std::string> statuses_;  // per flow cell
+  std::vector<MethodFitIntervals> intervals_;  // in the order read
 };
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "methodfile/method_intervals.h"
+
 namespace kelvaris {
 
 class TMainForm;
@@ -20,6 +22,8 @@ struct MethodReadRequest {
   std::function<bool(const std::string& written)> loadDataFile;
   // Takes the status texts of the fits the method restored, per flow cell.
   std::function<void(std::vector<std::string> status)> keepKineticStatus;
+  // Takes the intervals the method held for its fits.
+  std::function<void(std::vector<MethodFitIntervals> intervals)> keepIntervals;
 };
 
 // False when the data file the method names could not be loaded.

@@ -3,6 +3,7 @@
 #include "analysis/affinity_entries.h"
 #include "analysis/affinity_stage.h"
 #include "app/main_form.h"
+#include "app/method_intervals_form.h"
 #include "app/method_settings_form.h"
 #include "model/bound_slots.h"
 #include "model/numbers.h"
@@ -229,6 +230,7 @@ MethodSections MethodSectionsFromForm(TMainForm& form, const MethodSettings& set
   BoundTableFromForm(form, s);
   AffinityFromForm(form, s);
   KineticsFromForm(form, s);
+  s.intervals = MethodIntervalsFromForm(form);
   return s;
 }
 

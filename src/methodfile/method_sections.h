@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "methodfile/method_intervals.h"
 #include "methodfile/method_settings.h"
 #include "methodfile/method_text.h"
 #include "model/curve_kinetics.h"
@@ -157,6 +158,7 @@ struct MethodSections {
   std::vector<MethodKineticStatus> kineticStatuses;
   std::vector<MethodKineticRecord> kineticRecords;  // written
   std::vector<MethodKineticLine> kineticLines;      // read
+  std::vector<MethodFitIntervals> intervals;        // the fits' intervals held when written
   std::vector<int> hidden;                          // raw curves of hidden injections
 };
 

@@ -97,6 +97,7 @@ class SectionReader {
       case MethodKey::KineticParameter:
       case MethodKey::KinParam: return KineticParameter(line, value);
       case MethodKey::Hide: return Hidden(value);
+      case MethodKey::Intervals: return Intervals(value);
       case MethodKey::Analytes:
       case MethodKey::Compounds: return Analytes(value);
       case MethodKey::Affinity: return Affinity(line, value);
@@ -294,6 +295,27 @@ class SectionReader {
       lastKineticCurve_ = k.curve;
     }
     sections_.kineticLines.push_back(std::move(k));
+    return true;
+  }
+
+  // The head line, then its parameter lines up to the first that is not
+  // one, which is left for the loop: a count larger than the block reads
+  // no further, and every parameter kept is a line of the file.
+  bool Intervals(std::string_view value) {
+    MethodFitIntervals intervals;
+    int count = 0;
+    if (!ReadMethodIntervalsHead(value, kMaxLabelledFlowCell, intervals, count)) return false;
+    for (int k = 0; k < count; ++k) {
+      const std::size_t at = s_.Position();
+      std::string_view line;
+      MethodParameterInterval parameter;
+      if (!s_.ReadLine(line) || !ReadMethodIntervalLine(line, file_.settings.textEscapes, parameter)) {
+        s_.Seek(at);
+        break;
+      }
+      intervals.parameters.push_back(std::move(parameter));
+    }
+    sections_.intervals.push_back(std::move(intervals));
     return true;
   }
 

@@ -195,6 +195,9 @@ void WriteSection(MethodTextWriter& w, MethodKey id, const MethodFile& file) {
     case MethodKey::Percent: WritePercents(w, s.percents); break;
     case MethodKey::Kinetics: WriteKinetics(w, s); break;
     case MethodKey::KineticParameter: WriteKineticRecords(w, s.kineticRecords); break;
+    case MethodKey::Intervals:
+      for (const MethodFitIntervals& intervals : s.intervals) WriteMethodIntervals(w, intervals);
+      break;
     default: break;
   }
 }

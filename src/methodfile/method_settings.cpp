@@ -100,6 +100,8 @@ std::vector<MethodKeyEntry> BuildTable() {
   for (const char* name : kKineticParameterNames)
     t.push_back(Section(K::KineticParameter, name, std::string_view(name).size()));
   t.push_back(Section(K::KinParam, "KinParam", 8));
+  // After every fit's own lines: the intervals go with fits already restored.
+  t.push_back(Section(K::Intervals, "Intervals", 9));
   t.push_back(Section(K::Hide, "Hide", 4));
   return t;
 }

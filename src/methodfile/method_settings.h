@@ -63,7 +63,7 @@ enum class MethodKey {
   SolventFile, Standards, Rejected, Blank, Exclude, Spike, ShowAll, SelAnalyte, SelFc, Ligand, LigandWeight,
   FcColor, Analytes, Compounds, Scale, Multiply, Divide, ResultGraphs, ResultProps, PointLabels, Bound,
   Affinity, Percent, Kinetics, KineticStatus, FitControl1, FitControl2, FitOptions, KineticParameter,
-  KinParam, Hide,
+  KinParam, Intervals, Hide,
 };
 
 enum class MethodValueType {
