@@ -237,7 +237,9 @@ MethodReadRequest TMainForm::MethodRequest(const std::string& path, bool dataLoa
   request.dataLoaded = dataLoaded;
   request.loadDataFile = [this, path](const std::string& written) { return LoadMethodDataFile(written, path); };
   request.keepKineticStatus = [this](std::vector<std::string> status) { methodFits_.status = std::move(status); };
-  request.keepIntervals = [this](std::vector<MethodFitIntervals> blocks) { methodFits_.intervals = HeldIntervalsOf(blocks); };
+  request.keepIntervals = [this](std::vector<MethodFitIntervals> blocks) {
+    methodFits_.intervals = HeldIntervalsOf(blocks);
+  };
   return request;
 }
 
