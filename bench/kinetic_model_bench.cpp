@@ -16,65 +16,14 @@
 #include "analysis/fit_status.h"
 #include "analysis/kinetic_fit.h"
 #include "bench.h"
+#include "kinetic_bench_run.h"
 
 namespace kelvaris::bench {
 
 namespace {
 
-constexpr double kTb = 20, kTe = 200;
-
-struct Run {
-  std::vector<TCurveKinetics> records;
-  std::vector<double> times, responses;
-  std::vector<const double*> timePtr, responsePtr;
-  std::vector<int> counts, raw;
-};
-
-TCurveKinetics Record(int model, double c) {
-  TCurveKinetics r;
-  r.model = model;
-  r.slot[ksConc].value = c;
-  r.slot[ksKm].value = 3e8;
-  r.slot[ksKa].value = 2e5;
-  r.slot[ksKd].value = 5e-3;
-  r.slot[ksRmax].value = 40;
-  r.slot[ksStart].value = kTb;
-  r.slot[ksStop].value = kTe;
-  return r;
-}
-
-Run MakeRun(int model, int curves, int points) {
-  Run run;
-  const double step = 400.0 / points;
-  unsigned noise = 1;
-  run.times.resize(static_cast<std::size_t>(curves) * points);
-  run.responses.resize(run.times.size());
-  for (int c = 0; c < curves; ++c) {
-    TCurveKinetics r = Record(model, 1e-9 * std::pow(2.0, c));
-    double* t = run.times.data() + static_cast<std::size_t>(c) * points;
-    double* y = run.responses.data() + static_cast<std::size_t>(c) * points;
-    for (int i = 0; i < points; ++i) t[i] = i * step;
-    EvaluateModel(r, t, y, points);
-    for (int i = 0; i < points; ++i) {
-      noise = noise * 1103515245u + 12345u;
-      y[i] += 0.2 * (static_cast<double>((noise >> 8) & 0xFFFF) / 65535.0 - 0.5);
-    }
-    for (int slot : {ksKm, ksKa, ksKd, ksRmax}) {
-      r.slot[slot].value *= 1.2;
-      r.slot[slot].fit = slot != ksKm || model == 3;
-      r.slot[slot].linked = c > 0;
-    }
-    run.records.push_back(r);
-    run.timePtr.push_back(t);
-    run.responsePtr.push_back(y);
-    run.counts.push_back(points);
-    run.raw.push_back(c);
-  }
-  return run;
-}
-
 // scipy's time on the same points and start, or a negative number.
-double ScipyMs(const Run& run, int model, int points, int& evaluations) {
+double ScipyMs(const KineticBenchRun& run, int model, int points, int& evaluations) {
   if (std::system("/usr/bin/python3 -c 'import scipy' 2>/dev/null") != 0) return -1;
   const std::filesystem::path file = std::filesystem::temp_directory_path() / "kelvaris_kinetic_bench.txt";
   {
@@ -110,7 +59,7 @@ int KineticModelBench(int curves, int points) {
     double best = 1e30;
     int result = 0, iterations = 0;
     for (int attempt = 0; attempt < 3; ++attempt) {
-      Run run = MakeRun(model, curves, points);
+      KineticBenchRun run = MakeKineticBenchRun(model, curves, points);
       const KineticFitCurves data{run.timePtr, run.responsePtr, run.counts, run.raw};
       const FitProgress progress = [&](int a, int b, double, double) {
         if (b == -3 || b == -4) iterations = a;
@@ -128,7 +77,7 @@ int KineticModelBench(int curves, int points) {
     }
     if (model == 2) oneToOneMs = best;
     int evaluations = 0;
-    const double scipy = ScipyMs(MakeRun(model, curves, points), model, points, evaluations);
+    const double scipy = ScipyMs(MakeKineticBenchRun(model, curves, points), model, points, evaluations);
     std::printf("kinetic %s fit %d curves x %d points (%d iterations): %.1f ms", model == 2 ? "1:1" : "km ka kd",
                 curves, points, iterations, best);
     if (scipy >= 0)
