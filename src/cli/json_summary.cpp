@@ -1,10 +1,12 @@
 #include "cli/json_summary.h"
 
 #include <algorithm>
+#include <span>
 
 #include "analysis/affinity_entries.h"
 #include "analysis/affinity_stage.h"
 #include "analysis/affinity_texts.h"
+#include "analysis/curve_intervals.h"
 #include "analysis/entry_checks.h"
 #include "analysis/fit_limits.h"
 #include "analysis/kinetic_texts.h"
@@ -116,13 +118,13 @@ ordered_json ControlValue(const Control& control) {
 
 namespace {
 
-// The intervals of `owner`'s parameters by name, [lower, upper] with null
-// for an open side.
-ordered_json IntervalsJson(const FitIntervals& intervals, int owner) {
+// The intervals of `owner`'s parameters (every one for an owner below 0)
+// by name, [lower, upper] with null for an open side.
+ordered_json IntervalsJson(std::span<const ParameterInterval> parameters, int owner) {
   auto side = [](const IntervalSide& s) { return s.open ? ordered_json(nullptr) : ordered_json(s.value); };
   ordered_json out = ordered_json::object();
-  for (const ParameterInterval& p : intervals.parameters)
-    if (p.owner == owner) out[p.name] = {side(p.lower), side(p.upper)};
+  for (const ParameterInterval& p : parameters)
+    if (owner < 0 || p.owner == owner) out[p.name] = {side(p.lower), side(p.upper)};
   return out;
 }
 
@@ -154,7 +156,7 @@ void AddAffinity(const TMainForm& form, ordered_json& j) {
                      {"global_rmax_error", result(global && ligand.GlobalRmaxFitted, ligand.GlobalRmaxError)},
                      {"warning", f < warnings.size() ? warnings[f] : std::string()}});
     const FitIntervals* intervals = form.HeldAffinityIntervals().Of(cell);
-    if (intervals) cells.back()["intervals"] = IntervalsJson(*intervals, 0);
+    if (intervals) cells.back()["intervals"] = IntervalsJson(intervals->parameters, 0);
     if (!staged) continue;
     const TCurveSet& set = e.Stage(stAffinity);
     std::vector<int> done;
@@ -188,7 +190,7 @@ void AddAffinity(const TMainForm& form, ordered_json& j) {
                            {"bound2", texts[3]},
                            {"rmax1", rmax[0]},
                            {"rmax2", rmax[1]}}}});
-      if (intervals) results.back()["intervals"] = IntervalsJson(*intervals, analyte);
+      if (intervals) results.back()["intervals"] = IntervalsJson(intervals->parameters, analyte);
       results.back()["checks"] = FindingTexts(AffinityEntryChecks(e, analyte, cell, intervals));
     }
   }
@@ -233,7 +235,8 @@ void AddKinetics(const TMainForm& form, ordered_json& j) {
                       {"status", form.KineticStatusText(flowCell)},
                       {"at_limit", atLimit}});
     const FitIntervals* intervals = form.HeldKineticIntervals().Of(flowCell);
-    if (intervals) curves.back()["intervals"] = IntervalsJson(*intervals, raw);
+    // A curve that follows another's rates shows that curve's intervals.
+    if (intervals) curves.back()["intervals"] = IntervalsJson(CurveIntervals(*intervals, e.Kinetics, raw), -1);
     curves.back()["checks"] =
         FindingTexts(KineticCurveChecks(e, c, form.KineticFitControl.rateUpperLimit, intervals));
   }

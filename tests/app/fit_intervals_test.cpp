@@ -11,6 +11,7 @@
 #include "analysis/affinity_intervals.h"
 #include "analysis/entry_checks.h"
 #include "analysis/kinetic_intervals.h"
+#include "analysis/kinetic_stage.h"
 #include "app/application.h"
 #include "cli/json_summary.h"
 #include "platform/headless_window_system.h"
@@ -93,10 +94,14 @@ TEST_F(KineticIntervalsTest, TheSummaryGivesTheCoresIntervalsAndChecksBesideTheP
   for (std::size_t i = 0; i < after["kinetics"].size(); ++i) {
     ordered_json k = after["kinetics"][i];
     const int raw = k["source"];
+    // Its own parameters', and those of the curve it follows (this run
+    // shares ka, kd and Rmax).
+    const int leader = KineticLeader(form().Experiment, raw);
     ordered_json expected = ordered_json::object();
     for (const ParameterInterval& p : direct.parameters)
-      if (p.owner == raw) expected[p.name] = Pair(p);
-    EXPECT_EQ(k["intervals"], expected) << "curve " << raw;
+      if (p.owner == raw || p.owner == leader) expected[p.name] = Pair(p);
+    EXPECT_EQ(nlohmann::json::parse(k["intervals"].dump()), nlohmann::json::parse(expected.dump())) << "curve " << raw;
+    for (const char* shared : {"ka", "kd", "KD"}) EXPECT_TRUE(k["intervals"].contains(shared)) << raw;
     EXPECT_EQ(k["checks"], ordered_json(FindingTexts(KineticCurveChecks(form().Experiment, static_cast<int>(i),
                                                                          form().KineticFitControl.rateUpperLimit,
                                                                          &direct))));

@@ -1,0 +1,41 @@
+// The texts of an interval: each side closed or open, and the caller's
+// number format.
+#include <gtest/gtest.h>
+
+#include "analysis/interval_texts.h"
+
+namespace kelvaris {
+namespace {
+
+TEST(IntervalTextsTest, SidesClosedAndOpen) {
+  struct Case {
+    IntervalSide lower, upper;
+    const char* text;
+  } const cases[] = {
+      {{2.9412e-6, false}, {3.6891e-6, false}, "[2.94e-06, 3.69e-06]"},
+      {{3e-9, true}, {4.5e-4, false}, "[< 3e-09, 0.00045]"},
+      {{0.0012, false}, {0.01, true}, "[0.0012, > 0.01]"},
+      {{1, true}, {100, true}, "[< 1, > 100]"},
+  };
+  for (const Case& c : cases) {
+    const ParameterInterval p{.name = "kd", .owner = 0, .value = 0, .lower = c.lower, .upper = c.upper};
+    EXPECT_EQ(IntervalText(p), c.text);
+  }
+  const ParameterInterval p{.name = "KD", .owner = 2, .value = 1, .lower = {0.5, false}, .upper = {2, true}};
+  EXPECT_EQ(IntervalText(p, [](double v) { return std::to_string(static_cast<int>(v * 10)) + "u"; }),
+            "[5u, > 20u]");
+  EXPECT_EQ(IntervalSideText(p.upper, true), "> 2");
+  EXPECT_EQ(IntervalSideText(p.lower, false), "0.5");
+}
+
+TEST(IntervalTextsTest, FindsByNameAndOwner) {
+  FitIntervals intervals;
+  intervals.parameters = {{.name = "kd", .owner = 1}, {.name = "kd", .owner = 2}, {.name = "ka", .owner = 2}};
+  EXPECT_EQ(FindInterval(intervals, "kd", 2), &intervals.parameters[1]);
+  EXPECT_EQ(FindInterval(intervals, "ka", 2), &intervals.parameters[2]);
+  EXPECT_EQ(FindInterval(intervals, "ka", 1), nullptr);
+  EXPECT_EQ(FindInterval(intervals, "KD", 2), nullptr);
+}
+
+}  // namespace
+}  // namespace kelvaris
