@@ -216,6 +216,9 @@ void TMainForm::ShowResultPage() {
   if (!Experiment.ResultComputed) {
     Experiment.ResultComputed = true;
     RunChain(stResult);
+  } else {
+    // Intervals may have been computed or dropped on the fit pages since.
+    FillResultInsets();
   }
   LayoutResultGraphs();
 }

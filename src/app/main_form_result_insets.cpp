@@ -4,8 +4,10 @@
 #include <algorithm>
 
 #include "analysis/affinity_texts.h"
+#include "analysis/curve_intervals.h"
 #include "analysis/kinetic_texts.h"
 #include "analysis/display_units.h"
+#include "app/interval_cells.h"
 #include "app/main_form.h"
 #include "graph/graph_props.h"
 
@@ -38,16 +40,57 @@ bool WantedInKineticInset(const TCurveKinetics& r, int flags) {
          ((flags & kInsetKm) && kmOwn && r.model == 3) || ((flags & kInsetKD) && kaOwn && kdOwn && r.model != 1);
 }
 
+// The rate constants and KD an inset can show, in column order, with the
+// flag that asks for each and the name of its interval.
+struct KineticInsetColumn {
+  int flag;
+  const char* head;
+  const char* intervalHead;
+  const char* intervalName;
+};
+constexpr KineticInsetColumn kKineticInsetColumns[] = {{kInsetKm, "k^m", "k^m^ 95%", "km"},
+                                                       {kInsetKa, "k^a", "k^a^ 95%", "ka"},
+                                                       {kInsetKd, "k^d", "k^d^ 95%", "kd"},
+                                                       {kInsetKD, "K^D", "K^D^ 95%", "KD"}};
+
+// One row of a sensorgram graph's inset: the texts under each column of
+// kKineticInsetColumns, and their intervals where some are held.
+struct KineticInsetRow {
+  std::string name;
+  int flowCell = 0;
+  std::string values[4];
+  std::string intervals[4];
+};
+
+KineticInsetRow KineticRowOf(const InsetScope& x, const TCurveInfo& info, int raw) {
+  const TCurveKinetics& r = x.form.Experiment.KineticRecords()[At(raw)];
+  const bool mass = info.MassConcentration;
+  KineticInsetRow row{x.form.AnalyteName(info.Analyte), info.FlowCell, {}, {}};
+  row.values[0] = ParameterText(r, ksKm, mass);
+  row.values[1] = ParameterText(r, ksKa, mass);
+  row.values[2] = r.slot[ksKd].text;
+  row.values[3] = r.slot[ksKa].value > 0 ? WithMicroSign(KineticKDText(r, x.form.KineticsNoUnits, mass, x.form.KineticFitControl.rateUpperLimit)) : std::string();
+  const FitIntervals* held = x.form.HeldKineticIntervals().Of(info.FlowCell);
+  if (!held) return row;
+  // A curve that follows another's rates shows that curve's intervals.
+  for (const ParameterInterval& p : CurveIntervals(*held, x.form.Experiment.KineticRecords(), raw))
+    for (int i = 0; i < 4; ++i)
+      if (p.name == kKineticInsetColumns[i].intervalName)
+        row.intervals[i] = i == 3 ? WithMicroSign(ConcentrationIntervalText(p, x.form.KineticsNoUnits, mass))
+                                  : RateIntervalText(p);
+  return row;
+}
+
 // A sensorgram graph's inset: one row per shown fitted curve with the rate
-// constants the flags ask for; the flow cell column only when more than one
-// flow cell is shown.
+// constants the flags ask for, each followed by its 95 % interval when
+// intervals are held for a row's flow cell; the flow cell column only when
+// more than one flow cell is shown.
 void FillKineticInset(const InsetScope& x, const ResultGraph& graph, TPrintGrid& inset, int flags) {
   const TCurveSet& set = x.set;
   auto& records = x.form.Experiment.KineticRecords();
   const auto shown = [&](int c) { return !(graph.Flags[At(c)] & cfHiddenInGraph); };
-  for (const char* head : {"Name", "Fc", "k^m", "k^a", "k^d", "K^D"}) inset.AddCell(inset.ColumnCount(), head);
-  inset.SetLines(false, true);
-  int shownCells = 0, rows = 0;
+  int shownCells = 0;
+  std::vector<KineticInsetRow> rows;
   for (int g = 1; g < x.ligands; ++g) {
     bool counted = false;
     for (int k = 1; k <= x.analytes; ++k)
@@ -60,30 +103,95 @@ void FillKineticInset(const InsetScope& x, const ResultGraph& graph, TPrintGrid&
         }
         const TCurveKinetics& r = records[At(set.SourceCurve[At(c)])];
         if (info->Analyte != k || r.model == 0 || !WantedInKineticInset(r, flags)) continue;
-        const int row = inset.AddCell(0, x.form.AnalyteName(k));
-        inset.SetCell(1, row, std::to_string(g));
-        const bool mass = info->MassConcentration;
-        inset.SetCell(2, row, ParameterText(r, ksKm, mass));
-        inset.SetCell(3, row, ParameterText(r, ksKa, mass));
-        inset.SetCell(4, row, r.slot[ksKd].text);
-        inset.SetCell(5, row, r.slot[ksKa].value > 0 ? WithMicroSign(KineticKDText(r, x.form.KineticsNoUnits, mass, x.form.KineticFitControl.rateUpperLimit)) : std::string());
-        ++rows;
+        rows.push_back(KineticRowOf(x, *info, set.SourceCurve[At(c)]));
       }
   }
-  if (!(flags & kInsetKD)) inset.DeleteColumn(5);
-  if (!(flags & kInsetKd)) inset.DeleteColumn(4);
-  if (!(flags & kInsetKa)) inset.DeleteColumn(3);
-  if (!(flags & kInsetKm)) inset.DeleteColumn(2);
-  if (rows == 0)
-    inset.Clear();
-  else if (shownCells == 1)
-    inset.DeleteColumn(1);
+  if (rows.empty()) return;
+  inset.SetLines(false, true);
+  inset.AddCell(0, "Name");
+  for (const KineticInsetRow& row : rows) inset.AddCell(0, row.name);
+  if (shownCells > 1) {
+    inset.AddCell(1, "Fc");
+    for (const KineticInsetRow& row : rows) inset.AddCell(1, std::to_string(row.flowCell));
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (!(flags & kKineticInsetColumns[i].flag)) continue;
+    const int column = inset.ColumnCount();
+    inset.AddCell(column, kKineticInsetColumns[i].head);
+    for (const KineticInsetRow& row : rows) inset.AddCell(column, row.values[i]);
+    const bool anyInterval =
+        std::any_of(rows.begin(), rows.end(), [i](const KineticInsetRow& row) { return !row.intervals[i].empty(); });
+    if (!anyInterval) continue;
+    inset.AddCell(column + 1, kKineticInsetColumns[i].intervalHead);
+    for (const KineticInsetRow& row : rows) inset.AddCell(column + 1, row.intervals[i]);
+  }
+}
+
+// A single fitted pair's KDs as lines of text, each followed by its
+// interval when one is held.
+void FillAffinityLines(const InsetScope& x, const ResultGraph& graph, TPrintGrid& inset, int cells) {
+  const int f = graph.FlowCell, a = graph.Analyte;
+  inset.SetLines(false, false);
+  for (int g = 1; g < x.ligands; ++g) {
+    if (!((f == 0 || f == g) && x.FitOn(g))) continue;
+    const int k = a >= 1 ? a : 1;
+    const auto texts = AffinityTexts(x.form.Experiment, k, g, x.form.AffinityNoUnits);
+    const std::string where = cells == 1 ? "" : " [" + std::to_string(g) + "]";
+    const auto withInterval = [&](const std::string& text, const char* name) {
+      const std::string interval = HeldAffinityKDInterval(x.form, k, g, name, x.form.AffinityNoUnits);
+      return interval.empty() ? text : text + " " + interval;
+    };
+    if (texts[0] != kNotComputed) {
+      inset.AddCell(0, "K^D^" + where + " = " + withInterval(texts[0], "kd"));
+      if (texts[1] != kNotComputed) inset.AddCell(0, "K^D2^" + where + " = " + withInterval(texts[1], "kd2"));
+    }
+    break;
+  }
+}
+
+// One row of the affinity inset's table.
+struct AffinityInsetRow {
+  std::string name, flowCell, kd, kdInterval, kd2, kd2Interval;
+};
+
+// Appends one column of the affinity inset's table under its header.
+void AddAffinityColumn(TPrintGrid& inset, const char* head, const std::vector<AffinityInsetRow>& rows,
+                       std::string AffinityInsetRow::*cell) {
+  const int column = inset.ColumnCount();
+  inset.AddCell(column, head);
+  for (const AffinityInsetRow& row : rows) inset.AddCell(column, row.*cell);
+}
+
+// More than one fitted pair: a table of analyte, flow cell and KD, with
+// KD2 and the intervals as columns when any row has them.
+void FillAffinityTable(const InsetScope& x, const ResultGraph& graph, TPrintGrid& inset) {
+  const int f = graph.FlowCell, a = graph.Analyte;
+  std::vector<AffinityInsetRow> rows;
+  for (int g = 1; g <= 4 && g < x.ligands; ++g) {
+    if (!((f == 0 || f == g) && x.FitOn(g))) continue;
+    for (int k = a >= 1 ? a : 1; k <= (a >= 1 ? a : x.analytes); ++k) {
+      const auto texts = AffinityTexts(x.form.Experiment, k, g, x.form.AffinityNoUnits);
+      const bool two = texts[1] != kNotComputed;
+      rows.push_back({x.form.AnalyteName(k), std::to_string(g), texts[0], HeldAffinityKDInterval(x.form, k, g, "kd", x.form.AffinityNoUnits),
+                      two ? texts[1] : std::string(), two ? HeldAffinityKDInterval(x.form, k, g, "kd2", x.form.AffinityNoUnits) : std::string()});
+    }
+  }
+  const auto any = [&](std::string AffinityInsetRow::*cell) {
+    return std::any_of(rows.begin(), rows.end(), [cell](const AffinityInsetRow& row) { return !(row.*cell).empty(); });
+  };
+  inset.SetLines(false, true);
+  AddAffinityColumn(inset, "Name", rows, &AffinityInsetRow::name);
+  AddAffinityColumn(inset, "Fc", rows, &AffinityInsetRow::flowCell);
+  AddAffinityColumn(inset, "K^D", rows, &AffinityInsetRow::kd);
+  if (any(&AffinityInsetRow::kdInterval)) AddAffinityColumn(inset, "K^D^ 95%", rows, &AffinityInsetRow::kdInterval);
+  if (any(&AffinityInsetRow::kd2)) AddAffinityColumn(inset, "K^D2", rows, &AffinityInsetRow::kd2);
+  if (any(&AffinityInsetRow::kd2Interval))
+    AddAffinityColumn(inset, "K^D2^ 95%", rows, &AffinityInsetRow::kd2Interval);
 }
 
 // A bound-response graph's inset: a single fitted pair's KD as a line of
 // text, more than one as a table of analyte, flow cell and KD.
 void FillAffinityInset(const InsetScope& x, const ResultGraph& graph, TPrintGrid& inset, int fcFilter) {
-  const TExperiment& e = x.form.Experiment;
   const int f = graph.FlowCell, a = graph.Analyte;
   int pairs = 0;
   for (int g = 1; g < x.ligands; ++g)
@@ -96,35 +204,10 @@ void FillAffinityInset(const InsetScope& x, const ResultGraph& graph, TPrintGrid
   }
   const int cells = static_cast<int>(std::count(hasCurve.begin(), hasCurve.end(), true));
   if (cells == 0 || pairs == 0) return;
-  if (pairs == 1) {
-    inset.SetLines(false, false);
-    for (int g = 1; g < x.ligands; ++g) {
-      if (!((f == 0 || f == g) && x.FitOn(g))) continue;
-      const auto texts = AffinityTexts(e, a >= 1 ? a : 1, g, x.form.AffinityNoUnits);
-      const std::string where = cells == 1 ? "" : " [" + std::to_string(g) + "]";
-      if (texts[0] != kNotComputed) {
-        inset.AddCell(0, "K^D^" + where + " = " + texts[0]);
-        if (texts[1] != kNotComputed) inset.AddCell(0, "K^D2^" + where + " = " + texts[1]);
-      }
-      break;
-    }
-    return;
-  }
-  for (const char* head : {"Name", "Fc", "K^D"}) inset.AddCell(inset.ColumnCount(), head);
-  inset.SetLines(false, true);
-  for (int g = 1; g <= 4 && g < x.ligands; ++g) {
-    if (!((f == 0 || f == g) && x.FitOn(g))) continue;
-    for (int k = a >= 1 ? a : 1; k <= (a >= 1 ? a : x.analytes); ++k) {
-      const auto texts = AffinityTexts(e, k, g, x.form.AffinityNoUnits);
-      const int row = inset.AddCell(0, x.form.AnalyteName(k));
-      inset.SetCell(1, row, std::to_string(g));
-      inset.SetCell(2, row, texts[0]);
-      if (texts[1] != kNotComputed) {
-        inset.SetCell(3, row, texts[1]);
-        inset.SetCell(3, 0, "K^D2");
-      }
-    }
-  }
+  if (pairs == 1)
+    FillAffinityLines(x, graph, inset, cells);
+  else
+    FillAffinityTable(x, graph, inset);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "app/report_printer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "analysis/affinity_texts.h"
+#include "analysis/curve_intervals.h"
 #include "analysis/display_units.h"
 #include "analysis/kinetic_texts.h"
+#include "app/interval_cells.h"
 #include "app/main_form.h"
 #include "app/report_text.h"
 #include "model/numbers.h"
@@ -154,6 +157,48 @@ void TReportPrinter::Print() {
   }
 }
 
+int TReportPrinter::PrintLines(int y, const std::vector<std::string>& lines) {
+  const ReportGeometry g = Geometry();
+  const int m = g.margin;
+  Canvas* canvas = &job_.Page();
+  const int h = canvas->TextHeight("0");
+  // Lines go on over as many pages as they need, each within the width.
+  for (const std::string& line : lines)
+    for (const std::string& piece : FittedPieces(*canvas, line, g.width)) {
+      if (y + h > m + g.height && y > m) {
+        PrintFooter();
+        NewPage();
+        canvas = &job_.Page();
+        canvas->SetBrush(Brush{colours::White, BrushStyle::Clear});
+        canvas->SetFont(ReportFont(10));
+        y = m;
+      }
+      canvas->TextOut(m, y, piece);
+      y += h;
+    }
+  return y;
+}
+
+int TReportPrinter::WarningsHeight(const std::vector<std::string>& lines) {
+  if (lines.empty()) return 0;
+  Canvas& canvas = job_.Page();
+  const Font font = canvas.GetFont();
+  canvas.SetFont(ReportFont(10));
+  std::size_t pieces = 0;
+  for (const std::string& line : lines) pieces += FittedPieces(canvas, line, Geometry().width).size();
+  const int height = static_cast<int>(pieces) * canvas.TextHeight("0");
+  canvas.SetFont(font);
+  return height;
+}
+
+int TReportPrinter::PrintWarnings(int y, const std::vector<std::string>& lines) {
+  if (lines.empty()) return y;
+  Canvas& canvas = job_.Page();
+  canvas.SetBrush(Brush{colours::White, BrushStyle::Clear});
+  canvas.SetFont(ReportFont(10));
+  return PrintLines(y, lines);
+}
+
 void TReportPrinter::PrintTextReport() {
   Canvas* canvas = &job_.Page();
   const ReportGeometry g = Geometry();
@@ -173,30 +218,15 @@ void TReportPrinter::PrintTextReport() {
 
   canvas->SetFont(ReportFont(10));
   const int h = canvas->TextHeight("0");
-  // Lines go on over as many pages as they need, each within the width.
-  auto print = [&](const std::string& line) {
-    for (const std::string& piece : FittedPieces(*canvas, line, g.width)) {
-      if (y + h > m + g.height && y > m) {
-        PrintFooter();
-        NewPage();
-        canvas = &job_.Page();
-        canvas->SetBrush(Brush{colours::White, BrushStyle::Clear});
-        canvas->SetFont(ReportFont(10));
-        y = m;
-      }
-      canvas->TextOut(m, y, piece);
-      y += h;
-    }
-  };
 
   if (choices_.methodDetails) {
-    for (const std::string& line : PrintedNoteLines(choices_.notes)) print(line);
-    for (const std::string& line : ReportSettingsLines(form_)) print(line);
+    y = PrintLines(y, PrintedNoteLines(choices_.notes));
+    y = PrintLines(y, ReportSettingsLines(form_));
     y += h;
-    y = PrintAnalyteTable(*canvas, m, y);
+    y = PrintAnalyteTable(job_.Page(), m, y);
     // The injection table starts a page of its own when it would run past
     // the bottom.
-    if (PrintInjectionTable(*canvas, m, y, g.width, false) > m + g.height) {
+    if (PrintInjectionTable(job_.Page(), m, y, g.width, false) > m + g.height) {
       PrintFooter();
       NewPage();
       y = m;
@@ -209,9 +239,12 @@ void TReportPrinter::PrintTextReport() {
     for (std::size_t f = 1; f < e.Ligands.size(); ++f) {
       if (!e.Ligands[f].FitOn) continue;
       const int fc = static_cast<int>(f);
-      y = PlaceResultTable(y, [this, fc](Canvas& c, int x, int top, int w, int left, bool draw) {
-        return PrintAffinityTable(c, x, top, w, left, draw, fc);
-      });
+      y = PlaceResultTable(
+          y,
+          [this, fc](Canvas& c, int x, int top, int w, int left, bool draw) {
+            return PrintAffinityTable(c, x, top, w, left, draw, fc);
+          },
+          AffinityCheckLines(form_, fc));
       if (e.Ligands[f].CalcBound) anyCalcBound = true;
     }
     if (anyCalcBound)
@@ -224,23 +257,30 @@ void TReportPrinter::PrintTextReport() {
     for (std::size_t f = 1; f < e.Ligands.size(); ++f) {
       if (e.Ligands[f].Model == 0) continue;
       const int fc = static_cast<int>(f);
-      y = PlaceResultTable(y, [this, fc](Canvas& c, int x, int top, int w, int left, bool draw) {
-        return PrintKineticsTable(c, x, top, w, left, draw, fc);
-      });
+      y = PlaceResultTable(
+          y,
+          [this, fc](Canvas& c, int x, int top, int w, int left, bool draw) {
+            return PrintKineticsTable(c, x, top, w, left, draw, fc);
+          },
+          KineticCheckLines(form_, fc));
     }
   }
 }
 
 template <typename Table>
-int TReportPrinter::PlaceResultTable(int y, Table table) {
+int TReportPrinter::PlaceResultTable(int y, Table table, const std::vector<std::string>& warnings) {
   const ReportGeometry g = Geometry();
   const int m = g.margin, bottom = m + g.height;
-  if (table(job_.Page(), m, y, g.width, bottom - y, false) > bottom && y > m) {
+  // The warnings stay with their table: the table gives up the room they
+  // take, up to half a page; more warnings go on over the next page.
+  const int below = std::min(WarningsHeight(warnings), (bottom - m) / 2);
+  if (table(job_.Page(), m, y, g.width, bottom - y - below, false) + below > bottom && y > m) {
     PrintFooter();
     NewPage();
     y = m;
   }
-  return table(job_.Page(), m, y, g.width, bottom - y, true);
+  y = table(job_.Page(), m, y, g.width, std::max(bottom - y - below, 0), true);
+  return PrintWarnings(y, warnings);
 }
 
 int TReportPrinter::PrintAnalyteTable(Canvas& canvas, int x, int y) {
@@ -325,21 +365,26 @@ int TReportPrinter::PrintAffinityTable(Canvas& canvas, int x, int y, int width, 
   bool twoSites = false;
   for (int k = 1; k <= analytes; ++k)
     if (AffinityTexts(e, k, flowCell, false)[1].find(kNotComputed) == std::string::npos) twoSites = true;
-  TPrintGrid grid;
-  grid.SetTitle("Affinity results: " + form_.FlowCellNameOf(flowCell));
-  std::vector<std::string> header{"Analyte", "KD", "Rmax (RU)"};
-  if (twoSites) header.insert(header.end(), {"KD2", "Rmax2 (RU)"});
-  for (std::size_t c = 0; c < header.size(); ++c) grid.SetCell(static_cast<int>(c), 0, header[c]);
+  // Per analyte: KD, its interval, Rmax, then the same for the second site.
+  std::vector<std::array<std::string, 6>> rows;
   for (int k = 1; k <= analytes; ++k) {
     const auto kd = AffinityTexts(e, k, flowCell, false);
     const auto rmax = RmaxTexts(e, k, flowCell);
-    grid.SetCell(0, k, form_.AnalyteName(k));
-    grid.SetCell(1, k, WithMicroSign(kd[0]));
-    grid.SetCell(2, k, rmax[0]);
-    if (twoSites) {
-      grid.SetCell(3, k, WithMicroSign(kd[1]));
-      grid.SetCell(4, k, rmax[1]);
-    }
+    rows.push_back({WithMicroSign(kd[0]), WithMicroSign(HeldAffinityKDInterval(form_, k, flowCell, "kd", false)), rmax[0],
+                    WithMicroSign(kd[1]), WithMicroSign(HeldAffinityKDInterval(form_, k, flowCell, "kd2", false)), rmax[1]});
+  }
+  TPrintGrid grid;
+  grid.SetTitle("Affinity results: " + form_.FlowCellNameOf(flowCell));
+  grid.SetCell(0, 0, "Analyte");
+  for (int k = 1; k <= analytes; ++k) grid.SetCell(0, k, form_.AnalyteName(k));
+  const char* const heads[] = {"KD", "95%", "Rmax (RU)", "KD2", "95%", "Rmax2 (RU)"};
+  int column = 0;
+  for (std::size_t c = 0; c < (twoSites ? 6u : 3u); ++c) {
+    // An interval column only where some analyte has one held.
+    if ((c == 1 || c == 4) && std::all_of(rows.begin(), rows.end(), [c](const auto& row) { return row[c].empty(); }))
+      continue;
+    grid.SetCell(++column, 0, heads[c]);
+    for (int k = 1; k <= analytes; ++k) grid.SetCell(column, k, rows[static_cast<std::size_t>(k - 1)][c]);
   }
   return draw ? grid.Draw(canvas, x, y, width, heightLeft) : y + grid.Height(canvas);
 }
@@ -430,6 +475,54 @@ std::string KineticCellText(const TExperiment& e, int raw, int slot, double rate
   return ParameterText(r, slot, KineticInMass(e, raw));
 }
 
+// The interval of a curve's cell, written as the cell's value is; empty
+// when none is held (and for the half-life, which is not fitted).
+std::string KineticIntervalCell(const std::vector<ParameterInterval>& intervals, int slot, bool mass) {
+  const char* name = slot == kKD ? "KD" : slot == ksKm ? "km" : slot == ksKa ? "ka" : slot == ksKd ? "kd" : slot == ksRmax ? "rmax" : "";
+  for (const ParameterInterval& p : intervals)
+    if (p.name == name) return slot == kKD ? WithMicroSign(ConcentrationIntervalText(p, false, mass)) : RateIntervalText(p);
+  return std::string();
+}
+
+// A row of the kinetics table: its name, and per column its cell and its
+// interval.
+struct KineticTableRow {
+  std::string name;
+  std::vector<std::string> cells, intervals;
+};
+
+// A row per curve with parameters of its own; an analyte whose curves all
+// share another's gets one row from its first curve.
+std::vector<KineticTableRow> KineticTableRows(const TMainForm& form, int flowCell, int model,
+                                              const KineticColumns& columns) {
+  const TExperiment& e = form.Experiment;
+  const FitIntervals* held = form.HeldKineticIntervals().Of(flowCell);
+  std::vector<KineticTableRow> rows;
+  const int analytes = form.CompoundGrid.RowCount() - 1;
+  for (int k = 1; k <= analytes; ++k) {
+    const std::vector<int> curves = AnalyteCurves(e, flowCell, k);
+    if (curves.empty()) continue;
+    std::vector<int> own;
+    for (int raw : curves)
+      if (HasOwnParameters(e.Kinetics[static_cast<std::size_t>(raw)], model)) own.push_back(raw);
+    const std::size_t n = own.size();
+    if (n == 0) own.push_back(curves.front());
+    for (int raw : own) {
+      const std::string name = form.AnalyteName(k);
+      KineticTableRow row{n < 2 ? name : name + " (" + std::to_string(raw + 1) + ")", {}, {}};
+      // A curve that follows another's rates shows that curve's intervals.
+      const std::vector<ParameterInterval> intervals =
+          held ? CurveIntervals(*held, e.Kinetics, raw) : std::vector<ParameterInterval>();
+      for (const auto& column : columns) {
+        row.cells.push_back(KineticCellText(e, raw, column.second, form.KineticFitControl.rateUpperLimit));
+        row.intervals.push_back(KineticIntervalCell(intervals, column.second, KineticInMass(e, raw)));
+      }
+      rows.push_back(std::move(row));
+    }
+  }
+  return rows;
+}
+
 }  // namespace
 
 int TReportPrinter::PrintKineticsTable(Canvas& canvas, int x, int y, int width, int heightLeft, bool draw,
@@ -447,29 +540,18 @@ int TReportPrinter::PrintKineticsTable(Canvas& canvas, int x, int y, int width, 
   const std::string status = form_.KineticStatusText(flowCell);
   grid.SetTitle("Kinetics results: " + form_.FlowCellNameOf(flowCell) + " (" +
                 (status.empty() ? std::string("not fitted") : status) + ")");
+  const std::vector<KineticTableRow> rows = KineticTableRows(form_, flowCell, model, columns);
   grid.SetCell(0, 0, "Analyte");
-  for (std::size_t c = 0; c < columns.size(); ++c) grid.SetCell(static_cast<int>(c) + 1, 0, columns[c].first);
-
-  // A row per curve with parameters of its own; an analyte whose curves all
-  // share another's gets one row from its first curve.
-  const int analytes = form_.CompoundGrid.RowCount() - 1;
-  int row = 0;
-  for (int k = 1; k <= analytes; ++k) {
-    const std::vector<int> curves = AnalyteCurves(e, flowCell, k);
-    if (curves.empty()) continue;
-    std::vector<int> own;
-    for (int raw : curves)
-      if (HasOwnParameters(e.Kinetics[static_cast<std::size_t>(raw)], model)) own.push_back(raw);
-    const std::size_t n = own.size();
-    if (n == 0) own.push_back(curves.front());
-    for (int raw : own) {
-      ++row;
-      const std::string name = form_.AnalyteName(k);
-      grid.SetCell(0, row, n < 2 ? name : name + " (" + std::to_string(raw + 1) + ")");
-      for (std::size_t c = 0; c < columns.size(); ++c)
-        grid.SetCell(static_cast<int>(c) + 1, row,
-                     KineticCellText(e, raw, columns[c].second, form_.KineticFitControl.rateUpperLimit));
-    }
+  for (std::size_t r = 0; r < rows.size(); ++r) grid.SetCell(0, static_cast<int>(r) + 1, rows[r].name);
+  int column = 0;
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    grid.SetCell(++column, 0, columns[c].first);
+    for (std::size_t r = 0; r < rows.size(); ++r) grid.SetCell(column, static_cast<int>(r) + 1, rows[r].cells[c]);
+    // The interval beside its value, where one is held for some row.
+    if (std::all_of(rows.begin(), rows.end(), [c](const KineticTableRow& row) { return row.intervals[c].empty(); }))
+      continue;
+    grid.SetCell(++column, 0, "95%");
+    for (std::size_t r = 0; r < rows.size(); ++r) grid.SetCell(column, static_cast<int>(r) + 1, rows[r].intervals[c]);
   }
   return draw ? grid.Draw(canvas, x, y, width, heightLeft) : y + grid.Height(canvas);
 }

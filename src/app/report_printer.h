@@ -1,11 +1,13 @@
 // The printed report: a text section (title, notes, settings, the analyte
 // and injection tables, the affinity, percent-bound and kinetics tables)
-// and a graph section (the Result page's graphs, optionally after the
+// with the warnings of each fit's checks below its table, and a graph
+// section (the Result page's graphs, optionally after the
 // solvent standard graph), page by page on a print job, with a footer of
 // the data file's name and the page number.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/print_prop_dialog.h"
 #include "platform/canvas.h"
@@ -50,10 +52,18 @@ class TReportPrinter {
  private:
   ReportGeometry Geometry() const;
   void NewPage();
-  // A result table under the page-break rule: moved to a new page when it
-  // does not fit below y (unless y is already the top), shrunk to fit there.
+  // Lines of text at y in the report's font, each broken to the width, on
+  // as many pages as they need; returns y below them.
+  int PrintLines(int y, const std::vector<std::string>& lines);
+  // A result section's warnings below its table, in the report's font.
+  int PrintWarnings(int y, const std::vector<std::string>& lines);
+  // A result table and its warnings under the page-break rule: moved to a
+  // new page when they do not fit below y (unless y is already the top),
+  // the table shrunk to fit there above the warnings.
   template <typename Table>
-  int PlaceResultTable(int y, Table table);
+  int PlaceResultTable(int y, Table table, const std::vector<std::string>& warnings = {});
+  // The height the warnings take in the report's font.
+  int WarningsHeight(const std::vector<std::string>& lines);
 
   TMainForm& form_;
   PrintJob& job_;

@@ -1,8 +1,11 @@
 #include "app/report_text.h"
 
+#include <algorithm>
 #include <cctype>
 
+#include "analysis/affinity_entries.h"
 #include "analysis/display_units.h"
+#include "analysis/entry_checks.h"
 #include "app/main_form.h"
 #include "model/numbers.h"
 
@@ -33,6 +36,16 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     text += lines[i];
   }
   return text;
+}
+
+std::string WithoutLeadingBlanks(const std::string& s) { return s.substr(std::min(s.find_first_not_of(' '), s.size())); }
+
+// Appends a warning line for each finding's text, skipping lines already given.
+void AddWarnings(std::vector<std::string>& lines, const std::string& about, const std::vector<FitFinding>& findings) {
+  for (const std::string& text : FindingTexts(findings)) {
+    std::string line = "Warning (" + about + "): " + text;
+    if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(std::move(line));
+  }
 }
 
 bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
@@ -132,6 +145,36 @@ std::vector<std::string> ReportSettingsLines(const TMainForm& form) {
     lines.push_back("Protein conc:" + WithMicroSign(protein));
   }
   if (!times.empty()) lines.push_back("Kinetics time:" + times);
+  return lines;
+}
+
+std::vector<std::string> KineticCheckLines(const TMainForm& form, int flowCell) {
+  const TExperiment& e = form.Experiment;
+  std::vector<std::string> lines;
+  // An estimate is no fit: its checks would only say that it was never fitted.
+  if (!e.StageExists(stKinetics) || form.KineticStatusText(flowCell).empty()) return lines;
+  const TCurveSet& set = e.Stage(stKinetics);
+  const FitIntervals* held = form.HeldKineticIntervals().Of(flowCell);
+  for (int c = 0; c < set.CurveCount; ++c) {
+    const int raw = set.SourceCurve[static_cast<std::size_t>(c)];
+    if (raw < 0 || static_cast<std::size_t>(raw) >= e.Kinetics.size() ||
+        static_cast<std::size_t>(raw) >= e.CurveInfo.size())
+      continue;
+    const TCurveInfo& info = e.CurveInfo[static_cast<std::size_t>(raw)];
+    if (info.FlowCell != flowCell || e.Kinetics[static_cast<std::size_t>(raw)].model == 0) continue;
+    AddWarnings(lines, WithoutLeadingBlanks(form.AnalyteName(info.Analyte)) + ", curve " + std::to_string(raw + 1),
+                KineticCurveChecks(e, c, form.KineticFitControl.rateUpperLimit, held));
+  }
+  return lines;
+}
+
+std::vector<std::string> AffinityCheckLines(const TMainForm& form, int flowCell) {
+  std::vector<std::string> lines;
+  const FitIntervals* held = form.HeldAffinityIntervals().Of(flowCell);
+  const int analytes = form.CompoundGrid.RowCount() - 1;
+  for (int k = 1; k <= analytes; ++k)
+    if (FindAffinityResult(form.Experiment, k, flowCell) >= 0)
+      AddWarnings(lines, WithoutLeadingBlanks(form.AnalyteName(k)), AffinityEntryChecks(form.Experiment, k, flowCell, held));
   return lines;
 }
 

@@ -1,5 +1,6 @@
 // The texts of the printed report that need no surface: its title, the
-// experiment notes and the processing settings lines.
+// experiment notes, the processing settings lines and the warnings of the
+// fits' checks.
 #pragma once
 
 #include <string>
@@ -27,5 +28,14 @@ std::vector<std::string> PrintedNoteLines(const std::string& notes);
 
 // The processing settings, one line each, in the report's order.
 std::vector<std::string> ReportSettingsLines(const TMainForm& form);
+
+// The checks that trip for a flow cell's fits, one warning line each naming
+// what it concerns, with the intervals held for the flow cell joining the
+// first rule: "Warning (Analyte 1, curve 3): ka is not determined...". The
+// kinetic lines go through the curves of a flow cell whose fit ran, in
+// stage order, the affinity lines through the fitted analytes; a line met
+// twice is given once.
+std::vector<std::string> KineticCheckLines(const TMainForm& form, int flowCell);
+std::vector<std::string> AffinityCheckLines(const TMainForm& form, int flowCell);
 
 }  // namespace kelvaris
