@@ -1,5 +1,6 @@
 #include "app/interval_cells.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/affinity_entries.h"
@@ -12,8 +13,17 @@ namespace kelvaris {
 
 namespace {
 
-// The number a fitted text without its uncertainty shows.
-std::string TableNumber(double value) { return FormatShortestWithError(0, value); }
+// Four significant digits, fixed or with an exponent as the fitted texts
+// are, whichever is shorter (fixed on a tie): "10010", "9.987e-4", "99.39".
+// Enough digits to tell a narrow interval's bounds from its value.
+std::string TableNumber(double value) {
+  if (!std::isfinite(value) || value == 0) return FormatNumber("", value);
+  const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+  const int decimals = std::max(3 - exponent, 0);
+  std::string fixed = FormatFixedPattern(value, 0, decimals);
+  std::string scientific = FormatExponentPattern(value, 0, 3);
+  return scientific.size() < fixed.size() ? scientific : fixed;
+}
 
 struct Prefix {
   double multiplier;

@@ -10,14 +10,14 @@
 
 namespace kelvaris {
 
-// A rate constant's or a response's interval: "[1.19e5, 1.31e5]",
-// "[< 2.00e-6, 4.10e-3]".
+// A rate constant's or a response's interval, four significant digits a
+// bound: "[1.19e5, 1.31e5]", "[< 2e-6, 0.0041]", "[49.76, 50]".
 std::string RateIntervalText(const ParameterInterval& p);
 
 // A KD's interval in mol/L (g/L with `mass`, written per ml) with the SI
 // prefix of its fitted value: "[2.94, 3.69]uM", "[41.2, 50.3]ug/ml"; with
-// `noUnits` in exponent form as the KD is then written: "[2.94e-6, 3.69e-6]",
-// "[4.12e-5, 5.03e-5] g/ml".
+// `noUnits` without a prefix or unit, as the KD is then written:
+// "[2.94e-6, 3.69e-6]", "[4.12e-5, 5.03e-5] g/ml".
 std::string ConcentrationIntervalText(const ParameterInterval& p, bool noUnits, bool mass);
 
 class TMainForm;

@@ -540,18 +540,17 @@ int TReportPrinter::PrintKineticsTable(Canvas& canvas, int x, int y, int width, 
   const std::string status = form_.KineticStatusText(flowCell);
   grid.SetTitle("Kinetics results: " + form_.FlowCellNameOf(flowCell) + " (" +
                 (status.empty() ? std::string("not fitted") : status) + ")");
-  const std::vector<KineticTableRow> rows = KineticTableRows(form_, flowCell, model, columns);
   grid.SetCell(0, 0, "Analyte");
-  for (std::size_t r = 0; r < rows.size(); ++r) grid.SetCell(0, static_cast<int>(r) + 1, rows[r].name);
-  int column = 0;
-  for (std::size_t c = 0; c < columns.size(); ++c) {
-    grid.SetCell(++column, 0, columns[c].first);
-    for (std::size_t r = 0; r < rows.size(); ++r) grid.SetCell(column, static_cast<int>(r) + 1, rows[r].cells[c]);
-    // The interval beside its value, where one is held for some row.
-    if (std::all_of(rows.begin(), rows.end(), [c](const KineticTableRow& row) { return row.intervals[c].empty(); }))
-      continue;
-    grid.SetCell(++column, 0, "95%");
-    for (std::size_t r = 0; r < rows.size(); ++r) grid.SetCell(column, static_cast<int>(r) + 1, rows[r].intervals[c]);
+  for (std::size_t c = 0; c < columns.size(); ++c) grid.SetCell(static_cast<int>(c) + 1, 0, columns[c].first);
+  // A row with intervals held is followed by a row of them, each under its
+  // value: as columns they would double the table's width.
+  int row = 0;
+  for (const KineticTableRow& r : KineticTableRows(form_, flowCell, model, columns)) {
+    grid.SetCell(0, ++row, r.name);
+    for (std::size_t c = 0; c < columns.size(); ++c) grid.SetCell(static_cast<int>(c) + 1, row, r.cells[c]);
+    if (std::all_of(r.intervals.begin(), r.intervals.end(), [](const std::string& i) { return i.empty(); })) continue;
+    grid.SetCell(0, ++row, "95%");
+    for (std::size_t c = 0; c < columns.size(); ++c) grid.SetCell(static_cast<int>(c) + 1, row, r.intervals[c]);
   }
   return draw ? grid.Draw(canvas, x, y, width, heightLeft) : y + grid.Height(canvas);
 }

@@ -40,12 +40,21 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 
 std::string WithoutLeadingBlanks(const std::string& s) { return s.substr(std::min(s.find_first_not_of(' '), s.size())); }
 
-// Appends a warning line for each finding's text, skipping lines already given.
-void AddWarnings(std::vector<std::string>& lines, const std::string& about, const std::vector<FitFinding>& findings) {
-  for (const std::string& text : FindingTexts(findings)) {
-    std::string line = "Warning (" + about + "): " + text;
-    if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(std::move(line));
-  }
+// Whether the flow cell's kinetic fit ran: its status says how it ended,
+// or, read back from a method, its curves carry the standard errors only a
+// fit gives.
+bool KineticFitRan(const TMainForm& form, int flowCell) {
+  if (!form.KineticStatusText(flowCell).empty()) return true;
+  const TExperiment& e = form.Experiment;
+  for (std::size_t raw = 0; raw < e.Kinetics.size() && raw < e.CurveInfo.size(); ++raw)
+    if (e.CurveInfo[raw].FlowCell == flowCell)
+      for (const KineticParameter& p : e.Kinetics[raw].slot)
+        if (p.error > 0) return true;
+  return false;
+}
+
+std::string WarningLine(const std::string& about, const std::string& text) {
+  return "Warning (" + about + "): " + text;
 }
 
 bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
@@ -150,9 +159,16 @@ std::vector<std::string> ReportSettingsLines(const TMainForm& form) {
 
 std::vector<std::string> KineticCheckLines(const TMainForm& form, int flowCell) {
   const TExperiment& e = form.Experiment;
-  std::vector<std::string> lines;
   // An estimate is no fit: its checks would only say that it was never fitted.
-  if (!e.StageExists(stKinetics) || form.KineticStatusText(flowCell).empty()) return lines;
+  if (!e.StageExists(stKinetics) || !KineticFitRan(form, flowCell)) return {};
+  // A finding of the curves fitted together comes once per curve: each text
+  // is given once per analyte with the curves it concerns.
+  struct Found {
+    int analyte;
+    std::string text;
+    std::vector<int> curves;
+  };
+  std::vector<Found> found;
   const TCurveSet& set = e.Stage(stKinetics);
   const FitIntervals* held = form.HeldKineticIntervals().Of(flowCell);
   for (int c = 0; c < set.CurveCount; ++c) {
@@ -162,8 +178,18 @@ std::vector<std::string> KineticCheckLines(const TMainForm& form, int flowCell) 
       continue;
     const TCurveInfo& info = e.CurveInfo[static_cast<std::size_t>(raw)];
     if (info.FlowCell != flowCell || e.Kinetics[static_cast<std::size_t>(raw)].model == 0) continue;
-    AddWarnings(lines, WithoutLeadingBlanks(form.AnalyteName(info.Analyte)) + ", curve " + std::to_string(raw + 1),
-                KineticCurveChecks(e, c, form.KineticFitControl.rateUpperLimit, held));
+    for (std::string& text : FindingTexts(KineticCurveChecks(e, c, form.KineticFitControl.rateUpperLimit, held))) {
+      auto same = std::find_if(found.begin(), found.end(),
+                               [&](const Found& f) { return f.analyte == info.Analyte && f.text == text; });
+      if (same == found.end()) same = found.insert(found.end(), Found{info.Analyte, std::move(text), {}});
+      same->curves.push_back(raw + 1);
+    }
+  }
+  std::vector<std::string> lines;
+  for (const Found& f : found) {
+    std::string curves = f.curves.size() == 1 ? ", curve " : ", curves ";
+    for (std::size_t i = 0; i < f.curves.size(); ++i) curves += (i > 0 ? ", " : "") + std::to_string(f.curves[i]);
+    lines.push_back(WarningLine(WithoutLeadingBlanks(form.AnalyteName(f.analyte)) + curves, f.text));
   }
   return lines;
 }
@@ -174,7 +200,8 @@ std::vector<std::string> AffinityCheckLines(const TMainForm& form, int flowCell)
   const int analytes = form.CompoundGrid.RowCount() - 1;
   for (int k = 1; k <= analytes; ++k)
     if (FindAffinityResult(form.Experiment, k, flowCell) >= 0)
-      AddWarnings(lines, WithoutLeadingBlanks(form.AnalyteName(k)), AffinityEntryChecks(form.Experiment, k, flowCell, held));
+      for (const std::string& text : FindingTexts(AffinityEntryChecks(form.Experiment, k, flowCell, held)))
+        lines.push_back(WarningLine(WithoutLeadingBlanks(form.AnalyteName(k)), text));
   return lines;
 }
 

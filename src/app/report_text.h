@@ -31,10 +31,10 @@ std::vector<std::string> ReportSettingsLines(const TMainForm& form);
 
 // The checks that trip for a flow cell's fits, one warning line each naming
 // what it concerns, with the intervals held for the flow cell joining the
-// first rule: "Warning (Analyte 1, curve 3): ka is not determined...". The
-// kinetic lines go through the curves of a flow cell whose fit ran, in
-// stage order, the affinity lines through the fitted analytes; a line met
-// twice is given once.
+// first rule: "Warning (Analyte 1, curves 3, 4): ka is not determined...".
+// The kinetic lines go through the curves of a flow cell whose fit ran, in
+// stage order, a text met again for the same analyte joining its first
+// line; the affinity lines go through the fitted analytes.
 std::vector<std::string> KineticCheckLines(const TMainForm& form, int flowCell);
 std::vector<std::string> AffinityCheckLines(const TMainForm& form, int flowCell);
 
