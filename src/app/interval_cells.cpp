@@ -13,18 +13,6 @@ namespace kelvaris {
 
 namespace {
 
-// Four significant digits, fixed or with an exponent as the fitted texts
-// are, whichever is shorter (fixed on a tie): "10010", "9.987e-4", "99.39".
-// Enough digits to tell a narrow interval's bounds from its value.
-std::string TableNumber(double value) {
-  if (!std::isfinite(value) || value == 0) return FormatNumber("", value);
-  const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
-  const int decimals = std::max(3 - exponent, 0);
-  std::string fixed = FormatFixedPattern(value, 0, decimals);
-  std::string scientific = FormatExponentPattern(value, 0, 3);
-  return scientific.size() < fixed.size() ? scientific : fixed;
-}
-
 struct Prefix {
   double multiplier;
   const char* name;
@@ -43,18 +31,27 @@ Prefix PrefixOf(double value) {
 
 }  // namespace
 
-std::string RateIntervalText(const ParameterInterval& p) { return IntervalText(p, TableNumber); }
+std::string IntervalBoundText(double value) {
+  if (!std::isfinite(value) || value == 0) return FormatNumber("", value);
+  const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+  const int decimals = std::max(3 - exponent, 0);
+  std::string fixed = FormatFixedPattern(value, 0, decimals);
+  std::string scientific = FormatExponentPattern(value, 0, 3);
+  return scientific.size() < fixed.size() ? scientific : fixed;
+}
+
+std::string RateIntervalText(const ParameterInterval& p) { return IntervalText(p, IntervalBoundText); }
 
 std::string ConcentrationIntervalText(const ParameterInterval& p, bool noUnits, bool mass) {
   // Mass concentrations are kept in g/L and written per ml.
   const double toShown = mass ? 1e-3 : 1;
   if (noUnits) {
-    const std::string text = IntervalText(p, [&](double v) { return TableNumber(v * toShown); });
+    const std::string text = IntervalText(p, [&](double v) { return IntervalBoundText(v * toShown); });
     return mass ? text + " g/ml" : text;
   }
   const Prefix prefix = PrefixOf(p.value * toShown);
   const double scale = toShown * prefix.multiplier;
-  return IntervalText(p, [&](double v) { return TableNumber(v * scale); }) + prefix.name + (mass ? "g/ml" : "M");
+  return IntervalText(p, [&](double v) { return IntervalBoundText(v * scale); }) + prefix.name + (mass ? "g/ml" : "M");
 }
 
 std::string HeldAffinityKDInterval(const TMainForm& form, int analyte, int flowCell, const char* name, bool noUnits) {

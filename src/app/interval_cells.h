@@ -10,8 +10,14 @@
 
 namespace kelvaris {
 
-// A rate constant's or a response's interval, four significant digits a
-// bound: "[1.19e5, 1.31e5]", "[< 2e-6, 0.0041]", "[49.76, 50]".
+// One bound: four significant digits, fixed or with an exponent as the
+// fitted texts are, whichever is shorter (fixed on a tie): "10010",
+// "9.987e-4", "99.39". Enough digits to tell a narrow interval's bounds
+// from its value.
+std::string IntervalBoundText(double value);
+
+// A rate constant's or a response's interval, IntervalText with those
+// bounds: "[1.19e5, 1.31e5]", "[< 2e-6, 0.0041]", "[49.76, 50]".
 std::string RateIntervalText(const ParameterInterval& p);
 
 // A KD's interval in mol/L (g/L with `mass`, written per ml) with the SI

@@ -225,6 +225,20 @@ class RecordedReports {
   std::vector<std::string> texts_;
 };
 
+// The report's texts with the digits of the residual checks' warnings
+// masked: each such line and the piece it was broken into at the page's
+// width.
+std::vector<std::string> ResidualWarningDigitsMasked(std::vector<std::string> texts) {
+  const auto isWarning = [](const std::string& t) { return t.rfind("Warning (", 0) == 0; };
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (!isWarning(texts[i]) || texts[i].find("residual") == std::string::npos) continue;
+    for (std::size_t j = i; j < texts.size() && j <= i + 1 && (j == i || !isWarning(texts[j])); ++j)
+      for (char& ch : texts[j])
+        if (ch >= '0' && ch <= '9') ch = '#';
+  }
+  return texts;
+}
+
 // Fitted kinetics of the real four-flow-cell run (Zero, Crop, reference
 // flow cell 3, affinity and the 1:1 model on flow cell 4) saved with its
 // data in binary, as text, and naming its data file, then loaded: each
@@ -287,7 +301,13 @@ TEST(CliMethod, ALoadedAnalysisReadsAsTheSavedOneDid) {
     EXPECT_EQ(shown["controls"]["ChisqLabel"], saved["controls"]["ChisqLabel"]);
     EXPECT_EQ(shown["affinity"][0]["texts"], saved["affinity"][0]["texts"]);
     EXPECT_EQ(shown["result"], saved["result"]);
-    EXPECT_EQ(reports.Take(), savedReport);
+    // Data saved as text come back rounded: as with the summary's checks,
+    // the report's warnings from the residual checks may count other runs;
+    // every other text reads the same.
+    if (k.tolerance > 0)
+      EXPECT_EQ(ResidualWarningDigitsMasked(reports.Take()), ResidualWarningDigitsMasked(savedReport));
+    else
+      EXPECT_EQ(reports.Take(), savedReport);
   }
 }
 
