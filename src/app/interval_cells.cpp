@@ -32,11 +32,13 @@ Prefix PrefixOf(double value) {
 }  // namespace
 
 std::string IntervalBoundText(double value) {
-  if (!std::isfinite(value) || value == 0) return FormatNumber("", value);
+  if (value == 0) return "0";
+  if (!std::isfinite(value)) return FormatNumber("", value);
   const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
-  const int decimals = std::max(3 - exponent, 0);
-  std::string fixed = FormatFixedPattern(value, 0, decimals);
   std::string scientific = FormatExponentPattern(value, 0, 3);
+  // From 10000 on, a fixed text would show more than four digits.
+  if (exponent > 3) return scientific;
+  std::string fixed = FormatFixedPattern(value, 0, 3 - exponent);
   return scientific.size() < fixed.size() ? scientific : fixed;
 }
 

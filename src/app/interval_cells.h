@@ -10,14 +10,14 @@
 
 namespace kelvaris {
 
-// One bound: four significant digits, fixed or with an exponent as the
-// fitted texts are, whichever is shorter (fixed on a tie): "10010",
-// "9.987e-4", "99.39". Enough digits to tell a narrow interval's bounds
-// from its value.
+// One bound in four significant digits: fixed or with an exponent as the
+// fitted texts are, whichever is shorter (fixed on a tie), and with an
+// exponent from 10000 on: "1.001e4", "9.987e-4", "99.39", "0". Enough
+// digits to tell a narrow interval's bounds from its value.
 std::string IntervalBoundText(double value);
 
 // A rate constant's or a response's interval, IntervalText with those
-// bounds: "[1.19e5, 1.31e5]", "[< 2e-6, 0.0041]", "[49.76, 50]".
+// bounds: "[1.19e5, 1.31e5]", "[< 0, 7.894e-7]", "[49.76, 50]".
 std::string RateIntervalText(const ParameterInterval& p);
 
 // A KD's interval in mol/L (g/L with `mass`, written per ml) with the SI

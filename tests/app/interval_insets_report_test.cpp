@@ -75,13 +75,13 @@ TEST(IntervalCells, BoundsAreWrittenInTheUnitOfTheValueBesideThem) {
     ParameterInterval p;
     std::string rate;  // RateIntervalText
   } rates[] = {
-      {interval(1.0037e4, {10009.7}, {10064.9}), "[10010, 10065]"},  // four digits tell the bounds apart
+      {interval(1.0037e4, {10009.7}, {10064.9}), "[1.001e4, 1.006e4]"},  // four digits tell the bounds apart
       {interval(2e-3, {1e-6, true}, {4.1e-3}), "[< 1e-6, 0.0041]"},  // the shorter form; fixed on a tie
-      {interval(1.2e5, {1.19e5}, {1e10, true}), "[119000, > 1e10]"},
+      {interval(1.2e5, {1.19e5}, {1e10, true}), "[1.19e5, > 1e10]"},
+      {interval(0, {0, true}, {7.8944e-7}), "[< 0, 7.894e-7]"},
       {interval(49.88, {49.76}, {50}), "[49.76, 50]"},
   };
   for (const auto& c : rates) EXPECT_EQ(RateIntervalText(c.p), c.rate);
-  EXPECT_EQ(IntervalBoundText(0), FormatNumber("", 0));
 
   const struct {
     ParameterInterval p;
