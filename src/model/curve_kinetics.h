@@ -40,6 +40,10 @@ enum KineticSlot : int {
 struct TCurveKinetics {
   KineticParameter slot[kKineticSlots];
   double kaKdCovariance = 0;        // from the last completed fit, else 0
+  // The same for ka–Rmax and kd–bulk jump, the pairs the checks of a fit
+  // look for correlations in; not kept in method files.
+  double kaRmaxCovariance = 0;
+  double kdBulkCovariance = 0;
   double residualSumOfSquares = 0;  // of this curve at the values the last fit or residual statistics left
   int model = 0;  // 0 none, 1 kd only, 2 ka and kd, 3 km, ka and kd
   int tableRow = 0;           // row in the kinetic parameter table; 0 when not listed
