@@ -145,7 +145,7 @@ class CliSession {
           PageSize(Next(args, i));
         } else if (a == "--help") {
           out_ << "usage: kelvaris-cli [OPTION | FILE]...\n"
-                  "       kelvaris-cli --method M.kvx RUN... --results FILE.csv|.tsv|.jsonl [--intervals]\n"
+                  "       kelvaris-cli --method M.kvx RUN... --results FILE.csv|.tsv|.jsonl [--intervals [--time-limit SECONDS]]\n"
                   "       kelvaris-cli --merge-results OUT IN...\n"
                   "  --intervals  each fit's 95 % intervals in lower and upper columns, its checks in the warnings\n"
                   "  --time-limit SECONDS  presses Stop on an interval computation (an Intervals button, or each\n"

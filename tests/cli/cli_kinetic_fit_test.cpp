@@ -61,9 +61,11 @@ TEST(CliKineticFit, AKdTheDataCannotPlaceHasAnIntervalOpenBelow) {
   // The same fit as above, kd at 0, with its intervals: kd's is open below
   // (null) and bounded above; ka's and Rmax's close round their values.
   // The bounds are scipy's profile of the same stage points (each of ka, kd
-  // and Rmax >= 0), to 3 significant digits: these arguments with
+  // and Rmax >= 0), to 3 significant digits: `build/bin/kelvaris-cli
+  // tests/data/t200_b2_binding.blr` with the arguments below and
   // `--points --json t200.json`, then
   //   /usr/bin/python3 tools/profile_reference.py --points t200.json 4
+  // (ours agree to 1e-8; no KD, since kd = 0).
   const nlohmann::json j = Summary(
       {test::DataFile("t200_b2_binding.blr"), "--page", "Zero", "--set", "StartZeroBox=100", "--set", "StopZeroBox=109",
        "--set", "ZeroCheck=on", "--page", "Crop", "--set", "StartCropBox=50", "--set", "StopCropBox=970", "--set",
