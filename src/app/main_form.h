@@ -227,6 +227,11 @@ class TMainForm : public ExperimentListener,
   void OptionsButtonClick();
   void IntervalsButtonClick();
   void AffinityIntervalsButtonClick();
+  // Seconds after which an interval computation presses its own Stop
+  // (kelvaris-cli --time-limit); negative: none. What finished is kept.
+  double IntervalTimeLimit = -1;
+  // Whether that limit ended the last interval computation.
+  bool IntervalTimeLimitReached = false;
   void KinGridCellChange(int col, int row, const std::string& oldText, const std::string& newText);
   void KinBoxChange(EditBox& box);
   // A dragged injection line sets its box, as typing would.
