@@ -9,11 +9,15 @@
 
 #include "analysed_form.h"
 #include "analysis/affinity_intervals.h"
+#include "analysis/display_units.h"
 #include "analysis/entry_checks.h"
+#include "analysis/interval_texts.h"
+#include "analysis/kinetic_flow_cell_fit.h"
 #include "analysis/kinetic_intervals.h"
 #include "analysis/kinetic_stage.h"
 #include "app/application.h"
 #include "cli/json_summary.h"
+#include "model/numbers.h"
 #include "platform/headless_window_system.h"
 #include "synthetic_run.h"
 #include "test_support.h"
@@ -27,6 +31,22 @@ using nlohmann::ordered_json;
 ordered_json Pair(const ParameterInterval& p) {
   auto side = [](const IntervalSide& s) { return s.open ? ordered_json(nullptr) : ordered_json(s.value); };
   return {side(p.lower), side(p.upper)};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (!text.empty() && from <= text.size()) {
+    const std::size_t end = std::min(text.find('\n', from), text.size());
+    lines.push_back(text.substr(from, end - from));
+    from = end + 1;
+  }
+  return lines;
+}
+
+// A KD bound as the tables write a concentration, "> " or "< " before an open side.
+std::string MolarSide(const IntervalSide& side, bool upper) {
+  return IntervalSideText(side, upper, [](double v) { return WithMicroSign(FormatMolar(v)); });
 }
 
 void ExpectBracketsItsValue(const FitIntervals& intervals) {
@@ -111,13 +131,79 @@ TEST_F(KineticIntervalsTest, TheSummaryGivesTheCoresIntervalsAndChecksBesideTheP
   EXPECT_TRUE(after["kinetics"][0]["intervals"].contains("ka"));
 }
 
+TEST_F(KineticIntervalsTest, ThePageTablesTheHeldIntervalsBesideTheValuesUntilARefit) {
+  EXPECT_FALSE(form().KinIntervalGrid.Visible()) << "no intervals held yet";
+  form().IntervalsButton.Click();
+  const FitIntervals* held = form().HeldKineticIntervals().Of(1);
+  ASSERT_NE(held, nullptr);
+  const TKelvarisGrid& grid = form().KinIntervalGrid;
+  EXPECT_TRUE(grid.Visible());
+  ASSERT_EQ(grid.RowCount(), static_cast<int>(held->parameters.size()) + 1);
+  const TKelvarisGrid& values = form().KinGrid;
+  const std::string rowName = values.Cell(0, 1);
+  for (std::size_t i = 0; i < held->parameters.size(); ++i) {
+    const ParameterInterval& p = held->parameters[i];
+    const int row = static_cast<int>(i) + 1;
+    const bool kd = p.name == "KD";
+    EXPECT_EQ(grid.Cell(2, row), kd ? MolarSide(p.lower, false) : IntervalSideText(p.lower, false)) << p.name;
+    EXPECT_EQ(grid.Cell(3, row), kd ? MolarSide(p.upper, true) : IntervalSideText(p.upper, true)) << p.name;
+  }
+  // The shared rates sit in the table's one row; their values are the
+  // table's, standard errors included.
+  const std::pair<const char*, const char*> shown[] = {{"ka", "k^a"}, {"kd", "k^d"}, {"Rmax", "Rmax"}, {"KD", "K^D"}};
+  for (const auto& [name, header] : shown) {
+    int row = 1, col = 1;
+    while (row < grid.RowCount() && grid.Cell(0, row) != rowName + " " + name) ++row;
+    while (col < values.ColCount() && values.Cell(col, 0) != header) ++col;
+    ASSERT_LT(row, grid.RowCount()) << name;
+    ASSERT_LT(col, values.ColCount()) << header;
+    EXPECT_EQ(grid.Cell(1, row), values.Cell(col, 1)) << name;
+    EXPECT_NE(grid.Cell(1, row).find('('), std::string::npos) << name << ": with its standard error";
+  }
+  EXPECT_TRUE(Summary()["grids"].contains("KinIntervalGrid"));
+
+  form().FitButton.Click();
+  EXPECT_FALSE(grid.Visible()) << "a refit drops them";
+  EXPECT_EQ(grid.RowCount(), 1);
+}
+
+TEST_F(KineticIntervalsTest, TheChecksBoxListsTheCurvesFindingsEachLedByItsCurve) {
+  auto expectCoreFindings = [this](const char* when) {
+    const TExperiment& e = form().Experiment;
+    int first = -1, last = -1;
+    ASSERT_TRUE(FlowCellPositions(e, 1, first, last));
+    std::vector<std::string> expected;
+    int curves = 0;
+    for (int c = first; c <= last; ++c) {
+      if (e.Kinetics[static_cast<std::size_t>(e.Stage(stKinetics).SourceCurve[static_cast<std::size_t>(c)])].model == 0)
+        continue;
+      ++curves;
+      for (const std::string& text : FindingTexts(KineticCurveChecks(
+               e, c, form().KineticFitControl.rateUpperLimit, form().HeldKineticIntervals().Of(1))))
+        expected.push_back(text);
+    }
+    ASSERT_GT(curves, 1);
+    ASSERT_FALSE(expected.empty()) << "the run's slow kd leaves too little decay";
+    const std::vector<std::string> lines = Lines(form().KinChecksBox.Text());
+    ASSERT_EQ(lines.size(), expected.size()) << when << ": " << form().KinChecksBox.Text();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_TRUE(lines[i].ends_with(": " + expected[i])) << when << ": " << lines[i];
+      EXPECT_GT(lines[i].size(), expected[i].size() + 2) << "several curves: the line names its own";
+    }
+    EXPECT_TRUE(form().KinChecksBox.Visible());
+  };
+  expectCoreFindings("after the fit");
+  form().IntervalsButton.Click();
+  expectCoreFindings("with the intervals");
+}
+
 // The isotherm run fitted on the Affinity page's second flow cell.
 class AffinityIntervalsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(test::LoadAnalysed(
-        form(), dir.Write("run.txt", test::IsothermRunText()),
-        {.samples = test::IsothermSamples(), .referenceCell = 1, .bound = test::StageWindow{"15", "25"}}));
+  void SetUp() override { Fit(test::IsothermSamples()); }
+  void Fit(const std::vector<std::string>& samples) {
+    ASSERT_TRUE(test::LoadAnalysed(form(), dir.Write("run.txt", test::IsothermRunText()),
+                                   {.samples = samples, .referenceCell = 1, .bound = test::StageWindow{"15", "25"}}));
     ASSERT_TRUE(form().Pages.UserSelect(pgFit));
     ASSERT_TRUE(form().FitFcTab.UserSelect(1));
     form().FitCheck.UserClick();
@@ -154,6 +240,59 @@ TEST_F(AffinityIntervalsTest, TheButtonFillsTheIntervalsTheSummaryGivesUntilTheF
   form().FloatCheck.UserClick();  // the global Rmax held: the fit runs again
   EXPECT_EQ(form().HeldAffinityIntervals().Of(2), nullptr);
   EXPECT_FALSE(BuildSummary(form(), ws, {})["affinity"][0].contains("intervals"));
+}
+
+// The same run with concentrations that make its responses a straight line:
+// far below KD, so that nothing bounds KD and Rmax from above.
+class StraightIsothermTest : public AffinityIntervalsTest {
+ protected:
+  void SetUp() override { Fit({"1uM", "5.5uM", "10uM", "0"}); }
+};
+
+TEST_F(StraightIsothermTest, ThePageTablesTheHeldIntervalsAndTheAnalytesChecks) {
+  ASSERT_EQ(form().AffinityWarnings().at(2), "");
+  EXPECT_FALSE(form().AffinityIntervalGrid.Visible());
+  form().AffinityIntervalsButton.Click();
+  const FitIntervals* held = form().HeldAffinityIntervals().Of(2);
+  ASSERT_NE(held, nullptr);
+  const TKelvarisGrid& grid = form().AffinityIntervalGrid;
+  EXPECT_TRUE(grid.Visible());
+  ASSERT_EQ(grid.RowCount(), static_cast<int>(held->parameters.size()) + 1);
+  bool anyOpen = false;
+  for (std::size_t i = 0; i < held->parameters.size(); ++i) {
+    const ParameterInterval& p = held->parameters[i];
+    const int row = static_cast<int>(i) + 1;
+    anyOpen = anyOpen || p.lower.open || p.upper.open;
+    if (p.name == "kd" || p.name == "kd2") {
+      EXPECT_EQ(grid.Cell(0, row), form().AnalyteName(p.owner) + (p.name == "kd" ? " KD1" : " KD2"));
+      EXPECT_EQ(grid.Cell(1, row), form().KmGrid.Cell(2, 1)) << "the value as the results table gives it";
+      EXPECT_TRUE(p.upper.open) << "nothing bounds KD from above";
+      EXPECT_EQ(grid.Cell(2, row), MolarSide(p.lower, false));
+      EXPECT_EQ(grid.Cell(3, row), MolarSide(p.upper, true));
+    } else {
+      if (p.owner == 0) EXPECT_EQ(grid.Cell(0, row), "global Rmax");
+      // Rmax in RU, an open side marked.
+      for (int col : {2, 3}) {
+        const IntervalSide& side = col == 2 ? p.lower : p.upper;
+        const std::string mark = side.open ? (col == 2 ? "< " : "> ") : "";
+        ASSERT_TRUE(grid.Cell(col, row).starts_with(mark)) << grid.Cell(col, row);
+        EXPECT_NEAR(ParseNumber(grid.Cell(col, row).substr(mark.size()), -1), side.value,
+                    0.01 * std::abs(side.value) + 0.01)
+            << p.name;
+      }
+    }
+  }
+  EXPECT_TRUE(anyOpen) << "the isotherm never saturates: an interval stays open";
+  // One analyte: its findings as they are, a line each.
+  const int analyte = held->parameters.back().owner;
+  const std::vector<std::string> findings = FindingTexts(AffinityEntryChecks(form().Experiment, analyte, 2, held));
+  ASSERT_FALSE(findings.empty());
+  EXPECT_EQ(Lines(form().AffinityChecksBox.Text()), findings);
+
+  form().FloatCheck.UserClick();  // the fit runs again
+  EXPECT_FALSE(grid.Visible());
+  EXPECT_EQ(form().AffinityChecksBox.Text().find("interval"), std::string::npos)
+      << "the open intervals went with them: " << form().AffinityChecksBox.Text();
 }
 
 }  // namespace
