@@ -3,6 +3,7 @@
 // their standard errors, and the checks that trip, a line each.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,10 @@ namespace {
 
 std::size_t Index(int i) { return static_cast<std::size_t>(i); }
 
+// What a flow cell without held intervals lists; the rows point into the
+// list they come from, so it must outlive them.
+const std::vector<ParameterInterval> kNone;
+
 // One row of an intervals table.
 struct IntervalRow {
   std::string name;   // whose parameter: "Analyte 1 ka"
@@ -42,8 +47,9 @@ void FillIntervalGrid(TKelvarisGrid& grid, const std::vector<IntervalRow>& rows)
   grid.SetFixedCols(1);
   grid.SetEditingAllowed(false);
   for (int c = 0; c < 4; ++c) grid.SetReadOnlyCol(c, true);
-  grid.SetDefaultColWidth(78);
-  grid.SetColWidth(0, 96);
+  // Narrow enough for the Affinity page's side panel.
+  grid.SetDefaultColWidth(66);
+  grid.SetColWidth(0, 92);
   grid.SetCell(1, 0, "Value");
   grid.SetCell(2, 0, "95% lower");
   grid.SetCell(3, 0, "95% upper");
@@ -57,16 +63,24 @@ void FillIntervalGrid(TKelvarisGrid& grid, const std::vector<IntervalRow>& rows)
   grid.SetVisible(!rows.empty());
 }
 
-// The lines of a checks box, each led by its label when there is one.
-std::string ChecksText(const std::vector<std::pair<std::string, std::vector<FitFinding>>>& labelled) {
-  std::string text;
-  for (const auto& [label, findings] : labelled)
-    for (const std::string& finding : FindingTexts(findings)) {
-      if (!text.empty()) text += '\n';
-      text += WithLabel(label, finding);
-    }
-  return text;
-}
+// The lines of a checks box: each finding led by its label when there is
+// one, a line said already (the same finding reached from another curve of
+// the set) not again.
+class CheckLines {
+ public:
+  void Add(std::string_view label, const FitFinding& finding) {
+    std::string line = WithLabel(label, finding.text);
+    if (std::find(lines_.begin(), lines_.end(), line) == lines_.end()) lines_.push_back(std::move(line));
+  }
+  std::string Text() const {
+    std::string text;
+    for (const std::string& line : lines_) text += (text.empty() ? "" : "\n") + line;
+    return text;
+  }
+
+ private:
+  std::vector<std::string> lines_;
+};
 
 void ShowChecks(EditBox& box, const std::string& text) {
   if (box.Text() != text) box.SetText(text);
@@ -86,10 +100,18 @@ std::string KineticParameterLabel(int slot) {
   return slot < 0 ? "KD" : labels[slot - ksKm];
 }
 
+// Three significant digits, as the other bounds have.
+double ThreeDigits(double value) {
+  if (value == 0 || !std::isfinite(value)) return value;
+  const double scale = std::pow(10.0, std::floor(std::log10(std::fabs(value))) - 2);
+  return std::round(value / scale) * scale;
+}
+
 // KD as a concentration, molar or for a mass concentration in its unit,
 // in exponent form without units when the table has none.
 IntervalNumber ConcentrationNumber(bool mass, bool noUnits) {
-  return [mass, noUnits](double value) {
+  return [mass, noUnits](double bound) {
+    const double value = ThreeDigits(bound);
     if (mass) return WithMicroSign(noUnits ? FormatMassExponent(value) : FormatMass(value));
     return WithMicroSign(noUnits ? FormatMolarExponent(value) : FormatMolar(value));
   };
@@ -102,14 +124,24 @@ IntervalNumber KineticNumber(int slot, bool mass) {
   return [unit](double value) { return CheckNumber(value) + unit; };
 }
 
+// The name of a curve's table row, or its analyte's.
+std::string KineticRowLabel(const TMainForm& form, int raw) {
+  const int row = form.Experiment.Kinetics[Index(raw)].tableRow;
+  if (row > 0 && row < form.KinGrid.RowCount()) return form.KinGrid.Cell(0, row);
+  return form.AnalyteName(form.Experiment.CurveInfo[Index(raw)].Analyte);
+}
+
 // The name the page gives a curve: its table row's, or for a curve without
 // a row of its own the analyte with the curve's number.
 std::string KineticCurveLabel(const TMainForm& form, const std::vector<int>& rowCurves, int raw) {
-  const TCurveKinetics& r = form.Experiment.Kinetics[Index(raw)];
-  if (r.tableRow > 0 && Index(r.tableRow) < rowCurves.size() && rowCurves[Index(r.tableRow)] == raw &&
-      r.tableRow < form.KinGrid.RowCount())
-    return form.KinGrid.Cell(0, r.tableRow);
+  const int row = form.Experiment.Kinetics[Index(raw)].tableRow;
+  if (row > 0 && Index(row) < rowCurves.size() && rowCurves[Index(row)] == raw) return KineticRowLabel(form, raw);
   return form.AnalyteName(form.Experiment.CurveInfo[Index(raw)].Analyte) + " (" + std::to_string(raw + 1) + ")";
+}
+
+// Rules 3 to 6 judge the set of curves sharing the rates, that is the row.
+bool AboutTheSet(const FitFinding& finding) {
+  return finding.rule >= fcSlowDissociation && finding.rule <= fcShortOfKD;
 }
 
 }  // namespace
@@ -119,7 +151,7 @@ void TMainForm::FillKineticIntervalGrid(int f) {
   const FitIntervals* held = HeldKineticIntervals().Of(f);
   std::vector<IntervalRow> rows;
   const std::vector<TCurveKinetics>& records = Experiment.Kinetics;
-  for (const ParameterInterval& p : held ? held->parameters : std::vector<ParameterInterval>{}) {
+  for (const ParameterInterval& p : held ? held->parameters : kNone) {
     if (p.owner < 0 || Index(p.owner) >= records.size()) continue;
     const TCurveKinetics& record = records[Index(p.owner)];
     const bool mass = KineticInMass(Experiment, p.owner);
@@ -135,11 +167,21 @@ void TMainForm::FillKineticIntervalGrid(int f) {
     }
     rows.push_back(std::move(row));
   }
+  // In the parameter table's order: by row, then as its columns, KD last.
+  std::vector<int> owners;
+  for (const IntervalRow& row : rows)
+    if (std::find(owners.begin(), owners.end(), row.interval->owner) == owners.end()) owners.push_back(row.interval->owner);
+  auto rank = [&](const IntervalRow& row) {
+    const int slot = KineticSlotOf(row.interval->name);
+    const int owner = static_cast<int>(std::find(owners.begin(), owners.end(), row.interval->owner) - owners.begin());
+    return owner * 100 + (slot < 0 ? 99 : slot);
+  };
+  std::stable_sort(rows.begin(), rows.end(), [&](const IntervalRow& a, const IntervalRow& b) { return rank(a) < rank(b); });
   FillIntervalGrid(KinIntervalGrid, rows);
 }
 
 void TMainForm::FillKineticChecks(int f) {
-  std::vector<std::pair<std::string, std::vector<FitFinding>>> labelled;
+  CheckLines lines;
   int first = -1, last = -1;
   const TLigand* ligand = f < static_cast<int>(Experiment.Ligands.size()) ? &Experiment.Ligands[Index(f)] : nullptr;
   if (ligand && ligand->Model != 0 && FlowCellPositions(Experiment, f, first, last)) {
@@ -147,15 +189,21 @@ void TMainForm::FillKineticChecks(int f) {
     std::vector<int> positions;
     for (int c = first; c <= last; ++c)
       if (Experiment.Kinetics[Index(set.SourceCurve[Index(c)])].model != 0) positions.push_back(c);
-    // Which curve a finding is about matters once the flow cell has several.
+    // Which curve or row a finding is about matters once the flow cell has several curves.
     const bool several = positions.size() > 1;
-    for (int c : positions)
-      labelled.emplace_back(several ? KineticCurveLabel(*this, kinRowCurves_, set.SourceCurve[Index(c)]) : "",
-                            KineticCurveChecks(Experiment, c, KineticFitControl.rateUpperLimit,
-                                               HeldKineticIntervals().Of(f)));
+    for (int c : positions) {
+      const int raw = set.SourceCurve[Index(c)];
+      for (const FitFinding& finding :
+           KineticCurveChecks(Experiment, c, KineticFitControl.rateUpperLimit, HeldKineticIntervals().Of(f))) {
+        const std::string label = !several              ? std::string()
+                                  : AboutTheSet(finding) ? KineticRowLabel(*this, raw)
+                                                         : KineticCurveLabel(*this, kinRowCurves_, raw);
+        lines.Add(label, finding);
+      }
+    }
   }
   BusyScope busy(Experiment);
-  ShowChecks(KinChecksBox, ChecksText(labelled));
+  ShowChecks(KinChecksBox, lines.Text());
 }
 
 namespace {
@@ -181,7 +229,7 @@ void TMainForm::FillAffinityIntervalGrid(int f) {
   const FitIntervals* held = HeldAffinityIntervals().Of(f);
   std::vector<IntervalRow> rows;
   const IntervalNumber ru = [](double value) { return FormatFixedWithError(0, value); };
-  for (const ParameterInterval& p : held ? held->parameters : std::vector<ParameterInterval>{}) {
+  for (const ParameterInterval& p : held ? held->parameters : kNone) {
     if (p.owner == 0) {
       const TLigand& ligand = Experiment.Ligands[Index(f)];
       rows.push_back({"global Rmax",
@@ -206,14 +254,17 @@ void TMainForm::FillAffinityIntervalGrid(int f) {
 }
 
 void TMainForm::FillAffinityChecks(int f) {
-  std::vector<std::pair<std::string, std::vector<FitFinding>>> labelled;
+  CheckLines lines;
   const bool on = f < static_cast<int>(Experiment.Ligands.size()) && Experiment.Ligands[Index(f)].FitOn;
   const std::vector<int> analytes = on ? AffinityAnalytes(Experiment, f) : std::vector<int>{};
   for (int analyte : analytes)
-    labelled.emplace_back(analytes.size() > 1 ? AnalyteName(analyte) : "",
-                          AffinityEntryChecks(Experiment, analyte, f, HeldAffinityIntervals().Of(f)));
+    for (const FitFinding& finding : AffinityEntryChecks(Experiment, analyte, f, HeldAffinityIntervals().Of(f)))
+      // The shared Rmax is the flow cell's, not the analyte's.
+      lines.Add(analytes.size() > 1 && finding.parameters != std::vector<std::string>{"global Rmax"} ? AnalyteName(analyte)
+                                                                                                    : "",
+                finding);
   BusyScope busy(Experiment);
-  ShowChecks(AffinityChecksBox, ChecksText(labelled));
+  ShowChecks(AffinityChecksBox, lines.Text());
 }
 
 }  // namespace kelvaris

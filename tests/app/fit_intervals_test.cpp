@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
@@ -44,9 +45,20 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// A KD bound as the tables write a concentration, "> " or "< " before an open side.
-std::string MolarSide(const IntervalSide& side, bool upper) {
-  return IntervalSideText(side, upper, [](double v) { return WithMicroSign(FormatMolar(v)); });
+// A KD bound as the tables write it: a concentration with its unit to
+// three significant digits, "< " or "> " before an open side.
+void ExpectConcentrationSide(const std::string& cell, const IntervalSide& side, bool upper) {
+  const std::string mark = side.open ? (upper ? "> " : "< ") : "";
+  ASSERT_TRUE(cell.starts_with(mark)) << cell;
+  EXPECT_TRUE(cell.ends_with("M")) << cell;
+  const std::string text = cell.substr(mark.size());
+  char* end = nullptr;
+  const double number = std::strtod(text.c_str(), &end);
+  const std::string prefix(static_cast<const char*>(end), text.c_str() + text.size() - 1);
+  const std::pair<const char*, double> prefixes[] = {{"", 1}, {"m", 1e-3}, {"\xC2\xB5", 1e-6}, {"n", 1e-9}, {"p", 1e-12}};
+  const auto it = std::find_if(std::begin(prefixes), std::end(prefixes), [&](const auto& p) { return prefix == p.first; });
+  ASSERT_NE(it, std::end(prefixes)) << cell;
+  EXPECT_NEAR(number * it->second, side.value, 0.005 * side.value) << cell;
 }
 
 void ExpectBracketsItsValue(const FitIntervals& intervals) {
@@ -139,26 +151,33 @@ TEST_F(KineticIntervalsTest, ThePageTablesTheHeldIntervalsBesideTheValuesUntilAR
   const TKelvarisGrid& grid = form().KinIntervalGrid;
   EXPECT_TRUE(grid.Visible());
   ASSERT_EQ(grid.RowCount(), static_cast<int>(held->parameters.size()) + 1);
+  // The shared rates sit in the table's one row: the intervals follow its
+  // columns, each value as the table writes it, standard error included.
   const TKelvarisGrid& values = form().KinGrid;
   const std::string rowName = values.Cell(0, 1);
-  for (std::size_t i = 0; i < held->parameters.size(); ++i) {
-    const ParameterInterval& p = held->parameters[i];
+  const struct {
+    const char* name;
+    const char* shown;
+    const char* header;
+  } parameters[] = {{"ka", "ka", "k^a"}, {"kd", "kd", "k^d"}, {"rmax", "Rmax", "Rmax"}, {"KD", "KD", "K^D"}};
+  ASSERT_EQ(held->parameters.size(), std::size(parameters));
+  for (std::size_t i = 0; i < std::size(parameters); ++i) {
     const int row = static_cast<int>(i) + 1;
-    const bool kd = p.name == "KD";
-    EXPECT_EQ(grid.Cell(2, row), kd ? MolarSide(p.lower, false) : IntervalSideText(p.lower, false)) << p.name;
-    EXPECT_EQ(grid.Cell(3, row), kd ? MolarSide(p.upper, true) : IntervalSideText(p.upper, true)) << p.name;
-  }
-  // The shared rates sit in the table's one row; their values are the
-  // table's, standard errors included.
-  const std::pair<const char*, const char*> shown[] = {{"ka", "k^a"}, {"kd", "k^d"}, {"Rmax", "Rmax"}, {"KD", "K^D"}};
-  for (const auto& [name, header] : shown) {
-    int row = 1, col = 1;
-    while (row < grid.RowCount() && grid.Cell(0, row) != rowName + " " + name) ++row;
-    while (col < values.ColCount() && values.Cell(col, 0) != header) ++col;
-    ASSERT_LT(row, grid.RowCount()) << name;
-    ASSERT_LT(col, values.ColCount()) << header;
-    EXPECT_EQ(grid.Cell(1, row), values.Cell(col, 1)) << name;
-    EXPECT_NE(grid.Cell(1, row).find('('), std::string::npos) << name << ": with its standard error";
+    const ParameterInterval* p = FindInterval(*held, parameters[i].name, form().KineticRowCurves()[1]);
+    ASSERT_NE(p, nullptr) << parameters[i].name;
+    EXPECT_EQ(grid.Cell(0, row), rowName + " " + parameters[i].shown);
+    int col = 1;
+    while (col < values.ColCount() && values.Cell(col, 0) != parameters[i].header) ++col;
+    ASSERT_LT(col, values.ColCount()) << parameters[i].header;
+    EXPECT_EQ(grid.Cell(1, row), values.Cell(col, 1)) << p->name;
+    EXPECT_NE(grid.Cell(1, row).find('('), std::string::npos) << p->name << ": with its standard error";
+    if (p->name == "KD") {
+      ExpectConcentrationSide(grid.Cell(2, row), p->lower, false);
+      ExpectConcentrationSide(grid.Cell(3, row), p->upper, true);
+    } else {
+      EXPECT_EQ(grid.Cell(2, row), IntervalSideText(p->lower, false)) << p->name;
+      EXPECT_EQ(grid.Cell(3, row), IntervalSideText(p->upper, true)) << p->name;
+    }
   }
   EXPECT_TRUE(Summary()["grids"].contains("KinIntervalGrid"));
 
@@ -167,28 +186,43 @@ TEST_F(KineticIntervalsTest, ThePageTablesTheHeldIntervalsBesideTheValuesUntilAR
   EXPECT_EQ(grid.RowCount(), 1);
 }
 
-TEST_F(KineticIntervalsTest, TheChecksBoxListsTheCurvesFindingsEachLedByItsCurve) {
+TEST_F(KineticIntervalsTest, TheChecksBoxListsTheCurvesFindingsOnceEachLedByItsCurveOrRow) {
   auto expectCoreFindings = [this](const char* when) {
     const TExperiment& e = form().Experiment;
     int first = -1, last = -1;
     ASSERT_TRUE(FlowCellPositions(e, 1, first, last));
-    std::vector<std::string> expected;
+    std::vector<FitFinding> findings;
     int curves = 0;
     for (int c = first; c <= last; ++c) {
       if (e.Kinetics[static_cast<std::size_t>(e.Stage(stKinetics).SourceCurve[static_cast<std::size_t>(c)])].model == 0)
         continue;
       ++curves;
-      for (const std::string& text : FindingTexts(KineticCurveChecks(
-               e, c, form().KineticFitControl.rateUpperLimit, form().HeldKineticIntervals().Of(1))))
-        expected.push_back(text);
+      for (FitFinding& f : KineticCurveChecks(e, c, form().KineticFitControl.rateUpperLimit,
+                                              form().HeldKineticIntervals().Of(1)))
+        findings.push_back(std::move(f));
     }
     ASSERT_GT(curves, 1);
-    ASSERT_FALSE(expected.empty()) << "the run's slow kd leaves too little decay";
     const std::vector<std::string> lines = Lines(form().KinChecksBox.Text());
-    ASSERT_EQ(lines.size(), expected.size()) << when << ": " << form().KinChecksBox.Text();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      EXPECT_TRUE(lines[i].ends_with(": " + expected[i])) << when << ": " << lines[i];
-      EXPECT_GT(lines[i].size(), expected[i].size() + 2) << "several curves: the line names its own";
+    // Every finding has its line, led by a name: the set's findings (the
+    // run's slow kd leaves too little decay) by the row's, once.
+    const std::string rowName = form().KinGrid.Cell(0, 1);
+    bool slowDissociation = false;
+    for (const FitFinding& f : findings) {
+      const auto ownLines = std::count_if(lines.begin(), lines.end(),
+                                          [&](const std::string& line) { return line.ends_with(": " + f.text); });
+      EXPECT_GE(ownLines, 1) << when << ": " << f.text;
+      if (f.rule == fcSlowDissociation) {
+        slowDissociation = true;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), rowName + ": " + f.text), 1) << when;
+      }
+    }
+    EXPECT_TRUE(slowDissociation) << when;
+    // ... and nothing else.
+    for (const std::string& line : lines) {
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << when << ": " << line;
+      EXPECT_TRUE(std::any_of(findings.begin(), findings.end(),
+                              [&](const FitFinding& f) { return line.ends_with(": " + f.text); }))
+          << when << ": " << line;
     }
     EXPECT_TRUE(form().KinChecksBox.Visible());
   };
@@ -267,8 +301,8 @@ TEST_F(StraightIsothermTest, ThePageTablesTheHeldIntervalsAndTheAnalytesChecks) 
       EXPECT_EQ(grid.Cell(0, row), form().AnalyteName(p.owner) + (p.name == "kd" ? " KD1" : " KD2"));
       EXPECT_EQ(grid.Cell(1, row), form().KmGrid.Cell(2, 1)) << "the value as the results table gives it";
       EXPECT_TRUE(p.upper.open) << "nothing bounds KD from above";
-      EXPECT_EQ(grid.Cell(2, row), MolarSide(p.lower, false));
-      EXPECT_EQ(grid.Cell(3, row), MolarSide(p.upper, true));
+      ExpectConcentrationSide(grid.Cell(2, row), p.lower, false);
+      ExpectConcentrationSide(grid.Cell(3, row), p.upper, true);
     } else {
       if (p.owner == 0) EXPECT_EQ(grid.Cell(0, row), "global Rmax");
       // Rmax in RU, an open side marked.

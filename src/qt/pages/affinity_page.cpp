@@ -50,7 +50,7 @@ void BuildAffinityPage(TMainForm& form, QWidget* page) {
   commands->addWidget(ButtonFor(form.AffinityIntervalsButton, right));
   commands->addStretch(1);
   column->addLayout(commands);
-  column->addWidget(GridArea(form.AffinityIntervalGrid, right));
+  column->addWidget(GridArea(form.AffinityIntervalGrid, right), 1);
   column->addWidget(ChecksMemo(form.AffinityChecksBox, right));
   auto* copyMenu = new QMenu(right);
   copyMenu->setObjectName("CopyPopup");

@@ -95,7 +95,8 @@ void BuildKineticsPage(TMainForm& form, QWidget* page) {
   afterFit->addStretch(1);
   column->addLayout(afterFit);
   // The intervals and the checks of the fit, under the buttons that make them.
-  column->addWidget(GridArea(form.KinIntervalGrid, right));
+  // It shares the room with the parameter table while it shows.
+  column->addWidget(GridArea(form.KinIntervalGrid, right), 1);
   column->addWidget(ChecksMemo(form.KinChecksBox, right));
   auto* times = new QWidget(right);
   auto* rows = new QFormLayout(times);
