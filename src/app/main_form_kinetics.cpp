@@ -237,8 +237,11 @@ void TMainForm::RunKineticsStage() {
   const bool failed = RunKineticStage(Experiment, settings).Failed;
   // The first run after a method's load is its replay.
   RestoreMethodFits(failed);
+  // The replay may have held both fits' intervals again.
   FillKineticIntervalGrid(KineticFlowCell());
   FillKineticChecks(KineticFlowCell());
+  FillAffinityIntervalGrid(AffinityFlowCell());
+  FillAffinityChecks(AffinityFlowCell());
   if (failed) {
     ws_.MessageBox(kKineticsFailedText, "Error", MsgButtons::Ok, MsgIcon::Warning);
     BusyScope busy(Experiment);
