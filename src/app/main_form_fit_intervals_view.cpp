@@ -258,11 +258,11 @@ void TMainForm::FillAffinityChecks(int f) {
   const bool on = f < static_cast<int>(Experiment.Ligands.size()) && Experiment.Ligands[Index(f)].FitOn;
   const std::vector<int> analytes = on ? AffinityAnalytes(Experiment, f) : std::vector<int>{};
   for (int analyte : analytes)
-    for (const FitFinding& finding : AffinityEntryChecks(Experiment, analyte, f, HeldAffinityIntervals().Of(f)))
-      // The shared Rmax is the flow cell's, not the analyte's.
-      lines.Add(analytes.size() > 1 && finding.parameters != std::vector<std::string>{"global Rmax"} ? AnalyteName(analyte)
-                                                                                                    : "",
-                finding);
+    for (const FitFinding& finding : AffinityEntryChecks(Experiment, analyte, f, HeldAffinityIntervals().Of(f))) {
+      // The shared Rmax is the flow cell's, not the analyte's: said once.
+      const bool shared = finding.parameters == std::vector<std::string>{"global Rmax"};
+      lines.Add(analytes.size() > 1 && !shared ? AnalyteName(analyte) : "", finding);
+    }
   BusyScope busy(Experiment);
   ShowChecks(AffinityChecksBox, lines.Text());
 }

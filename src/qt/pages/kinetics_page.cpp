@@ -94,8 +94,8 @@ void BuildKineticsPage(TMainForm& form, QWidget* page) {
   afterFit->addWidget(ButtonFor(form.IntervalsButton, right));
   afterFit->addStretch(1);
   column->addLayout(afterFit);
-  // The intervals and the checks of the fit, under the buttons that make them.
-  // It shares the room with the parameter table while it shows.
+  // The fit's intervals and checks under the buttons; the intervals table
+  // shares the room with the parameter table while it shows.
   column->addWidget(GridArea(form.KinIntervalGrid, right), 1);
   column->addWidget(ChecksMemo(form.KinChecksBox, right));
   auto* times = new QWidget(right);
