@@ -42,9 +42,7 @@ void ClearResults(const KineticFitRange& range, std::span<TCurveKinetics> record
   for (int pos = range.first; pos <= range.last; ++pos) {
     TCurveKinetics& r = records[Index(range.rawCurve[Index(pos)])];
     for (KineticParameter& p : r.slot) p.error = 0;
-    r.kaKdCovariance = 0;
-    r.kaRmaxCovariance = 0;
-    r.kdBulkCovariance = 0;
+    r.ForgetCovariances();
   }
 }
 

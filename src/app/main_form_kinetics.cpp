@@ -586,7 +586,7 @@ void TMainForm::KinGridCellChange(int col, int row, const std::string& oldText, 
     r.slot[slot].value = ParseNumber(newText, 0);
     r.slot[slot].typed = HasDigit(newText) ? 1 : 0;
     r.slot[slot].error = 0;
-    r.kaKdCovariance = 0;
+    r.ForgetCovariances();
   }
   UndoList.RecordGrid(KinGrid, pgKinetics, UndoCells{row, col, row, col}, newText, oldText, stKinetics);
   SaveMethodButton.SetEnabled(true);
@@ -605,7 +605,7 @@ void TMainForm::ApplyKineticEdits() {
     const int raw = set.SourceCurve[Index(c)];
     if (Experiment.CurveInfo[Index(raw)].FlowCell != f) continue;
     TCurveKinetics& r = records[Index(raw)];
-    r.kaKdCovariance = 0;
+    r.ForgetCovariances();
     for (KineticParameter& p : r.slot) {
       p.error = 0;
       if (std::string_view(p.text).find('(') != std::string_view::npos) p.SetText(FormatShortestWithError(0, p.value));

@@ -49,6 +49,9 @@ struct TCurveKinetics {
   int tableRow = 0;           // row in the kinetic parameter table; 0 when not listed
   int pointsUsed = 0;         // points at or after the fit start in the last residual statistics
   int ownFreeParameters = 0;  // free parameters of this curve in the last residual statistics
+
+  // Once a value changes outside a fit, no covariance of the fit holds.
+  void ForgetCovariances() { kaKdCovariance = kaRmaxCovariance = kdBulkCovariance = 0; }
 };
 
 // ka and km are per concentration unit: when the curve's concentrations are
