@@ -10,14 +10,15 @@
 
 namespace kelvaris {
 
-// Writes one bound; the default gives three significant digits.
+// Writes one bound; the default gives four significant digits, with an
+// exponent as the tables write one ("1.003e4", "9.975e-4").
 using IntervalNumber = std::function<std::string(double)>;
 
 // One side: the bound, or for an open side the last value inside with the
-// direction the profile never closed in: "< 3e-09" (lower), "> 0.01" (upper).
+// direction the profile never closed in: "< 3e-9" (lower), "> 0.01" (upper).
 std::string IntervalSideText(const IntervalSide& side, bool upper, const IntervalNumber& number = {});
 
-// "[2.94e-06, 3.69e-06]", "[< 3e-09, 4.5e-04]", "[0.0012, > 0.01]".
+// "[2.941e-6, 3.689e-6]", "[< 3e-9, 0.00045]", "[0.0012, > 0.01]".
 std::string IntervalText(const ParameterInterval& p, const IntervalNumber& number = {});
 
 // The interval of the parameter `name` of `owner`, or null.

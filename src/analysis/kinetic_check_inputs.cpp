@@ -17,7 +17,7 @@ struct NamedSlot {
   int slot;
   const char* name;
 };
-constexpr NamedSlot kCheckedSlots[] = {{ksKm, "km"}, {ksKa, "ka"}, {ksKd, "kd"}, {ksRmax, "Rmax"}};
+constexpr NamedSlot kCheckedSlots[] = {{ksKm, "km"}, {ksKa, "ka"}, {ksKd, "kd"}, {ksRmax, "Rmax"}, {ksJump, "bulk"}};
 
 bool ModelUses(int model, int slot) {
   switch (slot) {
@@ -121,7 +121,11 @@ std::vector<double> KineticKnownCovariance(const TCurveKinetics& record, std::sp
     if (error > 0) covariance[i * m + i] = error * error;
     for (std::size_t j = 0; j < m; ++j) {
       const int b = SlotNamed(parameters[j].name);
-      if ((a == ksKa && b == ksKd) || (a == ksKd && b == ksKa)) covariance[i * m + j] = record.kaKdCovariance;
+      const auto pair = [&](int x, int y) { return (a == x && b == y) || (a == y && b == x); };
+      if (pair(ksKa, ksKd)) covariance[i * m + j] = record.kaKdCovariance;
+      // These two are not kept in method files: 0 there means unknown.
+      if (pair(ksKa, ksRmax) && record.kaRmaxCovariance != 0) covariance[i * m + j] = record.kaRmaxCovariance;
+      if (pair(ksKd, ksJump) && record.kdBulkCovariance != 0) covariance[i * m + j] = record.kdBulkCovariance;
     }
   }
   return covariance;

@@ -39,8 +39,8 @@ std::vector<CheckedParameter> KineticCheckedParameters(std::span<const TCurveKin
                                                        double rateUpperLimit);
 
 // The covariance over those parameters as far as the record knows it:
-// squared standard errors on the diagonal and the ka–kd covariance; every
-// other entry unknown (NaN).
+// squared standard errors on the diagonal and the ka–kd, ka–Rmax and
+// kd–bulk covariances the last fit stored; every other entry unknown (NaN).
 std::vector<double> KineticKnownCovariance(const TCurveKinetics& record, std::span<const CheckedParameter> parameters);
 
 // The parameters of a fit's full covariance (kinetic_fit.h), in its order,

@@ -173,7 +173,7 @@ void ClearEstimateMarks(const EstimateScope& s) {
   for (const StageCurve& c : s.curves) {
     TCurveKinetics& r = s.Rec(c.raw);
     if (s.e.CurveInfo[Index(c.raw)].FlowCell != s.flowCell) continue;
-    r.kaKdCovariance = 0;
+    r.ForgetCovariances();
     for (KineticParameter& p : r.slot) {
       if (!p.estimate) continue;
       p.error = 0;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "analysis/fit_status.h"
@@ -40,7 +42,7 @@ void ClearResults(const KineticFitRange& range, std::span<TCurveKinetics> record
   for (int pos = range.first; pos <= range.last; ++pos) {
     TCurveKinetics& r = records[Index(range.rawCurve[Index(pos)])];
     for (KineticParameter& p : r.slot) p.error = 0;
-    r.kaKdCovariance = 0;
+    r.ForgetCovariances();
   }
 }
 
@@ -66,8 +68,8 @@ FitReal ResidualVariance(std::size_t parameters, const TMarquardtState& s) {
   return s.current.points > m ? s.current.chisq / static_cast<FitReal>(s.current.points - m) : 0;
 }
 
-// Stores the scaled standard errors and each curve's ka–kd covariance; a
-// parameter held at a limit has none.
+// Stores the scaled standard errors and each curve's ka–kd, ka–Rmax and
+// kd–bulk covariances; a parameter held at a limit has none.
 int StoreErrors(const KineticFitRange& range, std::span<TCurveKinetics> records,
                 const std::vector<FitParameterEntry>& entries, const TMarquardtState& s) {
   const FitReal factor = ResidualVariance(entries.size(), s);
@@ -79,11 +81,16 @@ int StoreErrors(const KineticFitRange& range, std::span<TCurveKinetics> records,
   }
   for (int pos = range.first; pos <= range.last; ++pos) {
     const int curve = range.rawCurve[Index(pos)];
-    const int ka = EntryOf(entries, curve, ksKa), kd = EntryOf(entries, curve, ksKd);
-    if (ka < 0 || kd < 0) continue;
-    const FitReal c = s.Covariance(ka, kd) * factor;
-    if (!(std::fabs(c) <= kLargest)) return frMathError;
-    records[Index(curve)].kaKdCovariance = static_cast<double>(c);
+    TCurveKinetics& r = records[Index(curve)];
+    const std::pair<int, int> pairs[] = {{ksKa, ksKd}, {ksKa, ksRmax}, {ksKd, ksJump}};
+    double* const kept[] = {&r.kaKdCovariance, &r.kaRmaxCovariance, &r.kdBulkCovariance};
+    for (std::size_t k = 0; k < std::size(pairs); ++k) {
+      const int a = EntryOf(entries, curve, pairs[k].first), b = EntryOf(entries, curve, pairs[k].second);
+      if (a < 0 || b < 0) continue;
+      const FitReal c = s.Covariance(a, b) * factor;
+      if (!(std::fabs(c) <= kLargest)) return frMathError;
+      *kept[k] = static_cast<double>(c);
+    }
   }
   return frOk;
 }

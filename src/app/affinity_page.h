@@ -15,7 +15,7 @@
 namespace kelvaris {
 
 struct AffinityPage {
-  explicit AffinityPage(WindowSystem& ws) : KmGrid("KmGrid", ws) {}
+  explicit AffinityPage(WindowSystem& ws) : KmGrid("KmGrid", ws), AffinityIntervalGrid("AffinityIntervalGrid", ws) {}
 
   PageControl FitFcTab{"FitFcTab"};
   CheckBox FitCheck{"FitCheck"};              // "Fit": the flow cell's affinity fit
@@ -31,6 +31,10 @@ struct AffinityPage {
   Label FitWarningLabel{"FitWarningLabel"};
   TPlot FitPlot{"FitPlot"};
   Action AffinityIntervalsButton{"AffinityIntervalsButton"};  // "Intervals": of the selected flow cell's fit
+  // The held intervals of the selected flow cell; hidden while none are held.
+  TKelvarisGrid AffinityIntervalGrid;
+  // The checks that trip for the selected flow cell's analytes, a line each.
+  EditBox AffinityChecksBox{"AffinityChecksBox"};
   // The table's "No units" switch (the copy menu's item).
   bool AffinityNoUnits = false;
   // The fit messages of the last run, per flow cell ("" for none).

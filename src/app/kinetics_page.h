@@ -20,7 +20,7 @@ class TKinOptionsDlg;
 class TFitProgDialog;
 
 struct KineticsPage {
-  explicit KineticsPage(WindowSystem& ws) : KinGrid("KinGrid", ws) {}
+  explicit KineticsPage(WindowSystem& ws) : KinGrid("KinGrid", ws), KinIntervalGrid("KinIntervalGrid", ws) {}
 
   PageControl KinFcTab{"KinFcTab"};
   CheckBox NoKinButton{"NoKinButton"};          // "None"
@@ -42,6 +42,11 @@ struct KineticsPage {
   Label KinWarningLabel{"KinWarningLabel"};
   Label KinUnitsLabel{"KinUnitsLabel"};  // the units of the table's columns, under it
   Menu KinTablePopup{"KinTablePopup"};   // "Copy", "Copy no sd", "Paste", "No units"
+  // The held intervals of the selected flow cell beside the fitted values;
+  // hidden while none are held.
+  TKelvarisGrid KinIntervalGrid;
+  // The checks that trip for the selected flow cell's curves, a line each.
+  EditBox KinChecksBox{"KinChecksBox"};
   TPlot KinPlot{"KinPlot"};
   TPlot ResPlot{"ResPlot"};
   // KD in exponent form instead of molar units.

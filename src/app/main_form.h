@@ -227,6 +227,11 @@ class TMainForm : public ExperimentListener,
   void OptionsButtonClick();
   void IntervalsButtonClick();
   void AffinityIntervalsButtonClick();
+  // Seconds after which an interval computation presses its own Stop
+  // (kelvaris-cli --time-limit); negative: none. What finished is kept.
+  double IntervalTimeLimit = -1;
+  // Whether that limit ended the last interval computation.
+  bool IntervalTimeLimitReached = false;
   void KinGridCellChange(int col, int row, const std::string& oldText, const std::string& newText);
   void KinBoxChange(EditBox& box);
   // A dragged injection line sets its box, as typing would.
@@ -696,6 +701,9 @@ class TMainForm : public ExperimentListener,
   // Runs an interval computation with the progress window and its Stop.
   FitIntervals ComputeIntervals(const std::function<FitIntervals(const IntervalRun&)>& compute);
   void ShowAffinityPage();
+  // The intervals table and the checks of the flow cell's affinity fit.
+  void FillAffinityIntervalGrid(int flowCell);
+  void FillAffinityChecks(int flowCell);
   // The ligand of the selected tab, or none (also while busy).
   TLigand* SelectedAffinityLigand();
   // Kinetics page.
@@ -707,6 +715,9 @@ class TMainForm : public ExperimentListener,
   void ShowInjectionTimeBoxes(int flowCell);
   void ComputeKineticResiduals(int flowCell);
   void BindKineticGraphs(int flowCell);
+  // The intervals table and the checks of the flow cell's kinetic fit.
+  void FillKineticIntervalGrid(int flowCell);
+  void FillKineticChecks(int flowCell);
   // Marks the slots of the cells that hold no digit for estimation.
   void MarkEmptyKineticCells(int flowCell);
   void RunKineticFitInDialog(int flowCell);

@@ -47,6 +47,8 @@ void TMainForm::CreateAffinityControls() {
                                const std::string& newText) { KmGridCellChange(col, row, newText); };
   AffinityIntervalsButton.SetCaption("Intervals");
   AffinityIntervalsButton.OnClick = [this] { AffinityIntervalsButtonClick(); };
+  AffinityIntervalGrid.SetVisible(false);
+  AffinityChecksBox.SetVisible(false);
   FitPlot.OnDoubleClick = [this](TPlot& plot, int closest) {
     BindingGraphHint(plot, stAffinity, closest);
     return true;
@@ -54,7 +56,8 @@ void TMainForm::CreateAffinityControls() {
   for (Control* c : std::initializer_list<Control*>{&FitFcTab, &FitCheck, &FloatCheck, &Rmax1Box, &IndependentCheck,
                                                       &CalcBoundCheck, &DrugBox, &ProteinBox, &NormalizeAffinityCheck,
                                                       &KmGrid, &FitWarningPanel, &FitWarningLabel,
-                                                      &AffinityIntervalsButton})
+                                                      &AffinityIntervalsButton, &AffinityIntervalGrid,
+                                                      &AffinityChecksBox})
     Controls.Add(*c);
 }
 
@@ -75,6 +78,10 @@ void TMainForm::ResetAffinityControls() {
   KmGrid.SetCell(0, 1, "Analyte 1");
   affinityWarnings_.clear();
   affinityIntervals_.Clear();
+  AffinityIntervalGrid.ClearAll();
+  AffinityIntervalGrid.SetVisible(false);
+  AffinityChecksBox.SetText("");
+  AffinityChecksBox.SetVisible(false);
   SetWarning(FitWarningPanel, FitWarningLabel, "");
 }
 
@@ -89,6 +96,8 @@ void TMainForm::RunAffinityStage() {
   // Every flow cell's fit ran again.
   affinityIntervals_.Clear();
   affinityWarnings_ = result.Warnings;
+  FillAffinityIntervalGrid(AffinityFlowCell());
+  FillAffinityChecks(AffinityFlowCell());
   ws_.SetCursor(crDefault);
   if (result.Failed) {
     ws_.MessageBox(result.Message, "Error", MsgButtons::Ok, MsgIcon::Warning);
@@ -148,6 +157,8 @@ void TMainForm::ShowAffinityPage() {
     BusyScope busy(Experiment);
     FillAffinityTable(KmGrid, Experiment, f, names, AffinityNoUnits);
   }
+  FillAffinityIntervalGrid(f);
+  FillAffinityChecks(f);
 
   // The graph: the points of the selected flow cell, and the analyte filter.
   if (Experiment.StageExists(stAffinity)) {

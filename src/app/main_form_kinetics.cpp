@@ -177,6 +177,8 @@ void TMainForm::CreateKineticsControls() {
   OptionsButton.OnClick = [this] { OptionsButtonClick(); };
   IntervalsButton.SetCaption("Intervals");
   IntervalsButton.OnClick = [this] { IntervalsButtonClick(); };
+  KinIntervalGrid.SetVisible(false);
+  KinChecksBox.SetVisible(false);
   KinWarningPanel.SetCaption("Warning");
   KinWarningPanel.SetVisible(false);
   KinStatusPanel.SetColour(kRed);
@@ -186,7 +188,8 @@ void TMainForm::CreateKineticsControls() {
   for (Control* c : std::initializer_list<Control*>{
            &KinFcTab, &NoKinButton, &KinkdButton, &KinkakdButton, &KinkmkakdButton, &KinGrid, &StartKinBox,
            &EndKinBox, &EstimateButton, &FixButton, &FloatButton, &FitButton, &OptionsButton, &IntervalsButton, &ChisqLabel,
-           &KinStatusPanel, &KinWarningPanel, &KinWarningLabel, &KinUnitsLabel, &KinTablePopup, &KinPlot, &ResPlot})
+           &KinStatusPanel, &KinWarningPanel, &KinWarningLabel, &KinUnitsLabel, &KinTablePopup, &KinPlot, &ResPlot,
+           &KinIntervalGrid, &KinChecksBox})
     Controls.Add(*c);
 }
 
@@ -209,6 +212,10 @@ void TMainForm::ResetKineticsControls() {
   KinStatusPanel.SetVisible(false);
   kinRowCurves_.clear();
   kinIntervals_.Clear();
+  KinIntervalGrid.ClearAll();
+  KinIntervalGrid.SetVisible(false);
+  KinChecksBox.SetText("");
+  KinChecksBox.SetVisible(false);
   SetWarning(KinWarningPanel, KinWarningLabel, "");
 }
 
@@ -230,6 +237,11 @@ void TMainForm::RunKineticsStage() {
   const bool failed = RunKineticStage(Experiment, settings).Failed;
   // The first run after a method's load is its replay.
   RestoreMethodFits(failed);
+  // The replay may have held both fits' intervals again.
+  FillKineticIntervalGrid(KineticFlowCell());
+  FillKineticChecks(KineticFlowCell());
+  FillAffinityIntervalGrid(AffinityFlowCell());
+  FillAffinityChecks(AffinityFlowCell());
   if (failed) {
     ws_.MessageBox(kKineticsFailedText, "Error", MsgButtons::Ok, MsgIcon::Warning);
     BusyScope busy(Experiment);
@@ -314,6 +326,8 @@ void TMainForm::ShowKineticsPage() {
   ShowInjectionTimeBoxes(f);
   ComputeKineticResiduals(f);
   BindKineticGraphs(f);
+  FillKineticIntervalGrid(f);
+  FillKineticChecks(f);
   const bool done = ligand && ligand->FitDone;
   KinStatusPanel.SetColour(done ? kGreen : kRed);
   // Without a model there is no fit to be red about.
@@ -551,6 +565,8 @@ void TMainForm::FixFloatButtonClick(bool fixed) {
   kinIntervals_.Drop(f);
   KinGrid.Invalidate();
   ComputeKineticResiduals(f);
+  FillKineticIntervalGrid(f);
+  FillKineticChecks(f);
 }
 
 void TMainForm::KinGridCellChange(int col, int row, const std::string& oldText, const std::string& newText) {
@@ -570,7 +586,7 @@ void TMainForm::KinGridCellChange(int col, int row, const std::string& oldText, 
     r.slot[slot].value = ParseNumber(newText, 0);
     r.slot[slot].typed = HasDigit(newText) ? 1 : 0;
     r.slot[slot].error = 0;
-    r.kaKdCovariance = 0;
+    r.ForgetCovariances();
   }
   UndoList.RecordGrid(KinGrid, pgKinetics, UndoCells{row, col, row, col}, newText, oldText, stKinetics);
   SaveMethodButton.SetEnabled(true);
@@ -589,7 +605,7 @@ void TMainForm::ApplyKineticEdits() {
     const int raw = set.SourceCurve[Index(c)];
     if (Experiment.CurveInfo[Index(raw)].FlowCell != f) continue;
     TCurveKinetics& r = records[Index(raw)];
-    r.kaKdCovariance = 0;
+    r.ForgetCovariances();
     for (KineticParameter& p : r.slot) {
       p.error = 0;
       if (std::string_view(p.text).find('(') != std::string_view::npos) p.SetText(FormatShortestWithError(0, p.value));
@@ -636,6 +652,7 @@ void TMainForm::KinTablePopupClick(int index) {
   KineticsNoUnits = !KineticsNoUnits;
   FillKineticTable(KineticFlowCell());
   ComputeKineticResiduals(KineticFlowCell());
+  FillKineticIntervalGrid(KineticFlowCell());
 }
 
 std::vector<std::string> TMainForm::KineticKDTexts() const {

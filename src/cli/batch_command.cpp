@@ -7,6 +7,7 @@
 #include "cli/batch_run.h"
 #include "cli/batch_run_files.h"
 #include "cli/results_table.h"
+#include "cli/time_limit.h"
 #include "import/file_bytes.h"
 #include "import/format_recognition.h"
 #include "platform/file_replace.h"
@@ -16,7 +17,7 @@ namespace kelvaris {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kelvaris-cli --method M.kvx RUN... --results FILE.csv|.tsv|.jsonl [--intervals]\n"
+    "usage: kelvaris-cli --method M.kvx RUN... --results FILE.csv|.tsv|.jsonl [--intervals [--time-limit SECONDS]]\n"
     "       kelvaris-cli --merge-results OUT.csv|.tsv|.jsonl IN...\n"
     "       kelvaris-cli --list-runs [--print0] FILE...\n";
 
@@ -86,10 +87,15 @@ int ReplayMethod(const std::vector<std::string>& args, std::ostream& err) {
   std::string method, results;
   std::vector<std::string> runs;
   bool withIntervals = false;
+  double timeLimit = -1;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--intervals") {
       withIntervals = true;
+    } else if (a == "--time-limit") {
+      const std::optional<double> seconds = i + 1 < args.size() ? ParseTimeLimit(args[++i]) : std::nullopt;
+      if (!seconds) return Unusable(err, "--time-limit takes a number of seconds >= 0");
+      timeLimit = *seconds;
     } else if (a == "--method" || a == "--results") {
       if (i + 1 >= args.size()) return Unusable(err, a + " needs a value");
       std::string& target = a == "--method" ? method : results;
@@ -102,6 +108,7 @@ int ReplayMethod(const std::vector<std::string>& args, std::ostream& err) {
     }
   }
   if (results.empty()) return Unusable(err, "--method needs --results FILE");
+  if (timeLimit >= 0 && !withIntervals) return Unusable(err, "--time-limit needs --intervals");
   if (TableFormatOf(results) == TableFormat::Unknown)
     return Unusable(err, "the result table " + results + " ends in .csv, .tsv or .jsonl");
   runs = RunsWithoutTable(runs, results, err);
@@ -112,7 +119,7 @@ int ReplayMethod(const std::vector<std::string>& args, std::ostream& err) {
   std::vector<ResultRow> rows;
   bool failed = false;
   for (const BatchRunFile& run : RunsOf(runs, err)) {
-    BatchRunResult r = AnalyseBatchRun(method, run.path, err, withIntervals);
+    BatchRunResult r = AnalyseBatchRun(method, run.path, err, withIntervals, timeLimit);
     failed = failed || r.failed;
     rows.insert(rows.end(), std::make_move_iterator(r.rows.begin()), std::make_move_iterator(r.rows.end()));
   }

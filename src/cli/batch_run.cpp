@@ -10,6 +10,7 @@
 #include "analysis/kinetic_texts.h"
 #include "app/application.h"
 #include "cli/json_summary.h"
+#include "cli/time_limit.h"
 #include "model/stage.h"
 #include "platform/headless_window_system.h"
 
@@ -141,8 +142,8 @@ void AddChecks(const ordered_json& entries, Matches matches, std::string& warnin
 
 class BatchSession {
  public:
-  BatchSession(const std::string& runPath, std::ostream& err, bool withIntervals)
-      : run_(runPath), withIntervals_(withIntervals), app_(ws_, {}, std::string()) {
+  BatchSession(const std::string& runPath, std::ostream& err, bool withIntervals, double timeLimit)
+      : run_(runPath), withIntervals_(withIntervals), timeLimit_(timeLimit), app_(ws_, {}, std::string()) {
     ws_.OnMessage = [this, &err](const RecordedMessage& m) {
       err << run_ << ": " << m.caption << ": " << OneLine(m.text) << "\n";
       AddWarning(messages_, m.caption + ": " + m.text);
@@ -218,12 +219,14 @@ class BatchSession {
   // flow cell, in the same order.
   void ComputeIntervals() {
     TMainForm& f = form();
+    f.IntervalTimeLimit = timeLimit_;
     for (const auto& [cell, model] : kineticModel_) {
       const int tab = f.KineticTabOf(cell);
       if (model == 0 || tab < 0 || !StatusSaysConverged(f.KineticStatusText(cell))) continue;
       if (f.Pages.ActivePageIndex() != pgKinetics) f.Pages.UserSelect(pgKinetics);
       if (f.KinFcTab.ActivePageIndex() != tab) f.KinFcTab.UserSelect(tab);
       f.IntervalsButton.Click();
+      if (f.IntervalTimeLimitReached) kineticStopped_.insert(cell);
     }
     for (std::size_t cell = 1; cell < f.Experiment.Ligands.size(); ++cell) {
       const int tab = f.KineticTabOf(static_cast<int>(cell));
@@ -231,6 +234,7 @@ class BatchSession {
       if (f.Pages.ActivePageIndex() != pgFit) f.Pages.UserSelect(pgFit);
       if (f.FitFcTab.ActivePageIndex() != tab) f.FitFcTab.UserSelect(tab);
       f.AffinityIntervalsButton.Click();
+      if (f.IntervalTimeLimitReached) affinityStopped_.insert(static_cast<int>(cell));
     }
   }
 
@@ -318,7 +322,7 @@ class BatchSession {
           else if (!fitted) AddWarning(warnings, "kinetic fit: " + kineticStatus);
           else AddWarning(warnings, LimitNotesOf(kineticStatus));
         }
-        if (withIntervals_) AddEntryChecks(summary, cell, analyte, affinityOn, kineticsOn, warnings);
+        if (withIntervals_) AddIntervalNotes(summary, cell, analyte, affinityOn, kineticsOn, warnings);
         AddWarning(warnings, messages_);
         row[rcStatus] = ok ? "ok" : "failed";
         row[rcWarnings] = warnings;
@@ -347,6 +351,14 @@ class BatchSession {
     return row;
   }
 
+  // Which of the row's fits the time limit stopped, then their checks.
+  void AddIntervalNotes(const ordered_json& summary, int cell, int analyte, bool affinityOn, bool kineticsOn,
+                        std::string& warnings) {
+    if (affinityOn && affinityStopped_.count(cell)) AddWarning(warnings, "affinity " + IntervalsStoppedText(timeLimit_));
+    if (kineticsOn && kineticStopped_.count(cell)) AddWarning(warnings, "kinetic " + IntervalsStoppedText(timeLimit_));
+    AddEntryChecks(summary, cell, analyte, affinityOn, kineticsOn, warnings);
+  }
+
   // The quality checks of the row's affinity entry and of its kinetic
   // table row's leading curve.
   void AddEntryChecks(const ordered_json& summary, int cell, int analyte, bool affinityOn, bool kineticsOn,
@@ -366,6 +378,8 @@ class BatchSession {
 
   std::string run_;
   bool withIntervals_ = false;
+  double timeLimit_ = -1;  // seconds an interval computation may take; negative: no limit
+  std::set<int> kineticStopped_, affinityStopped_;  // flow cells whose intervals the limit stopped
   HeadlessWindowSystem ws_;
   TApplication app_;
   std::string messages_;  // every message box of the run, "caption: text"
@@ -376,8 +390,8 @@ class BatchSession {
 }  // namespace
 
 BatchRunResult AnalyseBatchRun(const std::string& methodPath, const std::string& runPath, std::ostream& err,
-                               bool withIntervals) {
-  BatchSession session(runPath, err, withIntervals);
+                               bool withIntervals, double timeLimit) {
+  BatchSession session(runPath, err, withIntervals, timeLimit);
   return session.Analyse(methodPath);
 }
 

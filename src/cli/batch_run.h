@@ -24,8 +24,10 @@ struct BatchRunResult {
 // that cannot be read, or where no flow cell has a fit, gives one row
 // without a flow cell. With `withIntervals` the intervals of every fit are
 // computed after it, as the Intervals buttons do, and fill the rows'
-// interval cells; the fits' quality checks then join the warnings.
+// interval cells; the fits' quality checks then join the warnings. A
+// `timeLimit` >= 0 (seconds) stops each interval computation that runs
+// longer, as its Stop would; the rows of that fit say so in the warnings.
 BatchRunResult AnalyseBatchRun(const std::string& methodPath, const std::string& runPath, std::ostream& err,
-                               bool withIntervals = false);
+                               bool withIntervals = false, double timeLimit = -1);
 
 }  // namespace kelvaris

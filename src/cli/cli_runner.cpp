@@ -13,6 +13,7 @@
 #include "cli/cli_gui_actions.h"
 #include "cli/json_summary.h"
 #include "cli/cli_export.h"
+#include "cli/time_limit.h"
 #include "graph/plot.h"
 #include "model/sample_layout.h"
 #include "platform/file_replace.h"
@@ -109,6 +110,9 @@ class CliSession {
           Set(Next(args, i));
         } else if (a == "--click") {
           Click(Next(args, i));
+          SayIfIntervalsStopped();
+        } else if (a == "--time-limit") {
+          TimeLimit(Next(args, i));
         } else if (a == "--select") {
           Select(Next(args, i));
         } else if (a == "--page") {
@@ -141,9 +145,11 @@ class CliSession {
           PageSize(Next(args, i));
         } else if (a == "--help") {
           out_ << "usage: kelvaris-cli [OPTION | FILE]...\n"
-                  "       kelvaris-cli --method M.kvx RUN... --results FILE.csv|.tsv|.jsonl [--intervals]\n"
+                  "       kelvaris-cli --method M.kvx RUN... --results FILE.csv|.tsv|.jsonl [--intervals [--time-limit SECONDS]]\n"
                   "       kelvaris-cli --merge-results OUT IN...\n"
-                  "  --intervals  each fit's 95 % intervals in lower and upper columns, its checks in the warnings\n";
+                  "  --intervals  each fit's 95 % intervals in lower and upper columns, its checks in the warnings\n"
+                  "  --time-limit SECONDS  presses Stop on an interval computation (an Intervals button, or each\n"
+                  "               fit's with --intervals) that runs longer; the intervals finished by then are kept\n";
         } else {
           throw ArgumentError{"unknown argument " + a};
         }
@@ -227,6 +233,21 @@ class CliSession {
       if (caption == name) return static_cast<Action*>(c);
     }
     return nullptr;
+  }
+
+  // Applies to the interval computations clicked after it.
+  void TimeLimit(const std::string& value) {
+    const std::optional<double> seconds = ParseTimeLimit(value);
+    if (!seconds) throw ArgumentError{"--time-limit takes a number of seconds >= 0, not " + value};
+    form().IntervalTimeLimit = *seconds;
+  }
+
+  // A computation the time limit stopped is named, once.
+  void SayIfIntervalsStopped() {
+    if (!form().IntervalTimeLimitReached) return;
+    form().IntervalTimeLimitReached = false;
+    err_ << "kelvaris-cli: " << IntervalsStoppedText(form().IntervalTimeLimit)
+         << "; the intervals finished by then are kept\n";
   }
 
   void Answer(const std::string& v) {

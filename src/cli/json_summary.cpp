@@ -128,6 +128,13 @@ ordered_json IntervalsJson(std::span<const ParameterInterval> parameters, int ow
   return out;
 }
 
+// An entry's intervals; "intervals_complete": false joins them only when
+// their computation was stopped, or failed, before the last.
+void PutIntervals(ordered_json& entry, const FitIntervals& fit, ordered_json intervals) {
+  entry["intervals"] = std::move(intervals);
+  if (!fit.complete) entry["intervals_complete"] = false;
+}
+
 // The fit of every flow cell whose affinity fit is on, and its results per
 // analyte as stage 10 holds them (every entry of an analyte carries them).
 // Where the page shows "---" (no fit, or the fit failed or was refused) the
@@ -156,7 +163,7 @@ void AddAffinity(const TMainForm& form, ordered_json& j) {
                      {"global_rmax_error", result(global && ligand.GlobalRmaxFitted, ligand.GlobalRmaxError)},
                      {"warning", f < warnings.size() ? warnings[f] : std::string()}});
     const FitIntervals* intervals = form.HeldAffinityIntervals().Of(cell);
-    if (intervals) cells.back()["intervals"] = IntervalsJson(intervals->parameters, 0);
+    if (intervals) PutIntervals(cells.back(), *intervals, IntervalsJson(intervals->parameters, 0));
     if (!staged) continue;
     const TCurveSet& set = e.Stage(stAffinity);
     std::vector<int> done;
@@ -190,7 +197,7 @@ void AddAffinity(const TMainForm& form, ordered_json& j) {
                            {"bound2", texts[3]},
                            {"rmax1", rmax[0]},
                            {"rmax2", rmax[1]}}}});
-      if (intervals) results.back()["intervals"] = IntervalsJson(intervals->parameters, analyte);
+      if (intervals) PutIntervals(results.back(), *intervals, IntervalsJson(intervals->parameters, analyte));
       results.back()["checks"] = FindingTexts(AffinityEntryChecks(e, analyte, cell, intervals));
     }
   }
@@ -236,7 +243,7 @@ void AddKinetics(const TMainForm& form, ordered_json& j) {
                       {"at_limit", atLimit}});
     const FitIntervals* intervals = form.HeldKineticIntervals().Of(flowCell);
     // A curve that follows another's rates shows that curve's intervals.
-    if (intervals) curves.back()["intervals"] = IntervalsJson(CurveIntervals(*intervals, e.Kinetics, raw), -1);
+    if (intervals) PutIntervals(curves.back(), *intervals, IntervalsJson(CurveIntervals(*intervals, e.Kinetics, raw), -1));
     curves.back()["checks"] =
         FindingTexts(KineticCurveChecks(e, c, form.KineticFitControl.rateUpperLimit, intervals));
   }

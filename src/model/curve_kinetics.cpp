@@ -25,6 +25,7 @@ void RescaleConcentrationUnit(TCurveKinetics& record, double factor) {
     if (p.text[0] != '\0') p.SetText(FormatShortestWithError(p.error, p.value));
   }
   record.kaKdCovariance *= factor;
+  record.kaRmaxCovariance *= factor;
 }
 
 namespace {

@@ -40,11 +40,18 @@ enum KineticSlot : int {
 struct TCurveKinetics {
   KineticParameter slot[kKineticSlots];
   double kaKdCovariance = 0;        // from the last completed fit, else 0
+  // The same for ka–Rmax and kd–bulk jump, the pairs the checks of a fit
+  // look for correlations in; not kept in method files.
+  double kaRmaxCovariance = 0;
+  double kdBulkCovariance = 0;
   double residualSumOfSquares = 0;  // of this curve at the values the last fit or residual statistics left
   int model = 0;  // 0 none, 1 kd only, 2 ka and kd, 3 km, ka and kd
   int tableRow = 0;           // row in the kinetic parameter table; 0 when not listed
   int pointsUsed = 0;         // points at or after the fit start in the last residual statistics
   int ownFreeParameters = 0;  // free parameters of this curve in the last residual statistics
+
+  // Once a value changes outside a fit, no covariance of the fit holds.
+  void ForgetCovariances() { kaKdCovariance = kaRmaxCovariance = kdBulkCovariance = 0; }
 };
 
 // ka and km are per concentration unit: when the curve's concentrations are

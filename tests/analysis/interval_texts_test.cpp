@@ -12,10 +12,12 @@ TEST(IntervalTextsTest, SidesClosedAndOpen) {
     IntervalSide lower, upper;
     const char* text;
   } const cases[] = {
-      {{2.9412e-6, false}, {3.6891e-6, false}, "[2.94e-06, 3.69e-06]"},
-      {{3e-9, true}, {4.5e-4, false}, "[< 3e-09, 0.00045]"},
+      {{2.94123e-6, false}, {3.68915e-6, false}, "[2.941e-6, 3.689e-6]"},
+      {{3e-9, true}, {4.5e-4, false}, "[< 3e-9, 0.00045]"},
       {{0.0012, false}, {0.01, true}, "[0.0012, > 0.01]"},
       {{1, true}, {100, true}, "[< 1, > 100]"},
+      {{9974.68, false}, {10028.8, false}, "[9975, 1.003e4]"},
+      {{-1.5e12, false}, {2.5e105, false}, "[-1.5e12, 2.5e105]"},
   };
   for (const Case& c : cases) {
     const ParameterInterval p{.name = "kd", .owner = 0, .value = 0, .lower = c.lower, .upper = c.upper};

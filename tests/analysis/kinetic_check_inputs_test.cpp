@@ -114,8 +114,9 @@ struct FittedCurve {
   KineticFitCovariance covariance;
   int code = -1;
 
-  FittedCurve(double concentration, double ka, double kd, double rmax) {
+  FittedCurve(double concentration, double ka, double kd, double rmax, double bulk = 0) {
     record.model = 2;
+    if (bulk != 0) record.slot[ksJump] = {bulk, 0, 0, 1};
     record.slot[ksConc].value = concentration;
     record.slot[ksKa] = {ka, 0, 0, 1};
     record.slot[ksKd] = {kd, 0, 0, 1};
@@ -166,7 +167,33 @@ TEST(KineticCheckInputs, TheFitsCovarianceTellsWhenKaAndRmaxCannotBeToldApart) {
     if (row.told) EXPECT_TRUE(pairs.empty());
     else EXPECT_NE(std::find(pairs.begin(), pairs.end(), "ka-Rmax"), pairs.end());
     if (!row.told) EXPECT_EQ(found[0].text.rfind("ka and Rmax cannot be told apart (correlation -0.99999", 0), 0u);
+    // The record keeps the ka–Rmax covariance, so the checks of the fit as
+    // it stands (without the full covariance) find the same pair.
+    EXPECT_NEAR(fit.records[0].kaRmaxCovariance, fit.covariance.values[1],
+                1e-9 * std::fabs(fit.covariance.values[1]));
+    const std::vector<CheckedParameter> own = KineticCheckedParameters(fit.records, 0, 1e10);
+    const std::vector<FitFinding> kept = CheckCorrelations(own, KineticKnownCovariance(fit.records[0], own));
+    ASSERT_EQ(kept.empty(), row.told);
+    if (!row.told) EXPECT_EQ(kept[0].text, found[0].text);
   }
+}
+
+TEST(KineticCheckInputs, TheRecordKeepsTheKdBulkCovarianceOfAFitWithABulkJump) {
+  FittedCurve fit(1e-6, 1e5, 1e-2, 50, 3);
+  ASSERT_EQ(fit.code, 0);
+  const std::vector<int>& slots = fit.covariance.slots;
+  const std::size_t n = slots.size();
+  const std::size_t kd = std::find(slots.begin(), slots.end(), ksKd) - slots.begin();
+  const std::size_t bulk = std::find(slots.begin(), slots.end(), ksJump) - slots.begin();
+  ASSERT_LT(kd, n);
+  ASSERT_LT(bulk, n);
+  const double expected = fit.covariance.values[kd * n + bulk];
+  ASSERT_NE(expected, 0);
+  EXPECT_NEAR(fit.records[0].kdBulkCovariance, expected, 1e-9 * std::fabs(expected));
+  const std::vector<CheckedParameter> own = KineticCheckedParameters(fit.records, 0, 1e10);
+  ASSERT_EQ(own.back().name, "bulk");
+  const std::vector<double> known = KineticKnownCovariance(fit.records[0], own);
+  EXPECT_EQ(known[1 * own.size() + own.size() - 1], fit.records[0].kdBulkCovariance);  // kd is second
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "analysed_form.h"
 #include "analysis/display_units.h"
+#include "analysis/interval_texts.h"
 #include "analysis/kinetic_texts.h"
 #include "app/application.h"
 #include "model/numbers.h"
@@ -112,6 +113,36 @@ TEST_F(MassConcentrationTest, TheFitIsInGramsPerLitreAndSaysSo) {
   EXPECT_TRUE(kdText.ends_with("\xC2\xB5g/ml")) << "the table writes the micro sign: " << kdText;
   EXPECT_TRUE(form().MassUnitLabel.Visible());
   EXPECT_NE(form().MassUnitLabel.Caption().find("Analyte 1"), std::string::npos);
+}
+
+TEST_F(MassConcentrationTest, TheIntervalsTableWritesTheBoundsInTheRunsUnits) {
+  form().IntervalsButton.Click();
+  const FitIntervals* held = form().HeldKineticIntervals().Of(1);
+  ASSERT_NE(held, nullptr);
+  const TKelvarisGrid& grid = form().KinIntervalGrid;
+  const std::string row = form().KinGrid.Cell(0, 1);
+  // The bound's cell ends in the unit; the number before it, in that unit,
+  // is the bound in g/L.
+  const struct {
+    const char* name;
+    const char* shown;
+    const char* unit;
+    double perGramPerLitre;
+  } cases[] = {{"ka", "ka", " L/g/s", 1}, {"KD", "KD", "\xC2\xB5g/ml", 1e3}, {"kd", "kd", "", 1}};
+  for (const auto& c : cases) {
+    const ParameterInterval* p = FindInterval(*held, c.name, 0);
+    ASSERT_NE(p, nullptr) << c.name;
+    int r = 1;
+    while (r < grid.RowCount() && grid.Cell(0, r) != row + " " + c.shown) ++r;
+    ASSERT_LT(r, grid.RowCount()) << c.name;
+    for (const auto& [col, side] : {std::pair{2, p->lower}, std::pair{3, p->upper}}) {
+      const std::string cell = grid.Cell(col, r);
+      ASSERT_FALSE(side.open) << cell;
+      EXPECT_TRUE(cell.ends_with(c.unit)) << cell;
+      if (*c.unit == 0) EXPECT_EQ(cell.find('/'), std::string::npos) << cell;
+      EXPECT_NEAR(std::stod(cell) / c.perGramPerLitre / side.value, 1, 0.006) << c.name << ": " << cell;
+    }
+  }
 }
 
 // The fit in g/L is the molar one in other units: with the MW, ka is

@@ -98,6 +98,11 @@ TEST(MethodIntervalsReloadTest, KineticIntervalsComeBackWithTheFit) {
   ASSERT_NE(back, nullptr);
   ExpectSameIntervals(*back, *held);
   EXPECT_EQ(IntervalsOf(BuildSummary(again->form(), again->ws, {})), before);
+  // The page shows them as it did.
+  ASSERT_TRUE(again->form().Pages.UserSelect(pgKinetics));
+  EXPECT_TRUE(again->form().KinIntervalGrid.Visible());
+  EXPECT_EQ(BuildSummary(again->form(), again->ws, {})["grids"]["KinIntervalGrid"],
+            BuildSummary(w.form(), w.ws, {})["grids"]["KinIntervalGrid"]);
 
   again->form().FitButton.Click();
   EXPECT_EQ(again->form().HeldKineticIntervals().Of(1), nullptr) << "a refit still drops them";
@@ -123,6 +128,11 @@ TEST(MethodIntervalsReloadTest, AffinityIntervalsComeBackWithTheFit) {
   ASSERT_NE(back, nullptr);
   ExpectSameIntervals(*back, *held);
   EXPECT_EQ(IntervalsOf(BuildSummary(again->form(), again->ws, {})), before);
+  ASSERT_TRUE(again->form().Pages.UserSelect(pgFit));
+  ASSERT_TRUE(again->form().FitFcTab.UserSelect(1));
+  EXPECT_TRUE(again->form().AffinityIntervalGrid.Visible());
+  EXPECT_EQ(BuildSummary(again->form(), again->ws, {})["grids"]["AffinityIntervalGrid"],
+            BuildSummary(w.form(), w.ws, {})["grids"]["AffinityIntervalGrid"]);
 }
 
 }  // namespace

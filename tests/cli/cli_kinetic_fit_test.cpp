@@ -60,6 +60,12 @@ TEST(CliKineticFit, KdHeldAtZeroOnARealRunLeavesKaAtTheOptimumUnderThatLimit) {
 TEST(CliKineticFit, AKdTheDataCannotPlaceHasAnIntervalOpenBelow) {
   // The same fit as above, kd at 0, with its intervals: kd's is open below
   // (null) and bounded above; ka's and Rmax's close round their values.
+  // The bounds are scipy's profile of the same stage points (each of ka, kd
+  // and Rmax >= 0), to 3 significant digits: `build/bin/kelvaris-cli
+  // tests/data/t200_b2_binding.blr` with the arguments below and
+  // `--points --json t200.json`, then
+  //   /usr/bin/python3 tools/profile_reference.py --points t200.json 4
+  // (ours agree to 1e-8; no KD, since kd = 0).
   const nlohmann::json j = Summary(
       {test::DataFile("t200_b2_binding.blr"), "--page", "Zero", "--set", "StartZeroBox=100", "--set", "StopZeroBox=109",
        "--set", "ZeroCheck=on", "--page", "Crop", "--set", "StartCropBox=50", "--set", "StopCropBox=970", "--set",
@@ -78,6 +84,15 @@ TEST(CliKineticFit, AKdTheDataCannotPlaceHasAnIntervalOpenBelow) {
   const std::vector<std::string> checks = k["checks"];
   EXPECT_NE(std::find(checks.begin(), checks.end(), "kd is not determined by the data: its interval is open below"),
             checks.end());
+  const struct {
+    const char* name;
+    int side;
+    double scipy;
+  } references[] = {{"ka", 0, 1674993.041}, {"ka", 1, 1706041.93},      {"rmax", 0, 16.57140925},
+                    {"rmax", 1, 16.7625769}, {"kd", 1, 7.893969465e-07}};
+  for (const auto& r : references)
+    EXPECT_NEAR(k["intervals"][r.name][r.side].get<double>(), r.scipy, 1e-3 * r.scipy) << r.name << " side " << r.side;
+  EXPECT_FALSE(k["intervals"].contains("KD")) << "no KD from kd = 0";
 }
 
 // The README's tour on the bundled example, up to the 1:1 fit.

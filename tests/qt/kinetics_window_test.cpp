@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTabBar>
@@ -87,6 +88,31 @@ TEST_F(KineticsWindowTest, TheFitRunsInItsWindowAndThePageShowsTheResult) {
     EXPECT_TRUE(widget->isVisible()) << name;
   }
   EXPECT_EQ(window.findChild<QWidget*>("KinStatusPanel")->palette().color(QPalette::Window), QColor(0, 0xC0, 0));
+
+  // The intervals button fills the table under it, the checks show in
+  // their own box; neither covers the page's other panels.
+  auto* intervals = window.findChild<QToolButton*>("IntervalsButton");
+  ASSERT_NE(intervals, nullptr);
+  QTest::mouseClick(intervals, Qt::LeftButton);
+  QTest::qWait(20);
+  auto* intervalArea = window.findChild<QScrollArea*>("KinIntervalGridArea");
+  auto* checks = window.findChild<QPlainTextEdit*>("KinChecksBox");
+  ASSERT_NE(intervalArea, nullptr);
+  ASSERT_NE(checks, nullptr);
+  EXPECT_TRUE(intervalArea->isVisible());
+  EXPECT_GT(intervalArea->height(), 2 * QFontMetrics(intervalArea->font()).height()) << "header and a row at least";
+  EXPECT_EQ(checks->isVisible(), !form.KinChecksBox.Text().empty());
+  EXPECT_EQ(checks->toPlainText().toStdString(), form.KinChecksBox.Text());
+  EXPECT_TRUE(checks->isReadOnly());
+  auto rectOf = [&](const char* name) {
+    QWidget* w = window.findChild<QWidget*>(name);
+    return w && w->isVisible() ? QRect(w->mapTo(&window, QPoint(0, 0)), w->size()) : QRect();
+  };
+  const char* others[] = {"KinGridArea", "KinStatusPanel", "IntervalsButton", "StartKinBox", "KinChecksBox"};
+  for (const char* other : others)
+    EXPECT_FALSE(rectOf("KinIntervalGridArea").intersects(rectOf(other))) << other;
+  EXPECT_FALSE(rectOf("KinChecksBox").intersects(rectOf("KinStatusPanel")));
+  EXPECT_FALSE(rectOf("KinChecksBox").intersects(rectOf("StartKinBox")));
   if (const char* shot = std::getenv("KELVARIS_SCREENSHOT_KINETICS")) window.grab().save(shot);
 }
 

@@ -95,6 +95,12 @@ TEST(WindowScreenshots, EveryPageOfTheAnalysedExample) {
   form.FitButton.Click();
   EXPECT_EQ(form.KineticStatusText(1), "Fit OK");
   EXPECT_TRUE(form.Experiment.StageExists(stBound));
+  // The intervals of both fits, so that their tables show.
+  form.IntervalsButton.Click();
+  EXPECT_TRUE(form.KinIntervalGrid.Visible());
+  select(pgFit);
+  form.AffinityIntervalsButton.Click();
+  EXPECT_TRUE(form.AffinityIntervalGrid.Visible());
 
   auto* pages = window.findChild<QTabWidget*>("PageControl");
   ASSERT_NE(pages, nullptr);

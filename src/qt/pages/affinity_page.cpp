@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -49,6 +50,8 @@ void BuildAffinityPage(TMainForm& form, QWidget* page) {
   commands->addWidget(ButtonFor(form.AffinityIntervalsButton, right));
   commands->addStretch(1);
   column->addLayout(commands);
+  column->addWidget(GridArea(form.AffinityIntervalGrid, right), 1);
+  column->addWidget(ChecksMemo(form.AffinityChecksBox, right));
   auto* copyMenu = new QMenu(right);
   copyMenu->setObjectName("CopyPopup");
   Bind(form.CopyPopup, copyMenu);

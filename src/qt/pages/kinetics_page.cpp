@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QSplitter>
@@ -16,6 +17,22 @@
 #include "qt/plot_widget.h"
 
 namespace kelvaris::qt {
+
+namespace {
+
+// The status panel: green once the flow cell is fitted, with the overall
+// residual SD.
+QWidget* StatusPanel(TMainForm& form, QWidget* parent) {
+  auto* status = new QWidget(parent);
+  status->setObjectName("KinStatusPanel");
+  Bind(form.KinStatusPanel, status);
+  auto* statusRow = new QHBoxLayout(status);
+  statusRow->addWidget(new QLabel("Res sd", status));
+  statusRow->addWidget(BoundTo<QLabel>(form.ChisqLabel, status), 1);
+  return status;
+}
+
+}  // namespace
 
 void BuildKineticsPage(TMainForm& form, QWidget* page) {
   auto* layout = new QHBoxLayout(page);
@@ -77,20 +94,16 @@ void BuildKineticsPage(TMainForm& form, QWidget* page) {
   afterFit->addWidget(ButtonFor(form.IntervalsButton, right));
   afterFit->addStretch(1);
   column->addLayout(afterFit);
+  // The fit's intervals and checks under the buttons; the intervals table
+  // shares the room with the parameter table while it shows.
+  column->addWidget(GridArea(form.KinIntervalGrid, right), 1);
+  column->addWidget(ChecksMemo(form.KinChecksBox, right));
   auto* times = new QWidget(right);
   auto* rows = new QFormLayout(times);
   rows->addRow("Injection begin (s)", EditFor(form.StartKinBox, times));
   rows->addRow("Injection end (s)", EditFor(form.EndKinBox, times));
   column->addWidget(times);
-  // The status panel: green once the flow cell is fitted, with the
-  // overall residual SD.
-  auto* status = new QWidget(right);
-  status->setObjectName("KinStatusPanel");
-  Bind(form.KinStatusPanel, status);
-  auto* statusRow = new QHBoxLayout(status);
-  statusRow->addWidget(new QLabel("Res sd", status));
-  statusRow->addWidget(BoundTo<QLabel>(form.ChisqLabel, status), 1);
-  column->addWidget(status);
+  column->addWidget(StatusPanel(form, right));
   // The table side takes two fifths of the page up to 440 pixels, and
   // gives way in a narrow window.
   right->setMaximumWidth(440);

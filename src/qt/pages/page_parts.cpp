@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -91,6 +92,18 @@ QWidget* WarningPanel(Panel& panel, Label& message, QWidget* parent) {
   box->setMaximumWidth(320);
   Bind(panel, box);
   return box;
+}
+
+QPlainTextEdit* ChecksMemo(EditBox& box, QWidget* parent) {
+  auto* memo = new QPlainTextEdit(parent);
+  memo->setObjectName(ToQString(box.Name()));
+  memo->setReadOnly(true);
+  memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  // Room for four lines; more scroll.
+  const QFontMetrics metrics(memo->font());
+  memo->setMaximumHeight(4 * metrics.lineSpacing() + 2 * memo->frameWidth() + 8);
+  Bind(box, memo);
+  return memo;
 }
 
 }  // namespace kelvaris::qt

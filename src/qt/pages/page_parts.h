@@ -14,6 +14,7 @@
 #include "qt/qt_text.h"
 
 class QMenu;
+class QPlainTextEdit;
 class QVBoxLayout;
 
 namespace kelvaris::qt {
@@ -40,6 +41,9 @@ QWidget* GridArea(TKelvarisGrid& grid, QWidget* parent, GridWidget** widget = nu
 // Shows `menu` (bound to the table menu) when the grid asks for its
 // context menu.
 void ShowTableMenuFrom(TKelvarisGrid& grid, GridWidget* widget, QMenu* menu);
+
+// A read-only memo for a fit's checks, a few lines high, bound to `box`.
+QPlainTextEdit* ChecksMemo(EditBox& box, QWidget* parent);
 
 // A processing page: the graphs above, the page's controls in a strip below.
 QVBoxLayout* StagePageLayout(QWidget* page);
