@@ -1,7 +1,7 @@
-// The 95 % intervals as the result tables write them beside their values:
-// rates in the number style of the fitted texts, KDs as concentrations
-// with the prefix their fitted value takes, so that the bounds read in the
-// unit of the value beside them.
+// The 95 % intervals of KDs as the result tables write them beside their
+// values: as concentrations with the prefix the fitted value takes, so that
+// the bounds read in the unit of the value beside them. Other parameters'
+// intervals are IntervalText's as they stand.
 #pragma once
 
 #include <string>
@@ -9,16 +9,6 @@
 #include "analysis/profile_interval.h"
 
 namespace kelvaris {
-
-// One bound in four significant digits: fixed or with an exponent as the
-// fitted texts are, whichever is shorter (fixed on a tie), and with an
-// exponent from 10000 on: "1.001e4", "9.987e-4", "99.39", "0". Enough
-// digits to tell a narrow interval's bounds from its value.
-std::string IntervalBoundText(double value);
-
-// A rate constant's or a response's interval, IntervalText with those
-// bounds: "[1.19e5, 1.31e5]", "[< 0, 7.894e-7]", "[49.76, 50]".
-std::string RateIntervalText(const ParameterInterval& p);
 
 // A KD's interval in mol/L (g/L with `mass`, written per ml) with the SI
 // prefix of its fitted value: "[2.94, 3.69]uM", "[41.2, 50.3]ug/ml"; with

@@ -7,6 +7,7 @@
 #include "analysis/curve_intervals.h"
 #include "analysis/kinetic_texts.h"
 #include "analysis/display_units.h"
+#include "analysis/interval_texts.h"
 #include "app/interval_cells.h"
 #include "app/main_form.h"
 #include "graph/graph_props.h"
@@ -77,7 +78,7 @@ KineticInsetRow KineticRowOf(const InsetScope& x, const TCurveInfo& info, int ra
     for (int i = 0; i < 4; ++i)
       if (p.name == kKineticInsetColumns[i].intervalName)
         row.intervals[i] = i == 3 ? WithMicroSign(ConcentrationIntervalText(p, x.form.KineticsNoUnits, mass))
-                                  : RateIntervalText(p);
+                                  : IntervalText(p);
   return row;
 }
 

@@ -7,6 +7,7 @@
 #include "analysis/affinity_texts.h"
 #include "analysis/curve_intervals.h"
 #include "analysis/display_units.h"
+#include "analysis/interval_texts.h"
 #include "analysis/kinetic_texts.h"
 #include "app/interval_cells.h"
 #include "app/main_form.h"
@@ -480,7 +481,7 @@ std::string KineticCellText(const TExperiment& e, int raw, int slot, double rate
 std::string KineticIntervalCell(const std::vector<ParameterInterval>& intervals, int slot, bool mass) {
   const char* name = slot == kKD ? "KD" : slot == ksKm ? "km" : slot == ksKa ? "ka" : slot == ksKd ? "kd" : slot == ksRmax ? "rmax" : "";
   for (const ParameterInterval& p : intervals)
-    if (p.name == name) return slot == kKD ? WithMicroSign(ConcentrationIntervalText(p, false, mass)) : RateIntervalText(p);
+    if (p.name == name) return slot == kKD ? WithMicroSign(ConcentrationIntervalText(p, false, mass)) : IntervalText(p);
   return std::string();
 }
 

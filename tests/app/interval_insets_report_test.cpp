@@ -66,23 +66,11 @@ bool Has(const std::vector<std::string>& texts, const std::string& text) {
   return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
-TEST(IntervalCells, BoundsAreWrittenInTheUnitOfTheValueBesideThem) {
+TEST(ConcentrationIntervals, BoundsAreWrittenInTheUnitOfTheKDBesideThem) {
   ScopedDecimalSeparator point('.');
   auto interval = [](double value, IntervalSide lower, IntervalSide upper) {
     return ParameterInterval{"x", 0, value, lower, upper};
   };
-  const struct {
-    ParameterInterval p;
-    std::string rate;  // RateIntervalText
-  } rates[] = {
-      {interval(1.0037e4, {10009.7}, {10064.9}), "[1.001e4, 1.006e4]"},  // four digits tell the bounds apart
-      {interval(2e-3, {1e-6, true}, {4.1e-3}), "[< 1e-6, 0.0041]"},  // the shorter form; fixed on a tie
-      {interval(1.2e5, {1.19e5}, {1e10, true}), "[1.19e5, > 1e10]"},
-      {interval(0, {0, true}, {7.8944e-7}), "[< 0, 7.894e-7]"},
-      {interval(49.88, {49.76}, {50}), "[49.76, 50]"},
-  };
-  for (const auto& c : rates) EXPECT_EQ(RateIntervalText(c.p), c.rate);
-
   const struct {
     ParameterInterval p;
     bool noUnits, mass;
@@ -91,7 +79,7 @@ TEST(IntervalCells, BoundsAreWrittenInTheUnitOfTheValueBesideThem) {
       {interval(3.28e-6, {2.94e-6}, {3.69e-6}), false, false, "[2.94, 3.69]uM"},
       {interval(1.008e-7, {9.939e-8}, {1.022e-7}), false, false, "[99.39, 102.2]nM"},
       // The prefix is the fitted value's, also for a bound in another decade.
-      {interval(2e-9, {1e-12, true}, {5e-8}), false, false, "[< 1e-3, 50]nM"},
+      {interval(2e-9, {1e-12, true}, {5e-8}), false, false, "[< 0.001, 50]nM"},
       {interval(0.0461, {0.0412}, {0.0503}), false, true, "[41.2, 50.3]ug/ml"},  // g/L written per ml
       {interval(3.28e-6, {2.94e-6}, {3.69e-6}), true, false, "[2.94e-6, 3.69e-6]"},
       {interval(0.0461, {0.0412}, {0.0503}), true, true, "[4.12e-5, 5.03e-5] g/ml"},
@@ -174,8 +162,8 @@ TEST_F(KineticIntervalsShownTest, TheSensorgramInsetGainsAnIntervalColumnAfterEa
   ASSERT_FALSE(intervals.empty());
   const Cells with = CellsOf(Inset());
   const Cells expectedIntervals = {
-      {"k^a^ 95%", RateIntervalText(Named(intervals, "ka"))},
-      {"k^d^ 95%", RateIntervalText(Named(intervals, "kd"))},
+      {"k^a^ 95%", IntervalText(Named(intervals, "ka"))},
+      {"k^d^ 95%", IntervalText(Named(intervals, "kd"))},
       {"K^D^ 95%", WithMicroSign(ConcentrationIntervalText(Named(intervals, "KD"), false, false))},
   };
   ASSERT_EQ(with.size(), 7u);
@@ -183,9 +171,6 @@ TEST_F(KineticIntervalsShownTest, TheSensorgramInsetGainsAnIntervalColumnAfterEa
     EXPECT_EQ(with[2 * i + 1], before[i + 1]) << "the value column stays where it was";
     EXPECT_EQ(with[2 * i + 2], expectedIntervals[i]) << "its interval right after it";
   }
-  // The held bounds, as the shared interval texts write them.
-  EXPECT_EQ(with[2][1], IntervalText(Named(intervals, "ka"), IntervalBoundText));
-  EXPECT_EQ(with[4][1], IntervalText(Named(intervals, "kd"), IntervalBoundText));
 
   form().FitButton.Click();
   ASSERT_EQ(form().HeldKineticIntervals().Of(1), nullptr);
@@ -204,8 +189,8 @@ TEST_F(KineticIntervalsShownTest, TheReportGivesTheIntervalsUnderTheirValuesAndE
   const std::vector<std::string> with = ReportTexts(form());
   const std::vector<ParameterInterval> intervals = LeaderIntervals();
   const std::vector<std::string> shown = {
-      RateIntervalText(Named(intervals, "ka")), RateIntervalText(Named(intervals, "kd")),
-      RateIntervalText(Named(intervals, "rmax")),
+      IntervalText(Named(intervals, "ka")), IntervalText(Named(intervals, "kd")),
+      IntervalText(Named(intervals, "rmax")),
       WithMicroSign(ConcentrationIntervalText(Named(intervals, "KD"), false, false))};
   EXPECT_TRUE(Has(with, "95%"));
   for (const std::string& text : shown) EXPECT_TRUE(Has(with, text)) << text;
