@@ -91,6 +91,9 @@ bool TMainForm::PrintReport(PrintJob& job) {
   // The sections follow the analysis as it is now, also when the dialog
   // was last shown before it changed.
   RefreshReportChecks();
+  // The graphs' insets show the intervals held now, also when the Result
+  // page was not visited since they were computed.
+  FillResultInsets();
   const ReportChoices choices = printDialog_->Choices();
   ReadNotesValues(choices.notes, Experiment.Temperature, Experiment.FlowRate);
   TReportPrinter printer(*this, job, choices, ReportDateText ? ReportDateText() : NowText());

@@ -186,7 +186,9 @@ TEST_F(KineticIntervalsShownTest, TheReportGivesTheIntervalsUnderTheirValuesAndE
   EXPECT_FALSE(Has(before, "95%")) << "no intervals held";
 
   form().IntervalsButton.Click();
+  ASSERT_EQ(Inset().ColumnCount(), 4) << "the Result page was not shown again";
   const std::vector<std::string> with = ReportTexts(form());
+  EXPECT_EQ(Inset().ColumnCount(), 7) << "the printed graphs' insets show the intervals held now";
   const std::vector<ParameterInterval> intervals = LeaderIntervals();
   const std::vector<std::string> shown = {
       IntervalText(Named(intervals, "ka")), IntervalText(Named(intervals, "kd")),
