@@ -45,13 +45,17 @@ example-method: build
 	  --page Kinetics --set KinkakdButton=on --set StartKinBox=20 --set EndKinBox=80 --click FitButton \
 	  --option SaveAssociatedData=on --option DataAsText=off --save-method demo_method.kvx
 
+# No test takes more than seconds; one that hangs fails after TEST_TIMEOUT
+# instead of holding the run.
+TEST_TIMEOUT ?= 300
+
 test-core: build
-	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT)
 
 test-sanitize: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -L 'sanitize|fuzz'
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT) -L 'sanitize|fuzz'
 
 test: test-core test-sanitize
 

@@ -4,10 +4,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "platform/canvas.h"
 
@@ -31,7 +34,10 @@ inline bool WaitFor(const std::function<bool()>& done, int ms = 3000) {
 }
 
 // Runs `act` on the first visible top-level widget of type T once it shows:
-// used to answer modal dialogs, which block the test until closed.
+// used to answer modal dialogs, which block the test until closed. A window
+// that `act` left open (a failed assertion in it, a click lost on a loaded
+// machine) is closed after a while, with a failure, rather than blocking the
+// test run for good.
 template <typename T>
 void WhenShown(std::function<void(T*)> act) {
   auto* poll = new QTimer;
@@ -42,7 +48,13 @@ void WhenShown(std::function<void(T*)> act) {
       if (wanted && wanted->isVisible()) {
         poll->stop();
         poll->deleteLater();
+        QPointer<T> guard(wanted);
         act(wanted);
+        QTimer::singleShot(30000, [guard] {
+          if (!guard || !guard->isVisible()) return;
+          ADD_FAILURE() << "a window the test answered was still open 30 s later";
+          guard->close();
+        });
         return;
       }
     }
