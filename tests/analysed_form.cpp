@@ -1,6 +1,8 @@
 #include "analysed_form.h"
 
+#include "app/application.h"
 #include "app/main_form.h"
+#include "platform/headless_window_system.h"
 #include "model/numbers.h"
 #include "test_support.h"
 
@@ -85,6 +87,17 @@ AssertionResult Analyse(TMainForm& form, const AnalysisSteps& steps) {
 AssertionResult LoadAnalysed(TMainForm& form, const std::string& path, const AnalysisSteps& steps) {
   if (!form.Load({.paths = {path}}).loaded) return AssertionFailure() << path << " did not load";
   return Analyse(form, steps);
+}
+
+void LetFitWindowsRun(HeadlessWindowSystem& ws, TApplication& app) {
+  ws.OnShowModal = [&app](Panel& form) {
+    TDialogWindow* dialog = app.DialogOf(form);
+    if (!dialog) return ModalResult::Cancel;
+    dialog->FormShow();
+    dialog->FormPaint();
+    if (!dialog->ClosedItself()) app.FitProgDialog->StopButton.Click();
+    return ModalResult::Ok;
+  };
 }
 
 }  // namespace kelvaris::test

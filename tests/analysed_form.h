@@ -14,6 +14,8 @@
 
 namespace kelvaris {
 class TMainForm;
+class TApplication;
+class HeadlessWindowSystem;
 }
 
 namespace kelvaris::test {
@@ -56,5 +58,10 @@ std::vector<std::string> GeneratedSamples(const synth::RunShape& shape);
 ::testing::AssertionResult Analyse(TMainForm& form, const AnalysisSteps& steps);
 // Loads `path` into the form with the Load command's request, then Analyse.
 ::testing::AssertionResult LoadAnalysed(TMainForm& form, const std::string& path, const AnalysisSteps& steps);
+
+// Plays the fit's window as a user who waits: the fit runs at its first
+// paint and the window closes itself; one that does not is stopped. Every
+// other dialog is cancelled.
+void LetFitWindowsRun(HeadlessWindowSystem& ws, TApplication& app);
 
 }  // namespace kelvaris::test

@@ -92,15 +92,7 @@ TEST(ConcentrationIntervals, BoundsAreWrittenInTheUnitOfTheKDBesideThem) {
 class KineticIntervalsShownTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The fit's window runs the fit at its first paint and closes itself.
-    ws.OnShowModal = [this](Panel& form) {
-      TDialogWindow* dialog = app.DialogOf(form);
-      if (!dialog) return ModalResult::Cancel;
-      dialog->FormShow();
-      dialog->FormPaint();
-      if (!dialog->ClosedItself()) app.FitProgDialog->StopButton.Click();
-      return ModalResult::Ok;
-    };
+    test::LetFitWindowsRun(ws, app);
     ASSERT_TRUE(form().Load({.paths = {dir.Write("run.txt", synth::HeaderlessText(shape))}}).loaded);
     ASSERT_TRUE(test::Analyse(form(), {.samples = test::GeneratedSamples(shape),
                                        .kinetics = test::KineticSteps{.run = test::KineticRun::Fit}}));

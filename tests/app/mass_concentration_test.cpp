@@ -29,14 +29,7 @@ constexpr double kMw = 1e5;
 // the 1:1 model fitted from 20 to 80 s.
 struct Analysis {
   Analysis() {
-    ws.OnShowModal = [this](Panel& panel) {
-      TDialogWindow* dialog = app.DialogOf(panel);
-      if (!dialog) return ModalResult::Cancel;
-      dialog->FormShow();
-      dialog->FormPaint();
-      if (!dialog->ClosedItself()) app.FitProgDialog->StopButton.Click();
-      return ModalResult::Ok;
-    };
+    test::LetFitWindowsRun(ws, app);
   }
   explicit Analysis(bool mass) : Analysis() {
     const synth::RunShape shape;

@@ -55,14 +55,7 @@ ordered_json IntervalsOf(const ordered_json& summary) {
 // itself.
 struct Window {
   Window() {
-    ws.OnShowModal = [this](Panel& form) {
-      TDialogWindow* dialog = app.DialogOf(form);
-      if (!dialog) return ModalResult::Cancel;
-      dialog->FormShow();
-      dialog->FormPaint();
-      if (!dialog->ClosedItself()) app.FitProgDialog->StopButton.Click();
-      return ModalResult::Ok;
-    };
+    test::LetFitWindowsRun(ws, app);
   }
   TMainForm& form() { return *app.MainForm; }
   HeadlessWindowSystem ws;
