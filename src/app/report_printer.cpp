@@ -538,9 +538,10 @@ int TReportPrinter::PrintKineticsTable(Canvas& canvas, int x, int y, int width, 
   TPrintGrid grid;
   // The fit's status beside its numbers: a failed fit or a rate at its
   // limit must not read as a result.
-  const std::string status = form_.KineticStatusText(flowCell);
-  grid.SetTitle("Kinetics results: " + form_.FlowCellNameOf(flowCell) + " (" +
-                (status.empty() ? std::string("not fitted") : status) + ")");
+  // A method saved before fits kept their status holds only that the fit ran.
+  std::string status = form_.KineticStatusText(flowCell);
+  if (status.empty()) status = e.Ligands[static_cast<std::size_t>(flowCell)].FitDone ? "fitted" : "not fitted";
+  grid.SetTitle("Kinetics results: " + form_.FlowCellNameOf(flowCell) + " (" + status + ")");
   grid.SetCell(0, 0, "Analyte");
   for (std::size_t c = 0; c < columns.size(); ++c) grid.SetCell(static_cast<int>(c) + 1, 0, columns[c].first);
   // A row with intervals held is followed by a row of them, each under its

@@ -339,6 +339,22 @@ TEST_F(ReportRun, TheKdOnlyTableGivesTheHalfLifeAndNamesItsRows) {
   EXPECT_FALSE(Has(texts, "Analyte 1"));
 }
 
+// A method saved before fits kept their status (the bundled example is
+// one) says only that its fit ran: the table says "fitted", not "not fitted".
+TEST_F(ReportRun, AFitWhoseStatusWasNotKeptReadsAsFitted) {
+  ASSERT_TRUE(form().Pages.UserSelect(pgKinetics));
+  ASSERT_TRUE(form().KinFcTab.UserSelect(2));
+  form().KinkdButton.UserClick();
+  ASSERT_TRUE(test::TypeIntoCell(form().KinGrid, 1, 1, "0.01"));
+  ws.FireAllTimers();
+  ASSERT_EQ(form().KineticStatusText(3), "");
+  form().Experiment.Ligands[3].FitDone = 1;
+  SmallPageJob job(2480, 3508, 300);
+  TReportPrinter printer(form(), job, dialog().Choices(), "");
+  printer.PrintKineticsTable(*job.pages[0], 150, 150, 2180, 3000, true, 3);
+  EXPECT_TRUE(Has(job.pages[0]->Texts(), "Kinetics results: " + form().FlowCellNameOf(3) + " (fitted)"));
+}
+
 TEST_F(ReportRun, PercentBoundHasAColumnForEachFlowCellThatCalculatesIt) {
   ASSERT_TRUE(form().Pages.UserSelect(pgFit));
   ASSERT_TRUE(form().FitFcTab.UserSelect(2));
