@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
   libminizip-dev zlib1g-dev libtinyxml2-dev libexpat1-dev
   googletest libgtest-dev libgmock-dev nlohmann-json3-dev fonts-liberation
+  libboost-dev   # src/model: Boost.Odeint (header-only) integrates the bivalent model
   python3-scipy  # tools/: the independent reference fits behind the fit tests' numbers
   snakemake      # examples/batch/: the batch workflow's test
   poppler-utils  # pdftotext and pdftoppm: the report test reads the PDF it printed
