@@ -1,5 +1,5 @@
 // Speed goals, run with `make bench`:
-//   kelvaris-bench [load|compound|chain|plot|fit|models|intervals|affinity|batch|method] [--curves N] [--points M]
+//   kelvaris-bench [load|compound|chain|plot|fit|models|binding|intervals|affinity|batch|method] [--curves N] [--points M]
 // Without a name every benchmark runs, each with its own default shape.
 #include <iostream>
 #include <string>
@@ -9,6 +9,11 @@
 
 using namespace kelvaris;
 
+namespace kelvaris::bench {
+// The closed-form binding models over a single-cycle schedule (binding_bench.cpp).
+int BindingClosedFormBench(int curves, int points);
+}  // namespace kelvaris::bench
+
 int main(int argc, char** argv) {
   std::string only;
   int curves = 0, points = 0;
@@ -17,10 +22,10 @@ int main(int argc, char** argv) {
     if ((a == "--curves" || a == "--points") && i + 1 < argc) {
       (a == "--curves" ? curves : points) = std::stoi(argv[++i]);
     } else if (a == "load" || a == "compound" || a == "chain" || a == "plot" || a == "fit" || a == "models" ||
-               a == "affinity" || a == "intervals" || a == "batch" || a == "method" || a == "many-files") {
+               a == "binding" || a == "affinity" || a == "intervals" || a == "batch" || a == "method" || a == "many-files") {
       only = a;
     } else {
-      std::cerr << "usage: kelvaris-bench [load|many-files|compound|chain|plot|fit|models|intervals|affinity|batch|method] [--curves N] [--points M]\n";
+      std::cerr << "usage: kelvaris-bench [load|many-files|compound|chain|plot|fit|models|binding|intervals|affinity|batch|method] [--curves N] [--points M]\n";
       return 2;
     }
   }
@@ -40,6 +45,8 @@ int main(int argc, char** argv) {
   if (only.empty() || only == "fit") code |= bench::FitBench(curves > 0 ? curves : 8, points > 0 ? points : 2000);
   if (only.empty() || only == "models")
     code |= bench::KineticModelBench(curves > 0 ? curves : 8, points > 0 ? points : 2000);
+  if (only.empty() || only == "binding")
+    code |= bench::BindingClosedFormBench(curves > 0 ? curves : 8, points > 0 ? points : 2000);
   if (only.empty() || only == "intervals")
     code |= bench::IntervalBench(curves > 0 ? curves : 8, points > 0 ? points : 2000);
   if (only.empty() || only == "affinity") code |= bench::AffinityBench();

@@ -135,6 +135,9 @@ def main():
         print_row(name, model, r, drift, 'kSingle', SINGLE, SINGLE_TIMES)
     # Two equal eigenvalues during the injection: ka1 C = ka2, kd1 = kd2 = 0.
     print_row('TwoState', two_state, rates(kd1=0.0, ka2=1e-2, kd2=0.0), False, 'kMulti', MULTI, MULTI_TIMES)
+    # Transport so slow against binding that y0 e^y0 overflows a double.
+    print_row('MassTransport', mass_transport, rates(ka1=1e7, kd1=1e-4, rmax1=100.0, km=1e4), False,
+              'kSingle', SINGLE, SINGLE_TIMES)
 
 
 if __name__ == '__main__':

@@ -25,7 +25,14 @@ struct OneToOneSegment {
   OneToOneSegment(double ka, double kd, double rmax, double c) : kobs(c * ka + kd), input(c * ka * rmax) {}
   double At(double r0, double dt) const {
     const double x = -kobs * dt;
-    return r0 * std::exp(x) + input * dt * Phi1(x);
+    // One exponential a point: expm1 where 1 − e^x would cancel, exp where
+    // 1 + expm1 would lose a far decay.
+    if (x > -0.7) {
+      const double m = std::expm1(x);
+      return r0 * (1 + m) + (x == 0 ? input * dt : input * dt * m / x);
+    }
+    const double e = std::exp(x);
+    return r0 * e + input * (1 - e) / kobs;
   }
 };
 

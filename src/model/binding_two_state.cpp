@@ -40,8 +40,9 @@ TwoStateSegment::State TwoStateSegment::At(const State& z0, double dt) const {
   const double xs = near_ * dt, xf = far_ * dt;
   const double decay = std::exp(xs);
   const double d1 = dt * ExpDividedDifference(xf, xs);
-  const double d2 = dt * dt * ExpDividedDifference2(xf, xs);
-  const double input = dt * Phi1(xs) * b1_;
+  // Buffer brings no input: the second divided difference is not needed.
+  const double d2 = b1_ == 0 ? 0 : dt * dt * ExpDividedDifference2(xf, xs);
+  const double input = b1_ == 0 ? 0 : dt * Phi1(xs) * b1_;
   const double w0 = d1 * z0[0] + d2 * b1_, w1 = d1 * z0[1];
   return {decay * z0[0] + input + (a11_ - near_) * w0 + a12_ * w1, decay * z0[1] + a21_ * w0 + (a22_ - near_) * w1};
 }

@@ -71,6 +71,9 @@ TEST(ClosedFormBinding, AgreesWithIntegratedRateEquations) {
       // Equal eigenvalues during the injection (ka1·C = ka2, kd1 = kd2 = 0).
       {BindingModel::TwoState, {200000, 0, 80, 0.01, 0, 0, 0, 0, 3}, &kMulti,
        {0, 0, 3.7960133, 34.4775472, 69.7760889, 66.7760889, 66.7760889, 66.7760889}},
+      // Transport so slow against binding that y0·e^y0 overflows a double.
+      {BindingModel::MassTransport, {10000000, 0.0001, 100, 0, 0, 0, 10000, 0, 3}, &kSingle,
+       {0, 3.0000625, 3.00187498, 3.00374996, 0.00374996216, 0.00374996194, 3.00749992, 3.01124989, 3.02124978, 3.02624973, 3.05624943, 0.0562494249, 3.11624882, 0.116248816, 0.116248779}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.model));
