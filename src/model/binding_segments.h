@@ -63,8 +63,8 @@ class TwoStateSegment {
  private:
   State Oscillating(const State& z0, double dt) const;
   double a11_, a12_, a21_, a22_, b1_;
-  double near_ = 0, far_ = 0;      // real eigenvalues, the one nearer 0 first
-  double half_trace_ = 0, omega_ = 0;  // complex pair s ± iω, only for rates below 0
+  double near_ = 0, far_ = 0;         // real eigenvalues, the one nearer 0 first
+  double halfTrace_ = 0, omega_ = 0;  // complex pair s ± iω, only for rates below 0
   bool complex_ = false;
 };
 

@@ -20,7 +20,7 @@ TwoStateSegment::TwoStateSegment(double ka1, double kd1, double rmax, double ka2
     // Three states in a chain with rates >= 0 have real eigenvalues; a
     // complex pair needs a rate below 0, and then det = s² + ω² > 0.
     complex_ = true;
-    half_trace_ = half;
+    halfTrace_ = half;
     omega_ = std::sqrt(-disc);
     return;
   }
@@ -48,13 +48,13 @@ TwoStateSegment::State TwoStateSegment::At(const State& z0, double dt) const {
 }
 
 TwoStateSegment::State TwoStateSegment::Oscillating(const State& z0, double dt) const {
-  const double det = half_trace_ * half_trace_ + omega_ * omega_;
+  const double det = halfTrace_ * halfTrace_ + omega_ * omega_;
   const State eq{-a22_ * b1_ / det, a21_ * b1_ / det};
   const double u0 = z0[0] - eq[0], u1 = z0[1] - eq[1];
-  const double scale = std::exp(half_trace_ * dt);
+  const double scale = std::exp(halfTrace_ * dt);
   const double cosine = scale * std::cos(omega_ * dt), sine = scale * std::sin(omega_ * dt) / omega_;
-  return {eq[0] + cosine * u0 + sine * ((a11_ - half_trace_) * u0 + a12_ * u1),
-          eq[1] + cosine * u1 + sine * (a21_ * u0 + (a22_ - half_trace_) * u1)};
+  return {eq[0] + cosine * u0 + sine * ((a11_ - halfTrace_) * u0 + a12_ * u1),
+          eq[1] + cosine * u1 + sine * (a21_ * u0 + (a22_ - halfTrace_) * u1)};
 }
 
 }  // namespace kelvaris::binding
