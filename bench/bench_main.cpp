@@ -1,5 +1,5 @@
 // Speed goals, run with `make bench`:
-//   kelvaris-bench [load|compound|chain|plot|fit|models|bivalent|intervals|affinity|batch|method] [--curves N] [--points M]
+//   kelvaris-bench [load|compound|chain|plot|fit|models|bivalent|binding|intervals|affinity|batch|method] [--curves N] [--points M]
 // Without a name every benchmark runs, each with its own default shape.
 #include <iostream>
 #include <string>
@@ -12,6 +12,8 @@ using namespace kelvaris;
 namespace kelvaris::bench {
 // The bivalent model's evaluation against the 1:1 model's and scipy's.
 int BivalentBench(int curves, int points);
+// The closed-form binding models over a single-cycle schedule (binding_bench.cpp).
+int BindingClosedFormBench(int curves, int points);
 }  // namespace kelvaris::bench
 
 int main(int argc, char** argv) {
@@ -22,10 +24,10 @@ int main(int argc, char** argv) {
     if ((a == "--curves" || a == "--points") && i + 1 < argc) {
       (a == "--curves" ? curves : points) = std::stoi(argv[++i]);
     } else if (a == "load" || a == "compound" || a == "chain" || a == "plot" || a == "fit" || a == "models" ||
-               a == "bivalent" || a == "affinity" || a == "intervals" || a == "batch" || a == "method" || a == "many-files") {
+               a == "bivalent" || a == "binding" || a == "affinity" || a == "intervals" || a == "batch" || a == "method" || a == "many-files") {
       only = a;
     } else {
-      std::cerr << "usage: kelvaris-bench [load|many-files|compound|chain|plot|fit|models|bivalent|intervals|affinity|batch|method] [--curves N] [--points M]\n";
+      std::cerr << "usage: kelvaris-bench [load|many-files|compound|chain|plot|fit|models|bivalent|binding|intervals|affinity|batch|method] [--curves N] [--points M]\n";
       return 2;
     }
   }
@@ -47,6 +49,8 @@ int main(int argc, char** argv) {
     code |= bench::KineticModelBench(curves > 0 ? curves : 8, points > 0 ? points : 2000);
   if (only.empty() || only == "bivalent")
     code |= bench::BivalentBench(curves > 0 ? curves : 8, points > 0 ? points : 2000);
+  if (only.empty() || only == "binding")
+    code |= bench::BindingClosedFormBench(curves > 0 ? curves : 8, points > 0 ? points : 2000);
   if (only.empty() || only == "intervals")
     code |= bench::IntervalBench(curves > 0 ? curves : 8, points > 0 ? points : 2000);
   if (only.empty() || only == "affinity") code |= bench::AffinityBench();
