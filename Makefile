@@ -1,5 +1,6 @@
 # The two commands: `make run` opens the window on the bundled example;
-# `make test` runs every test (the normal build and the sanitizer build).
+# `make test` runs every test (the normal build, the sanitizer build and the
+# Debian package's checks). `make package` builds the Debian package.
 # `make run-method` opens the bundled example's method file instead.
 # Both install missing Debian packages first.
 
@@ -8,7 +9,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= 2
 GENERATOR  := -G Ninja
 
-.PHONY: all deps configure build run run-method example-method test test-core test-sanitize bench clean
+.PHONY: all deps configure build run run-method example-method test test-core test-sanitize test-package package bench clean
 
 all: build
 
@@ -57,7 +58,16 @@ test-sanitize: deps $(ASAN_BUILD)/build.ninja
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT) -L 'sanitize|fuzz'
 
-test: test-core test-sanitize
+# The Debian package and what a desktop makes of it (packaging/check-package.sh):
+# built from the normal build folder; a check whose tool is missing is skipped.
+test-package: build
+	bash packaging/check-package.sh $(BUILD)
+
+test: test-core test-sanitize test-package
+
+# The Debian package: $(BUILD)/kelvaris_<version>_<arch>.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: build
 	@bash scripts/install-deps.sh bench

@@ -11,6 +11,8 @@ packages=(
   python3-scipy  # tools/: the independent reference fits behind the fit tests' numbers
   snakemake      # examples/batch/: the batch workflow's test
   poppler-utils  # pdftotext and pdftoppm: the report test reads the PDF it printed
+  dpkg-dev fakeroot lintian desktop-file-utils appstream man-db bash-completion  # make package and its checks
+  librsvg2-bin   # rsvg-convert: the desktop icon's sizes drawn from its SVG
 )
 # `install-deps.sh bench`: also the peers `make bench` compares the loading speed with.
 if [ "${1:-}" = "bench" ]; then

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cctype>
 #include <ostream>
+#include <set>
 
 #include "app/application.h"
 #include "app/print_prop_dialog.h"
 #include "app/save_failure.h"
 #include "cli/batch_command.h"
 #include "cli/cli_gui_actions.h"
+#include "cli/cli_usage.h"
 #include "cli/json_summary.h"
 #include "cli/cli_export.h"
 #include "cli/time_limit.h"
@@ -143,13 +145,7 @@ class CliSession {
           Report(Next(args, i));
         } else if (a == "--page-size") {
           PageSize(Next(args, i));
-        } else if (a == "--help") {
-          out_ << "usage: kelvaris-cli [OPTION | FILE]...\n"
-                  "       kelvaris-cli --method M.kvx RUN... --results FILE.csv|.tsv|.jsonl [--intervals [--time-limit SECONDS]]\n"
-                  "       kelvaris-cli --merge-results OUT IN...\n"
-                  "  --intervals  each fit's 95 % intervals in lower and upper columns, its checks in the warnings\n"
-                  "  --time-limit SECONDS  presses Stop on an interval computation (an Intervals button, or each\n"
-                  "               fit's with --intervals) that runs longer; the intervals finished by then are kept\n";
+        } else if (Inform(a)) {
         } else {
           throw ArgumentError{"unknown argument " + a};
         }
@@ -316,6 +312,43 @@ class CliSession {
     const auto& messages = ws_.Messages();
     for (std::size_t k = before; k < messages.size(); ++k)
       if (messages[k].caption == kSaveErrorCaption) throw ArgumentError{"the method was not saved to " + path};
+  }
+
+  // The arguments that say something about the tool itself; false for
+  // any other.
+  bool Inform(const std::string& a) {
+    if (a == "--help") out_ << CliUsageText();
+    else if (a == "--version") out_ << CliVersionText() << "\n";
+    else if (a == "--list-pages") ListPages();
+    else if (a == "--list-controls") ListControls();
+    else return false;
+    return true;
+  }
+
+  // The pages by the names --page takes (a shell's completion asks).
+  void ListPages() {
+    for (int p = 0; p < kPageCount; ++p) out_ << PageInfo(p).caption << "\n";
+  }
+
+  // Every control a --set, --click or --select can work: the main window's,
+  // then those of its dialogs not named already. Labels, panels, menus and
+  // bars take no argument, so they are left out.
+  void ListControls() {
+    std::set<std::string> named;
+    const auto list = [&](const ControlRegistry& controls) {
+      for (const Control* c : controls.All()) {
+        const ControlKind k = c->Kind();
+        const bool worked = k != ControlKind::Label && k != ControlKind::Panel && k != ControlKind::Menu &&
+                            k != ControlKind::ProgressBar && k != ControlKind::ScrollBar;
+        if (worked && named.insert(c->Name()).second) out_ << c->Name() << "\n";
+      }
+    };
+    list(form().Controls);
+    for (const TDialogWindow* d : std::initializer_list<const TDialogWindow*>{
+             app_.HideDialog.get(), app_.GraphPropDlg.get(), app_.PrintPropDialog.get(), app_.TableDialog.get(),
+             app_.ChopDialog.get(), app_.SavePlotDialog.get(), app_.KinOptionsDlg.get(), app_.FitProgDialog.get(),
+             app_.ReorderDialog.get(), app_.AboutDialog.get()})
+      if (d) list(d->Controls);
   }
 
   // A control of the main window, or of the dialog being worked.

@@ -2,9 +2,12 @@
 // drawn by their Qt views.
 #include <QApplication>
 #include <QDateTime>
+#include <QIcon>
 #include <QLocale>
 #include <QMessageBox>
 
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 
@@ -23,13 +26,51 @@
 
 using namespace kelvaris;
 
-int main(int argc, char** argv) {
-  QApplication qapp(argc, argv);
-  qt::NameApplication();
-  QApplication::setQuitOnLastWindowClosed(false);
+namespace {
 
+// --version and --help answer on the terminal, before any window (or a
+// display to show it on) is needed; false for every other start.
+bool AnsweredOnTerminal(int argc, char** argv) {
+  for (int k = 1; k < argc; ++k) {
+    if (std::strcmp(argv[k], "--version") == 0) {
+      std::printf("kelvaris %s\n", KELVARIS_VERSION);
+      return true;
+    }
+    if (std::strcmp(argv[k], "--help") == 0) {
+      std::printf("usage: kelvaris [FILE]\n"
+                  "Opens the window; FILE (a run or a .kvx method) is loaded as the Load command loads it.\n"
+                  "  --version  print the version\n"
+                  "  --help     print this text\n"
+                  "kelvaris-cli does the same analysis without a window.\n");
+      return true;
+    }
+  }
+  return false;
+}
+
+// The program's name, and the desktop entry and icon the package installs:
+// a desktop shows the window under that entry, with that icon.
+void NameApplicationForDesktop() {
+  qt::NameApplication();
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.kelvaris.Kelvaris"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.kelvaris.Kelvaris")));
+}
+
+// The files named at start, without the program and the options Qt took.
+std::vector<std::string> FileArguments() {
   std::vector<std::string> arguments;
   for (const QString& a : QApplication::arguments().mid(1)) arguments.push_back(qt::PathFromQString(a));
+  return arguments;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (AnsweredOnTerminal(argc, argv)) return 0;
+  QApplication qapp(argc, argv);
+  NameApplicationForDesktop();
+  QApplication::setQuitOnLastWindowClosed(false);
+  const std::vector<std::string> arguments = FileArguments();
 
   qt::QtWindowSystem ws;
   int result = 0;
