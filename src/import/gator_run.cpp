@@ -127,11 +127,12 @@ bool FindRunChannels(const std::string& folder, const GatorAssaySteps& steps, co
   return true;
 }
 
-// "assay 3" or "assays 3, 4".
+// "assay 3" or "assays 3, 4"; a long list ends in "...".
 std::string AssayList(const std::vector<int>& assays) {
+  constexpr std::size_t kShown = 12;
   std::string text = assays.size() == 1 ? "assay " : "assays ";
-  for (std::size_t i = 0; i < assays.size(); ++i) text += (i ? ", " : "") + std::to_string(assays[i]);
-  return text;
+  for (std::size_t i = 0; i < assays.size() && i < kShown; ++i) text += (i ? ", " : "") + std::to_string(assays[i]);
+  return assays.size() > kShown ? text + ", ..." : text;
 }
 
 // The sample of channel k's curve in a cycle, from its well.

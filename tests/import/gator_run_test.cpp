@@ -240,6 +240,34 @@ TEST(GatorRun, DamagedRunsAreRefusedWithTheirReason) {
   }
 }
 
+// Any cut or changed file of the run ends in a run whose curves fit their
+// room, or in a message.
+TEST(GatorRun, CutOrChangedFilesEndInARunOrAMessage) {
+  const Folder real = RealFolder();
+  for (const char* name : kRunFiles) {
+    const std::string& bytes = real.at(name);
+    for (int part = 0; part <= 12; ++part) {
+      const std::size_t at = bytes.size() * static_cast<std::size_t>(part) / 12;
+      for (const std::string& changed :
+           {bytes.substr(0, at), at < bytes.size() ? std::string(bytes).replace(at, 1, ",") : bytes,
+            at < bytes.size() ? std::string(bytes).replace(at, 1, "\n-1e308,") : bytes}) {
+        Folder f = real;
+        f[name] = changed;
+        Read r = ReadFolder(f, "Setting.ini");
+        SCOPED_TRACE(std::string(name) + " at " + std::to_string(at));
+        if (!r.ok) {
+          EXPECT_FALSE(r.message.text.empty());
+          continue;
+        }
+        for (int c = 0; c < r.run.curves.CurveCount; ++c) {
+          EXPECT_GE(r.run.curves.PointCount[c], 2);
+          EXPECT_LE(r.run.curves.PointCount[c], r.run.curves.Capacity);
+        }
+      }
+    }
+  }
+}
+
 // The instrument's readings under another column line (thirteen names, rows
 // of sixteen values) are no pair-column text either: the headed reader,
 // which takes such a file by its first bytes, refuses it when its rows are
