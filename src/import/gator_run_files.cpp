@@ -74,12 +74,10 @@ std::string Lower(std::string_view text) {
 
 // "UgMl" as the sample table writes a mass per volume ("ug/ml").
 std::string MassUnitOf(std::string_view unit) {
-  std::string s = Lower(unit);
-  if (s.find('/') == std::string::npos) {
-    const std::size_t g = s.find('g');
-    if (g != std::string::npos) s.insert(g + 1, "/");
-  }
-  return MassUnitText(s);
+  const std::string s = Lower(unit);
+  const std::size_t g = s.find('g');
+  if (s.find('/') != std::string::npos || g == std::string::npos) return MassUnitText(s);
+  return MassUnitText(s.substr(0, g + 1) + "/" + s.substr(g + 1));
 }
 
 std::string MolarLetterOf(std::string_view unit) {
