@@ -3,6 +3,7 @@
 #include "import/compound_result_file.h"
 #include "import/headerless_pair_text.h"
 #include "import/flow_cell_labelled_text.h"
+#include "import/gator_run.h"
 #include "import/headed_pair_text.h"
 #include "import/keyed_text.h"
 #include "import/roi_block_text.h"
@@ -37,6 +38,13 @@ bool XmlResultEntry(std::string_view, const ReaderOptions& options, RawRun& run,
 bool SpotFolderEntry(std::string_view, const ReaderOptions& options, RawRun& run, ReadMessage& message,
                      const ReadProgress& progress) {
   return ReadSpotFolder(options.path, &ReadSourceFile, run, message, progress);
+}
+
+// A BLI run is read from the folder of the selected file, which may be any
+// of the run's files.
+bool GatorRunEntry(std::string_view, const ReaderOptions& options, RawRun& run, ReadMessage& message,
+                   const ReadProgress& progress) {
+  return ReadGatorRun(options.path, &ReadSourceFile, run, message, progress);
 }
 
 // The archive is read whole from its path, whatever part of it the loader
@@ -80,6 +88,7 @@ constexpr ReaderEntry kReaders[] = {
     {DataFormat::SpotFolder, &SpotFolderEntry},
     {DataFormat::ZipExport, &ZipExportEntry},
     {DataFormat::AffinityPlotExport, &RefuseAffinityPlot},
+    {DataFormat::GatorRun, &GatorRunEntry},
 };
 
 }  // namespace

@@ -12,8 +12,8 @@ bool StartsWith(const unsigned char* b, const char* prefix, std::size_t n) {
 
 bool IsAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// The formats told by the bytes they begin with; no two rows share a first
-// byte, so the order does not matter.
+// The formats told by the bytes they begin with; no row's bytes begin
+// another's, so the order does not matter.
 struct MagicRow {
   const char* bytes;
   std::size_t length;
@@ -30,6 +30,11 @@ const MagicRow kMagicRows[] = {
     {"_Data", 5, DataFormat::TwoChannelText},
     {"<FILEVERSION>", 13, DataFormat::TaggedText},
     {"PK\x03\x04\x14", 5, DataFormat::ZipExport},
+    // A BLI run's channel CSV, its steps and its settings (Setting.ini and
+    // Assay.asy begin alike).
+    {"FinalValue,Time,", 16, DataFormat::GatorRun},
+    {"[Experiment]", 12, DataFormat::GatorRun},
+    {"[BasicInformation]", 18, DataFormat::GatorRun},
 };
 
 // The versioned texts, told by a "V" and the version digits at fixed places;
@@ -104,6 +109,7 @@ const char* FormatDescription(DataFormat format) {
     case DataFormat::HeadedPairText: return "headed pair-column text";
     case DataFormat::HeaderlessPairText: return "headerless pair-column text";
     case DataFormat::AffinityPlotExport: return "affinity plot export";
+    case DataFormat::GatorRun: return "bio-layer interferometry run";
   }
   return "unknown";
 }

@@ -21,6 +21,7 @@ enum class DataFormat {
   HeadedPairText,
   HeaderlessPairText,
   AffinityPlotExport,  // bound responses against concentration: no sensorgrams, refused
+  GatorRun,            // a BLI run's channel CSV or one of its INI files
 };
 
 struct RecognisedFormat {

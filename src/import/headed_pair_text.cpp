@@ -1,6 +1,7 @@
 #include "import/headed_pair_text.h"
 
 #include <algorithm>
+#include <string>
 
 #include "import/pair_labels.h"
 #include "import/pair_rows.h"
@@ -23,6 +24,22 @@ long long CountNamedCells(std::string_view line, char separator) {
   return std::count_if(cells.begin(), cells.end(), IsNamed);
 }
 
+// The values of the first row that holds a digit (cells with anything but
+// blanks in them), 0 when there is none.
+long long FirstRowValues(std::string_view text, std::size_t from, char separator) {
+  TextCursor in(text);
+  in.Seek(from);
+  while (!in.AtEnd()) {
+    const std::string_view line = in.ReadLine();
+    if (std::none_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+    const std::vector<std::string_view> cells = SplitColumnLine(line, separator);
+    return std::count_if(cells.begin(), cells.end(), [](std::string_view cell) {
+      return cell.find_first_not_of(" \t\r") != std::string_view::npos;
+    });
+  }
+  return 0;
+}
+
 }  // namespace
 
 bool ReadHeadedPairText(std::string_view bytes, const ReaderOptions&, RawRun& run,
@@ -30,6 +47,16 @@ bool ReadHeadedPairText(std::string_view bytes, const ReaderOptions&, RawRun& ru
   const std::string_view text = SkipByteOrderMark(TextPart(bytes));
   PairShape shape;
   if (!MeasurePairShape(text, 0, &CountNamedCells, true, shape, message)) return false;
+  // Rows wider than the column line belong to some other table (an
+  // instrument's raw readings whose names do not pair up): read as pairs
+  // they would make curves of unrelated columns.
+  const long long values = FirstRowValues(text, shape.lineEnd + 1, shape.separator);
+  if (values > 2 * shape.curves) {
+    message = {"Unreadable format: the rows hold " + std::to_string(values) + " values, but the column line names " +
+                   std::to_string(2 * shape.curves) + " columns.\nThis is no time and response pair-column text.",
+               "File Read Error", MessageKind::Plain};
+    return false;
+  }
 
   if (!AllocateRawRunUnfilled(run, shape.curves, shape.capacity, shape.extent.points, message)) return false;
   // Curves are numbered in order, unless their labels name cycles.
