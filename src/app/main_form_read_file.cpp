@@ -2,6 +2,7 @@
 // a fresh run, and that run installed as the loaded one. Joining a run to
 // the loaded one is in main_form_merge.cpp.
 #include <algorithm>
+#include <filesystem>
 #include <new>
 #include <stdexcept>
 
@@ -14,6 +15,16 @@
 #include "import/format_recognition.h"
 
 namespace kelvaris {
+
+namespace {
+
+bool IsBliRunFolder(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_directory(path, ec) &&
+         std::filesystem::is_regular_file(std::filesystem::path(path) / "ExperimentStep.ini", ec);
+}
+
+}  // namespace
 
 TMainForm::FileReadOutcome TMainForm::ReadChosenFile(const std::string& path, bool showMessages, RawRun& run,
                                                      RecognisedFormat& format) {
@@ -28,6 +39,18 @@ TMainForm::FileReadOutcome TMainForm::ReadChosenFile(const std::string& path, bo
     return fail({"Unable to open file", "File Read Error", MessageKind::Warning}, ReasonOfSystemText(file.error, false));
   };
   const ReadMessage badAllocation{"Bad allocation request", "New Sens", MessageKind::Warning};
+
+  // A BLI run's folder is opened as the run its files make.
+  if (IsBliRunFolder(path)) {
+    format = RecognisedFormat{};
+    format.format = DataFormat::GatorRun;
+    ReadMessage message;
+    const bool read = ReaderFor(format.format)({}, ReaderOptions{0, path, Experiment.InstrumentKind}, run, message, {});
+    for (const ReadMessage& notice : run.notices)
+      if (showMessages || notice.evenWhenQuiet)
+        ws_.MessageBox(notice.text, notice.caption, MsgButtons::Ok, IconOf(notice.kind));
+    return read ? FileReadOutcome::Data : fail(message);
+  }
 
   // The format is known from the first bytes, before the whole file is read.
   const FileBytes head = ReadFileHead(path, 20);

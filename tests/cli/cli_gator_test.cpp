@@ -35,5 +35,21 @@ TEST(CliGatorRun, AChannelFileLoadsItsRun) {
   EXPECT_EQ(curves[1]["response"], nlohmann::json({2.109879, 3.016213}));
 }
 
+// The run's folder, opened as a file is, loads the same run; a folder that
+// is no run is refused as before.
+TEST(CliGatorRun, TheRunsFolderLoadsTheSameRun) {
+  std::ostringstream byFile, byFolder, err;
+  ASSERT_EQ(RunCli({test::DataFile("gator/Assay_1_Channel1.csv"), "--json"}, byFile, err), 0) << err.str();
+  ASSERT_EQ(RunCli({test::DataFile("gator"), "--json"}, byFolder, err), 0) << err.str();
+  auto file = nlohmann::json::parse(byFile.str()), folder = nlohmann::json::parse(byFolder.str());
+  EXPECT_EQ(folder["stages"]["0"], file["stages"]["0"]);
+  EXPECT_EQ(folder["grids"]["SampleGrid"], file["grids"]["SampleGrid"]);
+  EXPECT_EQ(folder["temperature"], file["temperature"]);
+
+  std::ostringstream other, otherErr;
+  EXPECT_EQ(RunCli({test::DataFile("methods"), "--json"}, other, otherErr), 1);
+  EXPECT_EQ(nlohmann::json::parse(other.str())["data_loaded"], false);
+}
+
 }  // namespace
 }  // namespace kelvaris
