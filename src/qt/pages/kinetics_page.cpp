@@ -1,6 +1,7 @@
 // The Kinetics page's layout; its handlers are in src/app/main_form_kinetics.cpp.
 #include "qt/pages/pages.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,6 +53,8 @@ void BuildKineticsPage(TMainForm& form, QWidget* page) {
   modelRow->addWidget(new QLabel("Model:", models));
   for (CheckBox* button : {&form.NoKinButton, &form.KinkdButton, &form.KinkakdButton, &form.KinkmkakdButton})
     modelRow->addWidget(BoundTo<QRadioButton>(*button, models));
+  // Every model, the later ones only here.
+  modelRow->addWidget(BoundTo<QComboBox>(form.KinModelBox, models));
   modelRow->addStretch(1);
   leftColumn->addWidget(models);
   // The residual graph takes its fraction of the graph panel.
