@@ -76,7 +76,7 @@ TEST(BindingModelFit, EachLaterModelFitsBackToTheValuesItsCurvesWereMadeFrom) {
       const KineticParameter& p = lead.slot[v.slot];
       EXPECT_GT(p.error, 0) << c.name << " slot " << v.slot;
       EXPECT_LE(std::fabs(p.value - v.value), 4 * p.error) << c.name << " slot " << v.slot << " at " << p.value;
-      EXPECT_LT(p.error, 0.1 * std::fabs(v.value)) << c.name << " slot " << v.slot << ": the ripple is small";
+      EXPECT_LT(p.error, 0.01 * std::fabs(v.value)) << c.name << " slot " << v.slot << ": the ripple is small";
     }
   }
 }

@@ -57,6 +57,7 @@ TEST(BindingModelMethod, EachLaterModelSavesAndLoadsBackEqual) {
     r.slot[ksKa2].value = 1.25e-3, r.slot[ksKd2].value = 3.5e-3, r.slot[ksRmax2].value = 7.75,
     r.slot[ksDrift].value = -0.0625;
     r.slot[ksKd2].fit = 0, r.slot[ksKd2].fitSetByUser = 1;
+    f.ShowKineticsPage();  // the residuals at these values, as the loaded method computes them
 
     const std::string first = f.MethodText(true, false);
     for (const char* name : {"\nKinKa2: 0 ", "\nKinKd2: 0 ", "\nKinRmax2: 0 ", "\nKinDrift: 0 "})
@@ -65,6 +66,7 @@ TEST(BindingModelMethod, EachLaterModelSavesAndLoadsBackEqual) {
     ASSERT_TRUE(b.Load(dir.Write("m.kvx", first)));
     EXPECT_EQ(TextPartWithoutStamp(b.form().MethodText(true, false)), TextPartWithoutStamp(first));
     EXPECT_EQ(b.e().Ligands[1].Model, model);
+    ASSERT_TRUE(b.form().Pages.UserSelect(pgKinetics));
     EXPECT_EQ(b.form().KinModelBox.ItemIndex(), model);
     const TCurveKinetics& back = b.e().Kinetics[0];
     EXPECT_EQ(back.model, model);

@@ -13,6 +13,7 @@
 
 #include "cli/cli_runner.h"
 #include "model/binding_models.h"
+#include "model/curve_kinetics.h"
 #include "test_support.h"
 
 namespace kelvaris {
@@ -59,9 +60,9 @@ TEST(CliBindingModels, TwoStateChosenByNameEstimatesAndFitsWithItsOwnNames) {
     args.push_back(a);
   std::ostringstream out, err;
   ASSERT_EQ(RunCli(args, out, err), 0) << err.str();
-  const nlohmann::json j = nlohmann::json::parse(out.str());
+  const nlohmann::ordered_json j = nlohmann::ordered_json::parse(out.str());
   ASSERT_FALSE(j["kinetics"].empty());
-  const nlohmann::json& k = j["kinetics"][0];
+  const nlohmann::ordered_json& k = j["kinetics"][0];
   EXPECT_EQ(k["model"], kmTwoState);
   EXPECT_EQ(k["status"], "Fit OK");
   std::vector<std::string> names;
