@@ -48,14 +48,21 @@ void BuildKineticsPage(TMainForm& form, QWidget* page) {
   leftColumn->addWidget(tabs);
   auto* models = new QWidget(left);
   models->setObjectName("KinModelPanel");
-  auto* modelRow = new QHBoxLayout(models);
-  modelRow->setContentsMargins(4, 0, 0, 0);
+  auto* modelRows = new QVBoxLayout(models);
+  modelRows->setContentsMargins(4, 0, 0, 0);
+  modelRows->setSpacing(2);
+  auto* modelRow = new QHBoxLayout;
   modelRow->addWidget(new QLabel("Model:", models));
   for (CheckBox* button : {&form.NoKinButton, &form.KinkdButton, &form.KinkakdButton, &form.KinkmkakdButton})
     modelRow->addWidget(BoundTo<QRadioButton>(*button, models));
-  // Every model, the later ones only here.
-  modelRow->addWidget(BoundTo<QComboBox>(form.KinModelBox, models));
   modelRow->addStretch(1);
+  modelRows->addLayout(modelRow);
+  // Every model, the later ones only here: under the buttons, so that the
+  // page keeps its smallest width.
+  auto* listRow = new QHBoxLayout;
+  listRow->addWidget(BoundTo<QComboBox>(form.KinModelBox, models));
+  listRow->addStretch(1);
+  modelRows->addLayout(listRow);
   leftColumn->addWidget(models);
   // The residual graph takes its fraction of the graph panel.
   auto* graphs = new QSplitter(Qt::Vertical, left);
