@@ -11,6 +11,7 @@
 #include "analysis/fit_parameters.h"
 #include "analysis/fit_status.h"
 #include "analysis/kinetic_fit.h"
+#include "analysis/kinetic_texts.h"
 #include "kinetic_test_run.h"
 
 namespace kelvaris {
@@ -98,6 +99,23 @@ TEST(BindingModelFit, EachLaterModelFreesTheSlotsItReads) {
       if (ModelUsesSlot(c.model, slot)) expected.push_back(slot);
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, expected) << c.name;
+  }
+}
+
+// The two-state model's KD is the overall one; the other two-step models
+// show the first step's.
+TEST(BindingModelFit, TheTwoStateKDIsTheOverallOne) {
+  TCurveKinetics r;
+  r.slot[ksKa].value = 1e5, r.slot[ksKd].value = 1e-2, r.slot[ksKa2].value = 5e-3, r.slot[ksKd2].value = 1e-3;
+  const struct {
+    int model;
+    double kD;
+  } cases[] = {{kmTwoState, 1e-7 / 6}, {kmBivalent, 1e-7}, {kmHeterogeneous, 1e-7}, {kmDrift, 1e-7}};
+  for (const auto& c : cases) {
+    r.model = c.model;
+    const KineticKD k = KineticKDOf(r);
+    EXPECT_TRUE(k.known) << c.model;
+    EXPECT_NEAR(k.value, c.kD, 1e-12 * c.kD) << c.model;
   }
 }
 
