@@ -33,20 +33,9 @@ QWidget* StatusPanel(TMainForm& form, QWidget* parent) {
   return status;
 }
 
-}  // namespace
-
-void BuildKineticsPage(TMainForm& form, QWidget* page) {
-  auto* layout = new QHBoxLayout(page);
-  // Left: the flow-cell tabs and the models over the graphs.
-  auto* left = new QWidget(page);
-  auto* leftColumn = new QVBoxLayout(left);
-  leftColumn->setContentsMargins(0, 0, 0, 0);
-  auto* tabs = new QTabBar(left);
-  tabs->setObjectName("KinFcTab");
-  tabs->setExpanding(false);
-  Bind(form.KinFcTab, tabs);
-  leftColumn->addWidget(tabs);
-  auto* models = new QWidget(left);
+// The model buttons, and under them the list of every model.
+QWidget* ModelPanel(TMainForm& form, QWidget* parent) {
+  auto* models = new QWidget(parent);
   models->setObjectName("KinModelPanel");
   auto* modelRows = new QVBoxLayout(models);
   modelRows->setContentsMargins(4, 0, 0, 0);
@@ -63,7 +52,23 @@ void BuildKineticsPage(TMainForm& form, QWidget* page) {
   listRow->addWidget(BoundTo<QComboBox>(form.KinModelBox, models));
   listRow->addStretch(1);
   modelRows->addLayout(listRow);
-  leftColumn->addWidget(models);
+  return models;
+}
+
+}  // namespace
+
+void BuildKineticsPage(TMainForm& form, QWidget* page) {
+  auto* layout = new QHBoxLayout(page);
+  // Left: the flow-cell tabs and the models over the graphs.
+  auto* left = new QWidget(page);
+  auto* leftColumn = new QVBoxLayout(left);
+  leftColumn->setContentsMargins(0, 0, 0, 0);
+  auto* tabs = new QTabBar(left);
+  tabs->setObjectName("KinFcTab");
+  tabs->setExpanding(false);
+  Bind(form.KinFcTab, tabs);
+  leftColumn->addWidget(tabs);
+  leftColumn->addWidget(ModelPanel(form, left));
   // The residual graph takes its fraction of the graph panel.
   auto* graphs = new QSplitter(Qt::Vertical, left);
   graphs->setObjectName("KinGraphSplitter");
