@@ -56,7 +56,8 @@ TEST(CliBindingModels, TwoStateChosenByNameEstimatesAndFitsWithItsOwnNames) {
   const char* cells[] = {"500nM", "250nM", "125nM", "62.5nM"};
   for (int k = 0; k < 4; ++k) args.insert(args.end(), {"--set", "SampleGrid[A" + std::to_string(k + 1) + "]=" + cells[k]});
   for (const char* a : {"--page", "Kinetics", "--set", "KinModelBox=two state", "--set", "StartKinBox=20", "--set",
-                        "EndKinBox=120", "--click", "EstimateButton", "--click", "FitButton", "--json"})
+                        "EndKinBox=120", "--click", "EstimateButton", "--click", "FitButton", "--click", "IntervalsButton",
+                        "--json"})
     args.push_back(a);
   std::ostringstream out, err;
   ASSERT_EQ(RunCli(args, out, err), 0) << err.str();
@@ -75,6 +76,16 @@ TEST(CliBindingModels, TwoStateChosenByNameEstimatesAndFitsWithItsOwnNames) {
     EXPECT_GT(error, 0) << name;
     EXPECT_LE(std::fabs(fitted - value), 4 * error) << name << " at " << fitted;
   }
+  // The intervals go by the same names; the overall KD is no ratio of two
+  // fitted values, so it has none.
+  ASSERT_TRUE(k.contains("intervals"));
+  std::vector<std::string> bounded;
+  for (const auto& [name, bounds] : k["intervals"].items()) {
+    bounded.push_back(name);
+    EXPECT_LT(bounds[0].get<double>(), k["params"][name][0].get<double>()) << name;
+    EXPECT_GT(bounds[1].get<double>(), k["params"][name][0].get<double>()) << name;
+  }
+  EXPECT_EQ(bounded, (std::vector<std::string>{"ka1", "kd1", "rmax1", "ka2", "kd2"}));
   // The overall KD: kd1/ka1 · kd2/(ka2 + kd2) = 100 nM · 2/7.
   const std::string kD = k["kd_text"];
   ASSERT_NE(kD.find("nM"), std::string::npos) << kD;
