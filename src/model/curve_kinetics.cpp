@@ -59,6 +59,11 @@ int KineticSlotNamed(int model, std::string_view name) {
   return -1;
 }
 
+double BindingCapacity(const TCurveKinetics& record) {
+  const double rmax = record.slot[ksRmax].value;
+  return record.model == kmHeterogeneous ? rmax + record.slot[ksRmax2].value : rmax;
+}
+
 void RescaleConcentrationUnit(TCurveKinetics& record, double factor) {
   if (!(factor > 0) || !std::isfinite(factor) || factor == 1) return;
   for (int slot : {ksKa, ksKm, ksKa2}) {

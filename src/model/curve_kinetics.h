@@ -86,6 +86,10 @@ struct TCurveKinetics {
   void ForgetCovariances() { kaKdCovariance = kaRmaxCovariance = kdBulkCovariance = 0; }
 };
 
+// The surface's binding capacity, RU: Rmax, with the heterogeneous model's
+// second site added; what "percent of Rmax" is a percentage of.
+double BindingCapacity(const TCurveKinetics& record);
+
 // ka and km (and ka2 of the heterogeneous model) are per concentration unit: when the curve's concentrations are
 // divided by `factor` (a mass per volume made molar by its analyte's MW, or
 // an MW changed), they and their errors are multiplied by it, so that the

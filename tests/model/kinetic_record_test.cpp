@@ -1,6 +1,6 @@
-// The kinetic record's later slots: their names under each model, and the
+// The kinetic record's later slots: their names under each model, the
 // concentration unit's rescaling, which reaches ka2 only where ka2 is per
-// concentration.
+// concentration, and the binding capacity.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,6 +44,22 @@ TEST(KineticRecord, ARescaledConcentrationUnitReachesKa2OnlyOfTheHeterogeneousMo
     EXPECT_EQ(r.slot[ksKa].value, 3e5) << c.model;
     EXPECT_EQ(r.slot[ksKa2].value, c.ka2) << c.model;
     EXPECT_EQ(r.slot[ksKd2].value, 1e-3) << c.model;
+  }
+}
+
+// Percent of Rmax is of the whole surface: both sites of the heterogeneous
+// model, the one Rmax of every other.
+TEST(KineticRecord, TheBindingCapacityCountsBothHeterogeneousSites) {
+  const struct {
+    int model;
+    double capacity;
+  } cases[] = {{kmOneToOne, 40}, {kmHeterogeneous, 70}, {kmBivalent, 40}, {kmDrift, 40}};
+  for (const auto& c : cases) {
+    TCurveKinetics r;
+    r.model = c.model;
+    r.slot[ksRmax].value = 40;
+    r.slot[ksRmax2].value = 30;
+    EXPECT_EQ(BindingCapacity(r), c.capacity) << c.model;
   }
 }
 
