@@ -27,9 +27,10 @@ std::vector<ParameterInterval> CurveIntervals(const FitIntervals& intervals, std
                                               int raw) {
   std::vector<ParameterInterval> out;
   if (raw < 0 || static_cast<std::size_t>(raw) >= records.size()) return out;
-  static const char* const names[] = {"km", "ka", "kd", "rmax", "tb", "te", "bulk", "a0"};
-  for (int slot = ksKm; slot <= ksA0; ++slot)
-    if (const ParameterInterval* p = FindInterval(intervals, names[slot - ksKm], SlotOwner(records, raw, slot)))
+  const int model = records[static_cast<std::size_t>(raw)].model;
+  for (int slot = ksKm; slot < kKineticSlots; ++slot)
+    if (const ParameterInterval* p =
+            FindInterval(intervals, KineticSlotName(model, slot), SlotOwner(records, raw, slot)))
       out.push_back(*p);
   const int ka = SlotOwner(records, raw, ksKa);
   if (ka == SlotOwner(records, raw, ksKd))

@@ -14,8 +14,8 @@ constexpr std::string_view kNoteSeparator = "; ";
 bool ModelUsesRate(int model, int slot) {
   switch (slot) {
     case ksKm: return model == 3;
-    case ksKa: return model == 2 || model == 3;
-    case ksKd: return model >= 1 && model <= 3;
+    case ksKa: return model >= 2 && model < kKineticModels;
+    case ksKd: return model >= 1 && model < kKineticModels;
     default: return false;
   }
 }

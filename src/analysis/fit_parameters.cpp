@@ -15,22 +15,33 @@ struct SlotRule {
   int stepClass;
 };
 
-constexpr unsigned kModel1 = 1u << 1, kModel2 = 1u << 2, kModel3 = 1u << 3;
-constexpr unsigned kAllModels = kModel1 | kModel2 | kModel3;
+constexpr unsigned kModel1 = 1u << kmKdOnly, kModel2 = 1u << kmOneToOne, kModel3 = 1u << kmMassTransport;
+constexpr unsigned kModel4 = 1u << kmHeterogeneous, kModel5 = 1u << kmBivalent, kModel6 = 1u << kmTwoState,
+                   kModel7 = 1u << kmDrift;
+constexpr unsigned kFirstModels = kModel1 | kModel2 | kModel3;
+constexpr unsigned kNewModels = kModel4 | kModel5 | kModel6 | kModel7;
+constexpr unsigned kTwoStepModels = kModel4 | kModel5 | kModel6;
 
+// The new models read ka, kd and Rmax as ka1, kd1 and rmax1; their own
+// slots follow the first ones' within a curve. The dissociation amplitude
+// stays with the first models: the new ones do not read it.
 constexpr SlotRule kSlotRules[] = {
     {ksKm, kModel3, scRate},
-    {ksKa, kModel2 | kModel3, scRate},
-    {ksRmax, kModel2 | kModel3, scAmplitude},
-    {ksKd, kAllModels, scRate},
-    {ksStart, kAllModels, scTime},
-    {ksStop, kAllModels, scTime},
-    {ksJump, kAllModels, scAmplitude},
-    {ksA0, kAllModels, scAmplitude},
+    {ksKa, kModel2 | kModel3 | kNewModels, scRate},
+    {ksRmax, kModel2 | kModel3 | kNewModels, scAmplitude},
+    {ksKd, kFirstModels | kNewModels, scRate},
+    {ksKa2, kTwoStepModels, scRate},
+    {ksKd2, kTwoStepModels, scRate},
+    {ksRmax2, kModel4, scAmplitude},
+    {ksDrift, kModel7, scAmplitude},
+    {ksStart, kFirstModels | kNewModels, scTime},
+    {ksStop, kFirstModels | kNewModels, scTime},
+    {ksJump, kFirstModels | kNewModels, scAmplitude},
+    {ksA0, kFirstModels, scAmplitude},
 };
 
 bool ModelUses(const SlotRule& rule, int model) {
-  return model >= 1 && model <= 3 && (rule.models & (1u << model)) != 0;
+  return model >= 1 && model < kKineticModels && (rule.models & (1u << model)) != 0;
 }
 
 // Rate steps follow the value's size; a zero rate gets the bare relative step.
@@ -89,8 +100,15 @@ void ApplyConstraint(FitParameterEntry& e, double step, const FitControl& c) {
     case ksKm:
     case ksKa:
     case ksKd:
+    case ksKa2:
+    case ksKd2:
       if (v < 0) v = 0;
       if (v > c.rateUpperLimit) v = c.rateUpperLimit;
+      break;
+    case ksRmax2:
+      // A second site with no binding is the least it can be; drift has
+      // either sign.
+      if (v < 0) v = 0;
       break;
     case ksStart:
     case ksStop:

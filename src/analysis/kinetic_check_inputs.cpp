@@ -22,8 +22,8 @@ constexpr NamedSlot kCheckedSlots[] = {{ksKm, "km"}, {ksKa, "ka"}, {ksKd, "kd"},
 bool ModelUses(int model, int slot) {
   switch (slot) {
     case ksKm: return model == 3;
-    case ksKd: return model >= 1 && model <= 3;
-    default: return model == 2 || model == 3;
+    case ksKd: return model >= 1 && model < kKineticModels;
+    default: return model >= 2 && ModelUsesSlot(model, slot);
   }
 }
 
@@ -133,7 +133,9 @@ std::vector<double> KineticKnownCovariance(const TCurveKinetics& record, std::sp
 
 std::vector<CheckedParameter> CovarianceParameters(const KineticFitCovariance& covariance,
                                                    std::span<const TCurveKinetics> records, double rateUpperLimit) {
-  static constexpr const char* kNames[kKineticSlots] = {"C", "km", "ka", "kd", "Rmax", "tb", "te", "bulk", "R0"};
+  static constexpr const char* kNames[kKineticSlots] = {"C",  "km", "ka",  "kd",  "Rmax",  "tb",   "te",
+                                                         "bulk", "R0", "ka2", "kd2", "Rmax2", "drift"};
+  static constexpr const char* kFirstSteps[] = {"ka1", "kd1", "Rmax1"};
   const std::size_t n = std::min(covariance.slots.size(), covariance.curves.size());
   std::vector<CheckedParameter> parameters;
   for (std::size_t j = 0; j < n; ++j) {
@@ -142,7 +144,10 @@ std::vector<CheckedParameter> CovarianceParameters(const KineticFitCovariance& c
       parameters.push_back({"?"});
       continue;
     }
-    CheckedParameter p{kNames[slot], records[static_cast<std::size_t>(curve)].slot[slot].value};
+    const TCurveKinetics& r = records[static_cast<std::size_t>(curve)];
+    const bool twoStep = r.model == kmHeterogeneous || r.model == kmBivalent || r.model == kmTwoState;
+    CheckedParameter p{twoStep && slot >= ksKa && slot <= ksRmax ? kFirstSteps[slot - ksKa] : kNames[slot],
+                       r.slot[slot].value};
     if (std::count(covariance.slots.begin(), covariance.slots.end(), slot) > 1)
       p.name += " of curve " + std::to_string(curve + 1);
     if (slot == ksKm || slot == ksKa || slot == ksKd)

@@ -1,6 +1,7 @@
 #include "analysis/kinetic_estimate.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -12,6 +13,9 @@ namespace kelvaris {
 namespace {
 
 std::size_t Index(int i) { return static_cast<std::size_t>(i); }
+
+// The slots an estimate gives a starting value.
+constexpr int kEstimatedSlots[] = {ksKm, ksKa, ksKd, ksRmax, ksA0, ksKa2, ksKd2, ksRmax2, ksDrift};
 
 struct StageCurve {
   int raw;
@@ -167,6 +171,38 @@ void EstimateAssociation(const EstimateScope& s) {
   }
 }
 
+// The new models start from the 1:1 estimate: a second step the 1:1 curve
+// hides must still show in the model for the fit to find it.
+void EstimateSecondSteps(const EstimateScope& s) {
+  // Read before any is written: a follower's values are its leader's.
+  std::vector<std::array<double, 3>> oneToOne;
+  for (const StageCurve& c : s.curves)
+    oneToOne.push_back({EffectiveSlotValue(s.records, c.raw, ksKa), EffectiveSlotValue(s.records, c.raw, ksKd),
+                        EffectiveSlotValue(s.records, c.raw, ksRmax)});
+  for (std::size_t i = 0; i < s.curves.size(); ++i) {
+    const StageCurve& c = s.curves[i];
+    TCurveKinetics& r = s.Rec(c.raw);
+    const auto [ka, kd, rmax] = oneToOne[i];
+    auto put = [&](int slot, double value) {
+      if (s.Marked(c.raw, slot)) r.slot[slot].value = value;
+    };
+    switch (r.model) {
+      case kmHeterogeneous:
+        // Two sites share the 1:1 amplitude: a slower, weaker-bound second.
+        put(ksKa2, ka / 10), put(ksKd2, kd * 10), put(ksRmax2, rmax / 2), put(ksRmax, rmax / 2);
+        break;
+      case kmBivalent:
+        // ka2 is per RU of free sites: at this value the second step goes
+        // ten times as fast as the first dissociation on a full surface.
+        put(ksKa2, rmax > 0 ? 10 * kd / rmax : 1e-3), put(ksKd2, kd);
+        break;
+      case kmTwoState: put(ksKa2, 1e-3), put(ksKd2, 1e-3); break;
+      case kmDrift: put(ksDrift, 0); break;
+      default: break;
+    }
+  }
+}
+
 // The flow cell's curves start afresh from the estimates: no error, no
 // marks, nothing typed.
 void ClearEstimateMarks(const EstimateScope& s) {
@@ -192,7 +228,7 @@ bool EstimateKinetics(TExperiment& e, int flowCell) {
   const EstimateScope s{e, e.KineticRecords(), curves, flowCell};
   bool any = false;
   for (const StageCurve& c : curves)
-    for (int slot : {ksKm, ksKa, ksKd, ksRmax, ksA0}) any |= s.Marked(c.raw, slot);
+    for (int slot : kEstimatedSlots) any |= s.Marked(c.raw, slot);
   if (!any) return false;
 
   EstimateDissociation(s);
@@ -200,6 +236,7 @@ bool EstimateKinetics(TExperiment& e, int flowCell) {
   EstimateAssociation(s);
   for (const StageCurve& c : curves)
     if (s.Marked(c.raw, ksKm)) s.Rec(c.raw).slot[ksKm].value = kStartingTransportCoefficient;
+  EstimateSecondSteps(s);
   ClearEstimateMarks(s);
   if (flowCell >= 0 && Index(flowCell) < e.Ligands.size()) e.Ligands[Index(flowCell)].FitDone = 0;
   StampKineticInputs(e, flowCell);
@@ -269,8 +306,8 @@ void MarkUntypedForEstimate(TExperiment& e, int flowCell) {
     const int raw = set.SourceCurve[Index(c)];
     if (raw < 0 || Index(raw) >= e.Kinetics.size() || e.CurveInfo[Index(raw)].FlowCell != flowCell) continue;
     TCurveKinetics& r = e.Kinetics[Index(raw)];
-    for (int slot : {ksKm, ksKa, ksKd, ksRmax, ksA0}) {
-      const bool used = slot == ksKd || (slot == ksA0 ? r.model == 1 : slot == ksKm ? r.model == 3 : r.model >= 2);
+    for (int slot : kEstimatedSlots) {
+      const bool used = slot == ksKd || ModelUsesSlot(r.model, slot);
       if (used && !r.slot[slot].typed) r.slot[slot].estimate = 1;
     }
   }

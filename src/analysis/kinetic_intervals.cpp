@@ -22,11 +22,6 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kSmallestKd = 1e-9;   // 1/s
 constexpr double kSmallestRate = 1;    // ka 1/(M·s), km RU/(M·s)
 
-const char* SlotName(int slot) {
-  static const char* const names[] = {"km", "ka", "kd", "rmax", "tb", "te", "bulk", "a0"};
-  return slot >= ksKm && slot <= ksA0 ? names[slot - ksKm] : "";
-}
-
 // One parameter to profile: a slot of a curve, or (slot 0) KD of the curve.
 struct Profiled {
   int curve = 0;
@@ -110,7 +105,8 @@ std::vector<Profiled> KineticProfiles::Parameters() {
     out.push_back({e.curve, e.slot, p.value, p.error});
   }
   for (const FitParameterEntry& ka : entries) {
-    if (ka.slot != ksKa) continue;
+    // The two-state model's KD is not kd1/ka1 alone: no ratio to profile.
+    if (ka.slot != ksKa || optimum_[Index(ka.curve)].model == kmTwoState) continue;
     for (const FitParameterEntry& kd : entries)
       if (kd.slot == ksKd && kd.curve == ka.curve) {
         const TCurveKinetics& r = optimum_[Index(ka.curve)];
@@ -164,16 +160,19 @@ ProfileProblem KineticProfiles::Problem(const Profiled& p, const FitIntervals& f
   };
   reset();
   if (ratio) ratioModel_ = RatioModel();
-  const bool rate = ratio || p.slot == ksKm || p.slot == ksKa || p.slot == ksKd;
+  const bool rate = ratio || p.slot == ksKm || p.slot == ksKa || p.slot == ksKd || p.slot == ksKa2 || p.slot == ksKd2;
   ProfileProblem out;
   out.optimum = p.value;
   out.step = p.error;
   out.logScale = rate;
-  out.lowest = rate || p.slot == ksRmax ? 0 : -kInfinity;
+  out.lowest = rate || p.slot == ksRmax || p.slot == ksRmax2 ? 0 : -kInfinity;
   out.highest = rate && !ratio ? control_.rateUpperLimit : kInfinity;
   // A rate the fit left at 0 is sought upward from well below any rate
-  // a run of this kind can measure.
-  out.smallest = p.slot == ksKd ? kSmallestKd : kSmallestRate;
+  // a run of this kind can measure. The second step's rates but the
+  // heterogeneous ka2 are not per molar: they start as low as a kd.
+  const bool likeKd = p.slot == ksKd || p.slot == ksKd2 ||
+                      (p.slot == ksKa2 && optimum_[Index(p.curve)].model != kmHeterogeneous);
+  out.smallest = likeKd ? kSmallestKd : kSmallestRate;
   out.ssrMin = fit.ssrMin;
   out.level = fit.level;
   out.profile = [this](double x) { return Refit(x); };
@@ -195,8 +194,9 @@ FitIntervals KineticIntervals(int first, int last, const KineticFitCurves& curve
     const double share = 1.0 / static_cast<double>(list.size());
     const ProfileOutcome o = ProfileParameter(p, run, share * static_cast<double>(j), share * static_cast<double>(j + 1));
     if (o.stopped) return out;
-    out.parameters.push_back({list[j].slot == 0 ? "KD" : SlotName(list[j].slot), list[j].curve, p.optimum, o.lower,
-                              o.upper});
+    const int model = records[Index(list[j].curve)].model;
+    out.parameters.push_back({list[j].slot == 0 ? "KD" : KineticSlotName(model, list[j].slot), list[j].curve,
+                              p.optimum, o.lower, o.upper});
   }
   out.complete = true;
   return out;

@@ -134,6 +134,12 @@ void MassTransportPartials(const TCurveKinetics& r, double t, Partials& d) {
   d[ksJump] = t >= r.slot[ksStart].value && t <= r.slot[ksStop].value ? 1 : 0;
 }
 
+// Models 4 to 7: as model 3. Their bulk jump stands during the injection
+// after its begin, as the binding models add it.
+void BindingModelPartials(const TCurveKinetics& r, double t, Partials& d) {
+  d[ksJump] = t > r.slot[ksStart].value && t <= r.slot[ksStop].value ? 1 : 0;
+}
+
 struct ModelDerivativeEntry {
   void (*analytic)(const TCurveKinetics&, double, Partials&);  // null: none
   bool differences;  // every slot but the bulk jump by central differences
@@ -145,7 +151,12 @@ constexpr ModelDerivativeEntry kDerivatives[] = {
     {KdOnlyPartials, false},
     {OneToOnePartials, false},
     {MassTransportPartials, true},
+    {BindingModelPartials, true},
+    {BindingModelPartials, true},
+    {BindingModelPartials, true},
+    {BindingModelPartials, true},
 };
+static_assert(std::size(kDerivatives) == kKineticModels);
 
 }  // namespace
 
@@ -177,6 +188,8 @@ int ModelCurveDerivatives(std::span<FitParameterEntry> entries, std::span<const 
   return frOk;
 }
 
+// At one time only: a model by differences is evaluated from its start for
+// each entry, so the fit asks ModelCurveDerivatives, a curve at a time.
 int ModelDerivatives(std::span<FitParameterEntry> entries, int curve, TCurveKinetics& record, double t) {
   for (FitParameterEntry& e : entries) e.derivative = 0;
   if (record.model <= 0 || record.model >= static_cast<int>(std::size(kDerivatives))) return frOk;

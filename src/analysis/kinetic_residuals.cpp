@@ -14,6 +14,9 @@ int OwnFreeParameters(const TCurveKinetics& r) {
   int n = 0;
   for (int slot : {ksKm, ksKa, ksRmax, ksKd, ksA0})
     if (r.slot[slot].fit && !r.slot[slot].linked) ++n;
+  // The later models' own slots keep their flags under another model.
+  for (int slot : {ksKa2, ksKd2, ksRmax2, ksDrift})
+    if (ModelUsesSlot(r.model, slot) && r.slot[slot].fit && !r.slot[slot].linked) ++n;
   for (int slot : {ksStart, ksStop, ksJump})
     if (r.slot[slot].fit) ++n;
   return n;

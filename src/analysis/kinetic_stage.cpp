@@ -68,6 +68,15 @@ void DefaultFitFlags(TCurveKinetics& r) {
       set(ksA0, false);
       r.slot[ksA0].estimate = 0;
       break;
+    case kmHeterogeneous:
+    case kmBivalent:
+    case kmTwoState:
+    case kmDrift:
+      // Every parameter the model reads floats.
+      for (int slot = ksKm; slot < kKineticSlots; ++slot)
+        if (slot != ksStart && slot != ksStop && slot != ksJump) set(slot, ModelUsesSlot(r.model, slot));
+      r.slot[ksA0].estimate = 0;
+      break;
     default: break;
   }
 }
@@ -111,9 +120,10 @@ void SetUpRecords(TExperiment& e, const KineticStageSettings& s) {
         leader = otherRaw;
     }
     if (r.model != 0) {
-      for (int slot : {ksKm, ksKa, ksKd, ksRmax}) {
+      // The analyte's curves share the rates, the amplitudes and the drift.
+      for (int slot : {ksKm, ksKa, ksKd, ksRmax, ksKa2, ksKd2, ksRmax2, ksDrift}) {
         KineticParameter& p = r.slot[slot];
-        if (p.linkSet) continue;
+        if (p.linkSet || (slot >= ksKa2 && !ModelUsesSlot(r.model, slot))) continue;
         p.linked = leader >= 0 ? 1 : 0;
         p.linkTarget = leader >= 0 ? leader : raw;
       }

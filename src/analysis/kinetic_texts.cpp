@@ -15,6 +15,21 @@ bool RatesMeasured(double ka, double kd, double rateUpperLimit) {
   return ka > 0 && kd > 0 && ka < rateUpperLimit && kd < rateUpperLimit;
 }
 
+// The two-state model's overall KD = kd1/ka1 · kd2/(ka2 + kd2): the
+// second state holds a share of the complex away from dissociating. Its
+// error adds that of the share, the second rates taken as independent.
+KineticKD TwoStateKD(const TCurveKinetics& r, double kd1OverKa1, double variance) {
+  const double ka2 = r.slot[ksKa2].value, kd2 = r.slot[ksKd2].value;
+  if (!(ka2 >= 0) || !(kd2 > 0)) return {};
+  const double share = kd2 / (ka2 + kd2);
+  // d share/d ka2 = -kd2/(ka2+kd2)², d share/d kd2 = ka2/(ka2+kd2)²; relative to the share.
+  const double sum = ka2 + kd2;
+  const double ra = r.slot[ksKa2].error / sum, rd = r.slot[ksKd2].error * ka2 / (kd2 * sum);
+  const double relative = variance / (kd1OverKa1 * kd1OverKa1) + ra * ra + rd * rd;
+  const double value = kd1OverKa1 * share;
+  return {true, value, std::isfinite(relative) && relative > 0 ? value * std::sqrt(relative) : 0};
+}
+
 }  // namespace
 
 KineticKD KineticKDOf(const TCurveKinetics& r, double rateUpperLimit) {
@@ -24,6 +39,7 @@ KineticKD KineticKDOf(const TCurveKinetics& r, double rateUpperLimit) {
   double variance = sd * sd / (ka * ka) + kd * kd * sa * sa / (ka * ka * ka * ka) -
                     2 * kd * r.kaKdCovariance / (ka * ka * ka);
   if (!(variance > 0)) variance = 0;
+  if (r.model == kmTwoState) return TwoStateKD(r, kd / ka, variance);
   return {true, kd / ka, std::sqrt(variance)};
 }
 
@@ -47,7 +63,8 @@ std::string ParameterText(const TCurveKinetics& r, int slot, bool mass) {
   if (slot < 0 || slot >= kKineticSlots) return "";
   const KineticParameter& p = r.slot[slot];
   std::string text(p.text, strnlen(p.text, sizeof p.text));
-  const char* unit = !mass ? "" : slot == ksKa ? " L/g/s" : slot == ksKm ? " RU L/g/s" : "";
+  const bool perConcentration = slot == ksKa || (slot == ksKa2 && r.model == kmHeterogeneous);
+  const char* unit = !mass ? "" : perConcentration ? " L/g/s" : slot == ksKm ? " RU L/g/s" : "";
   // A text typed with its unit keeps it once.
   if (*unit == 0 || text.empty() || text.ends_with(unit)) return text;
   return text + unit;

@@ -22,6 +22,8 @@ struct KineticKD {
   double value = 0;
   double sigma = 0;
 };
+// For the two-step models it is the first step's kd1/ka1 (the table's KD1),
+// but for the two-state model, whose overall KD is kd1/ka1 · kd2/(ka2 + kd2).
 KineticKD KineticKDOf(const TCurveKinetics& record, double rateUpperLimit = kDefaultRateUpperLimit);
 
 // KD = kd / ka with its uncertainty from those of ka and kd and their

@@ -166,7 +166,7 @@ class ResultBuilder {
     }
     double factor = 1, tb = 0, te = 0, bulk = 0;
     if (model) {
-      const double rmax = record->slot[ksRmax].value;
+      const double rmax = BindingCapacity(*record);
       if (s_.PercentRmax && rmax > 0) factor = 100 / rmax;
       tb = record->slot[ksStart].value;
       te = record->slot[ksStop].value;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "app/help_file.h"
 #include "model/experiment.h"
@@ -44,15 +45,16 @@ int WholeNumber(std::string_view text, int otherwise) {
   return error == std::errc() && end == text.data() + text.size() && !text.empty() ? v : otherwise;
 }
 
-constexpr int kLinkSlots[] = {ksKm, ksKa, ksKd, ksRmax};
+constexpr int kLinkSlots[] = {ksKm, ksKa, ksKd, ksRmax, ksKa2, ksKd2, ksRmax2, ksDrift};
+constexpr const char* kLinkHeaders[] = {"k^m", "k^a", "k^d", "R^m", "k^a2", "k^d2", "R^m2", "drift"};
 
 // Whether the model has the parameter of a link column.
 bool ModelHas(int model, int slot) {
   switch (model) {
     case 1: return slot == ksKd;
-    case 2: return slot != ksKm;
-    case 3: return true;
-    default: return false;
+    case 2: return slot == ksKa || slot == ksKd || slot == ksRmax;
+    case 3: return slot == ksKm || slot == ksKa || slot == ksKd || slot == ksRmax;
+    default: return ModelUsesSlot(model, slot);
   }
 }
 
@@ -108,7 +110,7 @@ void TKinOptionsDlg::SetUpColumns(TKelvarisGrid& grid, bool link) {
   grid.SetColWidth(colWell, 32);
   if (link) {
     grid.SetColWidth(colCurve, rows >= 13 ? 117 : 133);
-    for (int c = colKm; c <= colRmax; ++c) grid.SetColWidth(c, 32);
+    for (int c = colKm; c <= LastLinkColumn(); ++c) grid.SetColWidth(c, 32);
   } else {
     // Room for the scroll bar once the rows no longer fit.
     const int many = &grid == &BulkGrid ? 13 : 10;
@@ -156,21 +158,23 @@ void TKinOptionsDlg::Fill(TExperiment& e, int flowCell, const std::vector<Kineti
   FillTimeGrid(EndGrid, "End inj", e, ksStop);
   FillTimeGrid(BulkGrid, "Inj baseline", e, ksJump);
 
+  linkColumns_ = 4;
+  for (const KineticOptionsCurve& c : curves_)
+    if (records[Index(c.raw)].model >= kmHeterogeneous) linkColumns_ = static_cast<int>(std::size(kLinkSlots));
   LinkGrid.ClearSelection();
-  LinkGrid.SetColCount(colRmax + 1);
+  LinkGrid.SetColCount(LastLinkColumn() + 1);
   LinkGrid.SetRowCount(static_cast<int>(curves_.size()) + 1);
   LinkGrid.ClearAll();
   LinkGrid.SetCell(colWell, 0, "Inj");
   LinkGrid.SetCell(colCurve, 0, "Curve");
-  const char* headers[] = {"k^m", "k^a", "k^d", "R^m"};
-  for (int k = 0; k < 4; ++k) LinkGrid.SetCell(colKm + k, 0, headers[k]);
+  for (int k = 0; k < linkColumns_; ++k) LinkGrid.SetCell(colKm + k, 0, kLinkHeaders[k]);
   for (std::size_t k = 0; k < curves_.size(); ++k) {
     const int row = static_cast<int>(k) + 1;
     const TCurveKinetics& r = records[Index(curves_[k].raw)];
     LinkGrid.SetCell(colNumber, row, std::to_string(curves_[k].raw + 1));
     LinkGrid.SetCell(colWell, row, curves_[k].well);
     LinkGrid.SetCell(colCurve, row, curves_[k].curve);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < linkColumns_; ++i) {
       const KineticParameter& p = r.slot[kLinkSlots[i]];
       LinkGrid.SetCell(colKm + i, row, p.linked ? std::to_string(p.linkTarget + 1) : "");
       LinkGrid.SetBlocked(colKm + i, row, !ModelHas(r.model, kLinkSlots[i]));
@@ -186,7 +190,7 @@ void TKinOptionsDlg::Fill(TExperiment& e, int flowCell, const std::vector<Kineti
   shownBegin_ = shown(BeginGrid, colValue, colValue);
   shownEnd_ = shown(EndGrid, colValue, colValue);
   shownBulk_ = shown(BulkGrid, colValue, colValue);
-  shownLinks_ = shown(LinkGrid, colKm, colRmax);
+  shownLinks_ = shown(LinkGrid, colKm, LastLinkColumn());
 
   const TLigand& ligand = e.Ligands[Index(flowCell)];
   BeginBox.SetText(FormatNumber("", ligand.InjectionBegin));
@@ -226,7 +230,7 @@ std::string TKinOptionsDlg::ValidateLinks() const {
   };
   for (int row = 1; row < LinkGrid.RowCount(); ++row) {
     const std::string& own = LinkGrid.Cell(colNumber, row);
-    for (int col = colKm; col <= colRmax; ++col) {
+    for (int col = colKm; col <= LastLinkColumn(); ++col) {
       if (LinkGrid.GetBlocked(col, row) || Trimmed(LinkGrid.Cell(col, row)).empty()) continue;
       const int target = ReadWholeNumber(LinkGrid.Cell(col, row));
       if (target == ReadWholeNumber(own)) return "Curve is linked to itself (" + own + ")";
@@ -305,9 +309,9 @@ void TKinOptionsDlg::Apply(TExperiment& e, FitControl& control, KineticFitOption
     if (!ligand.EndCommon) take(EndGrid, shownEnd_, ksStop, true);
     take(BulkGrid, shownBulk_, ksJump, r.model != 1);
 
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < linkColumns_; ++i) {
       const int col = colKm + i;
-      const std::size_t shownAt = k * 4 + static_cast<std::size_t>(i);
+      const std::size_t shownAt = k * static_cast<std::size_t>(linkColumns_) + static_cast<std::size_t>(i);
       const std::string& text = LinkGrid.Cell(col, row);
       if (LinkGrid.GetBlocked(col, row) || (shownAt < shownLinks_.size() && text == shownLinks_[shownAt])) continue;
       const int target = ReadWholeNumber(text) - 1;

@@ -26,7 +26,8 @@ class TKinOptionsDlg : public TDialogWindow {
  public:
   enum Page { pgBegin = 0, pgEnd, pgBulk, pgLink, pgOptions, kPages };
   // Grid columns: curve number, well, curve, then the values.
-  enum Column { colNumber = 0, colWell, colCurve, colValue, colKm = 3, colKa, colKd, colRmax };
+  enum Column { colNumber = 0, colWell, colCurve, colValue, colKm = 3, colKa, colKd, colRmax,
+                colKa2, colKd2, colRmax2, colDrift };
   static constexpr const char* kHelpTopic = "analysis_pages/kinetics_page/kinetics_page.htm";
 
   explicit TKinOptionsDlg(WindowSystem& ws);
@@ -82,6 +83,10 @@ class TKinOptionsDlg : public TDialogWindow {
   std::vector<KineticOptionsCurve> curves_;
   // What Fill showed, so that only changed cells are taken.
   std::vector<std::string> shownBegin_, shownEnd_, shownBulk_, shownLinks_;
+  // The link columns shown: the second step's and the drift's only when a
+  // curve's model has them.
+  int linkColumns_ = 4;
+  int LastLinkColumn() const { return colKm + linkColumns_ - 1; }
   std::string shownBeginBox_, shownEndBox_;
   bool mayClose_ = true;
 };

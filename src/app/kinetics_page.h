@@ -27,6 +27,9 @@ struct KineticsPage {
   CheckBox KinkdButton{"KinkdButton"};          // "kd"
   CheckBox KinkakdButton{"KinkakdButton"};      // "ka kd"
   CheckBox KinkmkakdButton{"KinkmkakdButton"};  // "km ka kd"
+  // Every model by number, the buttons' four first: choosing one does
+  // what its button does.
+  ComboBox KinModelBox{"KinModelBox"};
   TKelvarisGrid KinGrid;
   EditBox StartKinBox{"StartKinBox"};  // injection begin, s
   EditBox EndKinBox{"EndKinBox"};      // injection end, s

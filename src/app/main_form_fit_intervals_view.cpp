@@ -87,17 +87,16 @@ void ShowChecks(EditBox& box, const std::string& text) {
   box.SetVisible(!text.empty());
 }
 
-// The slot a kinetic interval's name stands for, -1 for KD.
-int KineticSlotOf(std::string_view name) {
-  static const char* const names[] = {"km", "ka", "kd", "rmax", "tb", "te", "bulk", "a0"};
-  for (int slot = ksKm; slot <= ksA0; ++slot)
-    if (name == names[slot - ksKm]) return slot;
-  return -1;
-}
+// The slot a kinetic interval's name stands for under the owner's model,
+// -1 for KD.
+int KineticSlotOf(int model, std::string_view name) { return KineticSlotNamed(model, name); }
 
-std::string KineticParameterLabel(int slot) {
-  static const char* const labels[] = {"km", "ka", "kd", "Rmax", "tb", "te", "bulk", "a0"};
-  return slot < 0 ? "KD" : labels[slot - ksKm];
+// As the interval names the slot, but Rmax as the table writes it.
+std::string KineticParameterLabel(int model, int slot) {
+  if (slot < 0) return model == kmHeterogeneous || model == kmBivalent ? "KD1" : "KD";
+  std::string label = KineticSlotName(model, slot);
+  if (label.starts_with("rmax")) label[0] = 'R';
+  return label;
 }
 
 // Three significant digits, as the other bounds have.
@@ -118,8 +117,9 @@ IntervalNumber ConcentrationNumber(bool mass, bool noUnits) {
 }
 
 // The rates of a curve in g/L carry their unit, as the table's cells do.
-IntervalNumber KineticNumber(int slot, bool mass) {
-  const char* unit = !mass ? "" : slot == ksKa ? " L/g/s" : slot == ksKm ? " RU L/g/s" : "";
+IntervalNumber KineticNumber(int model, int slot, bool mass) {
+  const bool perConcentration = slot == ksKa || (slot == ksKa2 && model == kmHeterogeneous);
+  const char* unit = !mass ? "" : perConcentration ? " L/g/s" : slot == ksKm ? " RU L/g/s" : "";
   if (*unit == 0) return {};
   return [unit](double value) { return CheckNumber(value) + unit; };
 }
@@ -155,15 +155,16 @@ void TMainForm::FillKineticIntervalGrid(int f) {
     if (p.owner < 0 || Index(p.owner) >= records.size()) continue;
     const TCurveKinetics& record = records[Index(p.owner)];
     const bool mass = KineticInMass(Experiment, p.owner);
-    const int slot = KineticSlotOf(p.name);
-    IntervalRow row{KineticCurveLabel(*this, kinRowCurves_, p.owner) + " " + KineticParameterLabel(slot), "", {}, &p};
+    const int slot = KineticSlotOf(record.model, p.name);
+    IntervalRow row{KineticCurveLabel(*this, kinRowCurves_, p.owner) + " " + KineticParameterLabel(record.model, slot),
+                    "", {}, &p};
     if (slot < 0) {
       row.value = WithMicroSign(KineticKDText(record, KineticsNoUnits, mass, KineticFitControl.rateUpperLimit));
       row.number = ConcentrationNumber(mass, KineticsNoUnits);
     } else {
       row.value = ParameterText(record, slot, mass);
       if (row.value.empty()) row.value = FormatShortestWithError(record.slot[slot].error, record.slot[slot].value);
-      row.number = KineticNumber(slot, mass);
+      row.number = KineticNumber(record.model, slot, mass);
     }
     rows.push_back(std::move(row));
   }
@@ -172,9 +173,10 @@ void TMainForm::FillKineticIntervalGrid(int f) {
   for (const IntervalRow& row : rows)
     if (std::find(owners.begin(), owners.end(), row.interval->owner) == owners.end()) owners.push_back(row.interval->owner);
   auto rank = [&](const IntervalRow& row) {
-    const int slot = KineticSlotOf(row.interval->name);
-    const int owner = static_cast<int>(std::find(owners.begin(), owners.end(), row.interval->owner) - owners.begin());
-    return owner * 100 + (slot < 0 ? 99 : slot);
+    const int owner = row.interval->owner;
+    const int slot = KineticSlotOf(records[Index(owner)].model, row.interval->name);
+    const int place = static_cast<int>(std::find(owners.begin(), owners.end(), owner) - owners.begin());
+    return place * 100 + (slot < 0 ? 99 : slot);
   };
   std::stable_sort(rows.begin(), rows.end(), [&](const IntervalRow& a, const IntervalRow& b) { return rank(a) < rank(b); });
   FillIntervalGrid(KinIntervalGrid, rows);

@@ -27,6 +27,10 @@ namespace {
 
 std::size_t Index(int i) { return static_cast<std::size_t>(i); }
 
+// The model list's items, by model number.
+constexpr const char* kKineticModelNames[kKineticModels] = {
+    "None", "kd", "ka kd", "km ka kd", "heterogeneous ligand", "bivalent analyte", "two state", "ka kd drift"};
+
 constexpr int kGreen = 0x00C000;
 constexpr int kRed = 0xE00000;
 
@@ -40,13 +44,26 @@ struct KineticColumns {
 // The units of the table's columns, on a line under it: the headers stay
 // short to fit the side panel. Rates of curves whose concentrations are
 // masses carry their units in each cell, as the KD cells always do.
+std::string SecondStepUnitsText(int model, bool mass) {
+  const std::string ka1 = mass ? "" : "ka1 1/(M\xC2\xB7s), ";
+  switch (model) {
+    case kmHeterogeneous:
+      return "Units: " + ka1 + "kd1 1/s, Rmax1 RU, " + (mass ? "" : "ka2 1/(M\xC2\xB7s), ") +
+             "kd2 1/s, Rmax2 RU, Res sd RU";
+    case kmBivalent: return "Units: " + ka1 + "kd1 1/s, ka2 1/(RU\xC2\xB7s), kd2 1/s, Rmax1 RU, Res sd RU";
+    case kmTwoState: return "Units: " + ka1 + "kd1 1/s, ka2 1/s, kd2 1/s, Rmax1 RU, Res sd RU";
+    case kmDrift: return "Units: " + std::string(mass ? "" : "ka 1/(M\xC2\xB7s), ") + "kd 1/s, Rmax RU, drift RU/s, Res sd RU";
+    default: return {};
+  }
+}
+
 std::string ColumnUnitsText(int model, bool mass) {
   const std::string ka = mass ? "" : "ka 1/(M\xC2\xB7s), ";
   switch (model) {
     case 1: return "Units: kd 1/s, t1/2 s, Res sd RU";
     case 2: return "Units: " + ka + "kd 1/s, Rmax RU, Res sd RU";
     case 3: return "Units: " + (mass ? std::string() : "km RU/(M\xC2\xB7s), ") + ka + "kd 1/s, Rmax RU, Res sd RU";
-    default: return {};
+    default: return SecondStepUnitsText(model, mass);
   }
 }
 
@@ -55,6 +72,16 @@ KineticColumns ColumnsOf(int model) {
     case 1: return {{"k^d", "t^1/2", "Res sd"}, {ksKd}};
     case 2: return {{"k^a", "k^d", "Rmax", "K^D", "Res sd"}, {ksKa, ksKd, ksRmax}};
     case 3: return {{"k^m", "k^a", "k^d", "Rmax", "K^D", "Res sd"}, {ksKm, ksKa, ksKd, ksRmax}};
+    // The two-step models show the first step's KD, but for the two-state
+    // model, whose KD is the overall one.
+    case kmHeterogeneous:
+      return {{"k^a1", "k^d1", "Rmax1", "k^a2", "k^d2", "Rmax2", "K^D1", "Res sd"},
+              {ksKa, ksKd, ksRmax, ksKa2, ksKd2, ksRmax2}};
+    case kmBivalent:
+      return {{"k^a1", "k^d1", "k^a2", "k^d2", "Rmax1", "K^D1", "Res sd"}, {ksKa, ksKd, ksKa2, ksKd2, ksRmax}};
+    case kmTwoState:
+      return {{"k^a1", "k^d1", "k^a2", "k^d2", "Rmax1", "K^D", "Res sd"}, {ksKa, ksKd, ksKa2, ksKd2, ksRmax}};
+    case kmDrift: return {{"k^a", "k^d", "Rmax", "drift", "K^D", "Res sd"}, {ksKa, ksKd, ksRmax, ksDrift}};
     default: return {};
   }
 }
@@ -76,7 +103,10 @@ bool HasOwnParameters(const TCurveKinetics& r) {
     case 1: return free(ksKd);
     case 2: return free(ksKa) || free(ksKd) || free(ksRmax);
     case 3: return free(ksKm) || free(ksKa) || free(ksKd) || free(ksRmax);
-    default: return false;
+    default: {
+      const std::vector<int> slots = ColumnsOf(r.model).slots;
+      return std::any_of(slots.begin(), slots.end(), free);
+    }
   }
 }
 
@@ -154,6 +184,20 @@ void TMainForm::CreateKineticsControls() {
     buttons[model].first->OnClick = [this, model] { KinModelButtonClick(model); };
   }
   NoKinButton.SetChecked(true);
+  KinModelBox.SetHint("Kinetic model");
+  KinModelBox.SetItems({kKineticModelNames, kKineticModelNames + kKineticModels});
+  KinModelBox.SetItemIndex(0);
+  KinModelBox.OnChange = [this] {
+    // A choice in the list presses the model's button, where it has one.
+    const int model = KinModelBox.ItemIndex();
+    if (Experiment.Busy || model < 0) return;
+    if (model < 4) {
+      CheckBox* const modelButtons[] = {&NoKinButton, &KinkdButton, &KinkakdButton, &KinkmkakdButton};
+      BusyScope busy(Experiment);
+      modelButtons[model]->SetChecked(true);
+    }
+    KinModelButtonClick(model);
+  };
   KinGrid.SetFixedRows(1);
   KinGrid.SetFixedCols(1);
   KinGrid.SetRadioCol(0, true);
@@ -189,7 +233,7 @@ void TMainForm::CreateKineticsControls() {
            &KinFcTab, &NoKinButton, &KinkdButton, &KinkakdButton, &KinkmkakdButton, &KinGrid, &StartKinBox,
            &EndKinBox, &EstimateButton, &FixButton, &FloatButton, &FitButton, &OptionsButton, &IntervalsButton, &ChisqLabel,
            &KinStatusPanel, &KinWarningPanel, &KinWarningLabel, &KinUnitsLabel, &KinTablePopup, &KinPlot, &ResPlot,
-           &KinIntervalGrid, &KinChecksBox})
+           &KinIntervalGrid, &KinChecksBox, &KinModelBox})
     Controls.Add(*c);
 }
 
@@ -199,6 +243,7 @@ void TMainForm::ResetKineticsControls() {
   kinTabChosen_ = false;
   NoKinButton.SetChecked(true);
   for (CheckBox* b : {&KinkdButton, &KinkakdButton, &KinkmkakdButton}) b->SetChecked(false);
+  KinModelBox.SetItemIndex(0);
   KinGrid.ClearAll();
   KinGrid.SetColCount(2);
   KinGrid.SetRowCount(2);
@@ -247,6 +292,7 @@ void TMainForm::RunKineticsStage() {
     BusyScope busy(Experiment);
     NoKinButton.SetChecked(true);
     for (CheckBox* b : {&KinkdButton, &KinkakdButton, &KinkmkakdButton}) b->SetChecked(false);
+    KinModelBox.SetItemIndex(0);
   }
   Pages.SetPageCaption(pgKinetics, Experiment.Switches.Kinetics ? "KINETICS" : "Kinetics");
 }
@@ -284,6 +330,7 @@ void TMainForm::ShowKineticsPage() {
     BusyScope busy(Experiment);
     CheckBox* buttons[] = {&NoKinButton, &KinkdButton, &KinkakdButton, &KinkmkakdButton};
     for (int m = 0; m < 4; ++m) buttons[m]->SetChecked(m == model);
+    KinModelBox.SetItemIndex(model);
   }
 
   // The curves shown: the flow cell's, with a concentration unless zero
@@ -492,16 +539,19 @@ void TMainForm::KinFcTabChange() {
 void TMainForm::KinModelButtonClick(int model) {
   if (Experiment.Busy || kinFitRunning_) return;
   CheckBox* buttons[] = {&NoKinButton, &KinkdButton, &KinkakdButton, &KinkmkakdButton};
-  if (!buttons[model]->Checked()) {
+  if (model < 0 || model >= kKineticModels) return;
+  if (model < 4 && !buttons[model]->Checked()) {
     // A radio button pressed again stays on.
     BusyScope busy(Experiment);
     buttons[model]->SetChecked(true);
     return;
   }
   {
+    // The list shows the model; no button stands for the later ones.
     BusyScope busy(Experiment);
     for (int m = 0; m < 4; ++m)
       if (m != model) buttons[m]->SetChecked(false);
+    KinModelBox.SetItemIndex(model);
   }
   TLigand* ligand = SelectedKineticLigand();
   if (!ligand) return;

@@ -251,7 +251,7 @@ std::vector<std::vector<double>> SimulatedResponses(const SensorgramExport& s) {
     r->slot[ksStart].value = 0;
     const bool ok = EvaluateModel(*r, set.TimeOf(c), simulated[i].data(), points) == 0;
     *r = saved;
-    const double rmax = saved.slot[ksRmax].value;
+    const double rmax = BindingCapacity(saved);
     const double scale = s.x.form.FitOptions.displayPercentRmax && rmax > 0 ? 100 / rmax : 1;
     for (double& value : simulated[i]) value = ok ? value * scale : 0;
   }

@@ -212,7 +212,6 @@ void AddKinetics(const TMainForm& form, ordered_json& j) {
   const TExperiment& e = form.Experiment;
   if (!e.StageExists(stKinetics)) return;
   const TCurveSet& set = e.Stage(stKinetics);
-  const char* const names[] = {"km", "ka", "kd", "rmax", "tb", "te", "bulk", "a0"};
   ordered_json curves = ordered_json::array();
   for (int c = 0; c < set.CurveCount; ++c) {
     const int raw = set.SourceCurve[static_cast<std::size_t>(c)];
@@ -221,15 +220,20 @@ void AddKinetics(const TMainForm& form, ordered_json& j) {
     if (r.model == 0) continue;
     const int flowCell = e.CurveInfo[static_cast<std::size_t>(raw)].FlowCell;
     ordered_json params = ordered_json::object();
-    for (int slot = ksKm; slot <= ksA0; ++slot)
-      params[names[slot - ksKm]] = {r.slot[slot].value, r.slot[slot].error};
+    // The first models list every slot they always listed; the later ones
+    // those they read, rates and amplitudes before the times.
+    static constexpr int kFirstOrder[] = {ksKm, ksKa, ksKd, ksRmax, ksStart, ksStop, ksJump, ksA0};
+    static constexpr int kLaterOrder[] = {ksKa, ksKd, ksRmax, ksKa2, ksKd2, ksRmax2, ksDrift, ksStart, ksStop, ksJump};
+    for (int slot : r.model < kmHeterogeneous ? std::span<const int>(kFirstOrder) : std::span<const int>(kLaterOrder))
+      if (r.model < kmHeterogeneous || ModelUsesSlot(r.model, slot))
+        params[KineticSlotName(r.model, slot)] = {r.slot[slot].value, r.slot[slot].error};
     ResidualSum own;
     own.Add(r);
     // The rates this curve's own fit left at a limit, by name.
     ordered_json atLimit = ordered_json::array();
     const int self[] = {raw};
     for (const RateAtLimit& limit : RatesAtLimits(e.Kinetics, self, form.KineticFitControl.rateUpperLimit))
-      atLimit.push_back(names[limit.slot - ksKm]);
+      atLimit.push_back(KineticSlotName(r.model, limit.slot));
     const bool mass = KineticInMass(e, raw);
     curves.push_back({{"flow_cell", flowCell},
                       {"source", raw},

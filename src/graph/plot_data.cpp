@@ -321,7 +321,7 @@ void TPlot::DrawModels(Canvas& canvas, Frame& f) {
     TCurveKinetics* found = KineticsOf(i);
     if (!found || found->model == 0) continue;
     TCurveKinetics& record = *found;
-    const double rmax = record.slot[ksRmax].value;
+    const double rmax = BindingCapacity(record);
     const double scale = normalizeModels_ && rmax > 0 ? 100 / rmax : 1;
     const TCurveKinetics saved = record;
     if (zeroModels_) {

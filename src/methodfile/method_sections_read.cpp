@@ -257,7 +257,7 @@ class SectionReader {
     MethodScanner s(value);
     MethodKineticsLine k;
     if (!s.ReadInt(k.flowCell) || k.flowCell < 0) return false;
-    if (!s.ReadInt(k.model) || k.model < 0 || k.model > 3) return false;
+    if (!s.ReadInt(k.model) || k.model < 0 || k.model >= kKineticModels) return false;
     int switches = 0;
     k.end = k.begin = kUnread;
     if (s.ReadInt(switches)) {
@@ -288,8 +288,11 @@ class SectionReader {
     if (Starts(line, "KinParam")) {
       k.curve = lastKineticCurve_;
     } else {
+      // "KinKa2" starts with "KinKa": the whole name before the colon picks
+      // the slot.
+      const std::string_view name = line.substr(0, line.find(':'));
       for (int slot = 0; slot < kKineticSlots; ++slot)
-        if (Starts(line, kKineticParameterNames[slot])) k.slot = slot;
+        if (name == kKineticParameterNames[slot]) k.slot = slot;
       if (k.slot < 0) return false;
       if (!LeadingInt(value, k.curve) || k.curve < 0) k.curve = -1;
       lastKineticCurve_ = k.curve;

@@ -166,7 +166,8 @@ void WriteKinetics(MethodTextWriter& w, const MethodSections& s) {
 
 void WriteKineticRecords(MethodTextWriter& w, const std::vector<MethodKineticRecord>& records) {
   for (const MethodKineticRecord& r : records) {
-    for (int s = 0; s < kKineticSlots; ++s)
+    const int slots = r.record.model >= kmHeterogeneous ? kKineticSlots : kFirstModelsKineticSlots;
+    for (int s = 0; s < slots; ++s)
       WriteKineticParameterLine(w.Out(), kKineticParameterNames[s], r.curve, r.record.slot[s]);
     WriteKinParamLine(w.Out(), r.record);
   }

@@ -180,7 +180,7 @@ void ReadKinParamLine(std::string_view value, TCurveKinetics& r) {
   r.residualSumOfSquares = sum;
   if (!ReadIntToken(value, model)) return;
   // An unknown model would make the evaluation refuse every curve.
-  if (model >= 0 && model <= 3) r.model = model;
+  if (model >= 0 && model < kKineticModels) r.model = model;
   if (ReadIntToken(value, row) && row >= 0) r.tableRow = row;
 }
 

@@ -64,9 +64,13 @@ class MethodScanner {
 // dropped.
 std::string MethodTextPart(std::string_view bytes);
 
-// The nine parameter names, in slot order.
+// The parameter names, in slot order. The last four are written only for
+// the models that read them, so that a method of the first models keeps
+// the lines it always had.
 inline constexpr const char* kKineticParameterNames[kKineticSlots] = {
-    "KinConc", "KinKm", "KinKa", "KinKd", "KinRmax", "KinStart", "KinStop", "KinJump", "KinA0"};
+    "KinConc", "KinKm",  "KinKa",  "KinKd",    "KinRmax", "KinStart", "KinStop",
+    "KinJump", "KinA0", "KinKa2", "KinKd2", "KinRmax2", "KinDrift"};
+inline constexpr int kFirstModelsKineticSlots = ksA0 + 1;
 
 // "name: curve value error link fit linked fitSetByUser linkSet text\n".
 // Values are written with every digit they need, so they read back exactly.

@@ -1,4 +1,4 @@
-// The kinetic record of one raw curve: nine parameter slots and the
+// The kinetic record of one raw curve: thirteen parameter slots and the
 // results of the last fit. The kinetics page owns one per raw curve; the
 // fit engine, the model evaluation and the graphs read them.
 #pragma once
@@ -34,8 +34,40 @@ enum KineticSlot : int {
   ksStop = 6,   // injection end, s
   ksJump = 7,   // bulk refractive-index jump, RU
   ksA0 = 8,     // response at the start of dissociation, RU
-  kKineticSlots = 9,
+  // The second rates and amplitude of the two-step models (4 to 6) and the
+  // drift of model 7; those models read ksKa, ksKd and ksRmax as ka1, kd1
+  // and rmax1. ka2 is 1/(M·s) for model 4, 1/(RU·s) for 5 and 1/s for 6.
+  ksKa2 = 9,
+  ksKd2 = 10,    // 1/s
+  ksRmax2 = 11,  // RU
+  ksDrift = 12,  // RU/s
+  kKineticSlots = 13,
 };
+
+// The models by number; the numbers are those of method files.
+enum KineticModelNumber : int {
+  kmNone = 0,
+  kmKdOnly = 1,
+  kmOneToOne = 2,
+  kmMassTransport = 3,
+  kmHeterogeneous = 4,
+  kmBivalent = 5,
+  kmTwoState = 6,
+  kmDrift = 7,
+  kKineticModels = 8,
+};
+
+// A slot's short name under a model, as the JSON summary and the intervals
+// name it: "km" "ka" "kd" "rmax" "tb" "te" "bulk" "a0" for the first models
+// and model 7 (with "drift"); the two-step models number their steps, "ka1"
+// "kd1" "rmax1" "ka2" "kd2" "rmax2". "" for the concentration or no slot.
+const char* KineticSlotName(int model, int slot);
+// The slot such a name stands for under a model, -1 for none.
+int KineticSlotNamed(int model, std::string_view name);
+
+// Whether a model reads a slot as a parameter of its own (not counting the
+// concentration): the slots a table, a fit and a file list for it.
+bool ModelUsesSlot(int model, int slot);
 
 struct TCurveKinetics {
   KineticParameter slot[kKineticSlots];
@@ -45,7 +77,7 @@ struct TCurveKinetics {
   double kaRmaxCovariance = 0;
   double kdBulkCovariance = 0;
   double residualSumOfSquares = 0;  // of this curve at the values the last fit or residual statistics left
-  int model = 0;  // 0 none, 1 kd only, 2 ka and kd, 3 km, ka and kd
+  int model = 0;  // KineticModelNumber
   int tableRow = 0;           // row in the kinetic parameter table; 0 when not listed
   int pointsUsed = 0;         // points at or after the fit start in the last residual statistics
   int ownFreeParameters = 0;  // free parameters of this curve in the last residual statistics
@@ -54,7 +86,11 @@ struct TCurveKinetics {
   void ForgetCovariances() { kaKdCovariance = kaRmaxCovariance = kdBulkCovariance = 0; }
 };
 
-// ka and km are per concentration unit: when the curve's concentrations are
+// The surface's binding capacity, RU: Rmax, with the heterogeneous model's
+// second site added; what "percent of Rmax" is a percentage of.
+double BindingCapacity(const TCurveKinetics& record);
+
+// ka and km (and ka2 of the heterogeneous model) are per concentration unit: when the curve's concentrations are
 // divided by `factor` (a mass per volume made molar by its analyte's MW, or
 // an MW changed), they and their errors are multiplied by it, so that the
 // curve's model, kd and KD in the new unit stay as they were. Texts that

@@ -139,5 +139,45 @@ TEST_F(KineticEstimateTest, AnotherFlowCellsEstimateLeavesTheseCurvesAlone) {
   EXPECT_NEAR(rec(0).slot[ksKd].value, 0.02, 1e-12);
 }
 
+// The later models start from the 1:1 estimate of the same curves, every
+// curve of the analyte alike (the followers' values are the leader's).
+TEST_F(KineticEstimateTest, TheLaterModelsStartFromTheOneToOneEstimate) {
+  Mark({ksKa, ksKd, ksRmax});
+  ASSERT_TRUE(EstimateKinetics(e, 1));
+  const double ka = rec(0).slot[ksKa].value, kd = rec(0).slot[ksKd].value, rmax = rec(0).slot[ksRmax].value;
+  const struct {
+    int model;
+    double rmax1, ka2, kd2, rmax2, drift;
+  } cases[] = {
+      {kmHeterogeneous, rmax / 2, ka / 10, kd * 10, rmax / 2, 0},
+      {kmBivalent, rmax, 10 * kd / rmax, kd, 0, 0},
+      {kmTwoState, rmax, 1e-3, 1e-3, 0, 0},
+      {kmDrift, rmax, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    e.Ligands[1].Model = c.model;
+    ASSERT_FALSE(RunKineticStage(e, {1, false, false, 0}).Failed);
+    for (int raw = 0; raw < 3; ++raw) {
+      for (int slot : {ksKa, ksKd, ksRmax, ksKa2, ksKd2, ksRmax2}) rec(raw).slot[slot].value = 0;
+      rec(raw).slot[ksDrift].value = 5;
+    }
+    MarkUntypedForEstimate(e, 1);
+    ASSERT_TRUE(EstimateKinetics(e, 1));
+    for (int raw = 0; raw < 3; ++raw) {
+      const TCurveKinetics& r = rec(raw);
+      SCOPED_TRACE(testing::Message() << "model " << c.model << " curve " << raw);
+      EXPECT_NEAR(r.slot[ksKa].value, ka, 1e-9 * ka);
+      EXPECT_NEAR(r.slot[ksRmax].value, c.rmax1, 1e-9 * rmax);
+      EXPECT_NEAR(r.slot[ksKa2].value, c.ka2, 1e-9 * std::fabs(c.ka2));
+      EXPECT_NEAR(r.slot[ksKd2].value, c.kd2, 1e-9 * std::fabs(c.kd2));
+      EXPECT_NEAR(r.slot[ksRmax2].value, c.rmax2, 1e-9 * rmax);
+      if (c.model == kmDrift) EXPECT_EQ(r.slot[ksDrift].value, 0);
+      for (int slot = ksKa; slot < kKineticSlots; ++slot)
+        if (ModelUsesSlot(c.model, slot) && slot != ksStart && slot != ksStop && slot != ksJump)
+          EXPECT_TRUE(r.slot[slot].fit) << "slot " << slot << " is fitted by default";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kelvaris

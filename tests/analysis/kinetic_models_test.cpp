@@ -121,7 +121,7 @@ TEST(KineticModels, EdgesOfTheModels) {
   // No model is 0; an unknown one cannot be evaluated.
   EXPECT_EQ(Evaluate(Record(0), {20, 100}), (std::vector<double>{0, 0}));
   int code = 0;
-  Evaluate(Record(4), {20}, &code);
+  Evaluate(Record(8), {20}, &code);
   EXPECT_EQ(code, frMathError);
 }
 

@@ -4,6 +4,8 @@
 
 #include "analysed_form.h"
 #include "analysis/kinetic_flow_cell_fit.h"
+#include "analysis/display_units.h"
+#include "analysis/kinetic_texts.h"
 #include "app/application.h"
 #include "model/numbers.h"
 #include "synthetic_run.h"
@@ -398,6 +400,68 @@ TEST(KineticsFlowCells, OnlyTheFlowCellsWithCurvesAreOffered) {
   EXPECT_EQ(again.MainForm->ReferenceItemIndex(), 3);
   EXPECT_EQ(again.MainForm->FlowCellFilter(), 4);
   EXPECT_EQ(again.MainForm->ReferenceCombo.Items(), (Texts{"None", "Flowcell 3", "Flowcell 4"}));
+}
+
+// A later model chosen in the list: its own columns, units and link
+// columns, and Fix and Link reach its second step's slots.
+TEST_F(KineticsPageTest, TheHeterogeneousModelShowsFixesAndLinksItsSecondSite) {
+  TypeConcentrations();
+  ASSERT_TRUE(form().Pages.UserSelect(pgKinetics));
+  form().KinModelBox.UserSelect(kmHeterogeneous);
+  form().StartKinBox.UserSetText("20");
+  form().EndKinBox.UserSetText("80");
+  ws.FireAllTimers();
+  ASSERT_EQ(e().Ligands[1].Model, kmHeterogeneous);
+  const char* headers[] = {"k^a1", "k^d1", "Rmax1", "k^a2", "k^d2", "Rmax2", "K^D1", "Res sd"};
+  ASSERT_EQ(form().KinGrid.ColCount(), 9);
+  for (int col = 1; col <= 8; ++col) EXPECT_EQ(form().KinGrid.Cell(col, 0), headers[col - 1]);
+  EXPECT_EQ(form().KinUnitsLabel.Caption(),
+            "Units: ka1 1/(M\xC2\xB7s), kd1 1/s, Rmax1 RU, ka2 1/(M\xC2\xB7s), kd2 1/s, Rmax2 RU, Res sd RU");
+  EXPECT_EQ(form().KinGrid.Cell(7, 1), WithMicroSign(KineticKDText(Leader(), false, false)))
+      << "the first site's KD";
+
+  form().KinGrid.SetSelected(5, 1, true);  // kd2
+  form().FixButton.Click();
+  EXPECT_EQ(Leader().slot[ksKd2].fit, 0);
+  EXPECT_EQ(Leader().slot[ksKa2].fit, 1);
+
+  onOptions = [](TKinOptionsDlg& d) {
+    EXPECT_EQ(d.LinkGrid.ColCount(), TKinOptionsDlg::colDrift + 1);
+    EXPECT_EQ(d.LinkGrid.Cell(TKinOptionsDlg::colKa2, 0), "k^a2");
+    EXPECT_FALSE(d.LinkGrid.GetBlocked(TKinOptionsDlg::colRmax2, 1));
+    EXPECT_TRUE(d.LinkGrid.GetBlocked(TKinOptionsDlg::colDrift, 1)) << "no drift in this model";
+    EXPECT_TRUE(d.LinkGrid.GetBlocked(TKinOptionsDlg::colKm, 1));
+    EXPECT_EQ(d.LinkGrid.Cell(TKinOptionsDlg::colKa2, 3), "1");
+    d.LinkGrid.SetCell(TKinOptionsDlg::colKa2, 3, "");
+    d.OKButton.Click();
+    return d.MayClose() ? ModalResult::Ok : ModalResult::Cancel;
+  };
+  form().OptionsButton.Click();
+  EXPECT_EQ(e().Kinetics[2].slot[ksKa2].linked, 0);
+  EXPECT_EQ(e().Kinetics[2].slot[ksKa2].linkSet, 1);
+  EXPECT_EQ(e().Kinetics[2].slot[ksKd2].linked, 1) << "a link the user left alone";
+  ASSERT_EQ(form().KinGrid.RowCount(), 3) << "an own ka2 is a row of its own";
+  EXPECT_EQ(form().KinGrid.Cell(0, 2), "Analyte 1 (3)");
+}
+
+// The later models' units, the second rates' differing by model.
+TEST_F(KineticsPageTest, TheLineUnderTheTableNamesTheLaterModelsUnits) {
+  TypeConcentrations();
+  ASSERT_TRUE(form().Pages.UserSelect(pgKinetics));
+  const struct {
+    int model;
+    std::string units;
+  } cases[] = {
+      {kmBivalent, "Units: ka1 1/(M\xC2\xB7s), kd1 1/s, ka2 1/(RU\xC2\xB7s), kd2 1/s, Rmax1 RU, Res sd RU"},
+      {kmTwoState, "Units: ka1 1/(M\xC2\xB7s), kd1 1/s, ka2 1/s, kd2 1/s, Rmax1 RU, Res sd RU"},
+      {kmDrift, "Units: ka 1/(M\xC2\xB7s), kd 1/s, Rmax RU, drift RU/s, Res sd RU"},
+  };
+  for (const auto& c : cases) {
+    form().KinModelBox.UserSelect(c.model);
+    EXPECT_EQ(form().KinUnitsLabel.Caption(), c.units);
+  }
+  form().KinkakdButton.UserClick();
+  EXPECT_EQ(form().KinModelBox.ItemIndex(), kmOneToOne) << "a button sets the list";
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ TEST(MethodSectionsTest, SectionLinesOutOfBoundsAreLeftOut) {
       {"Ligand: -1 A\n", [](const MethodSections& s) { return !s.ligandNames.empty(); }},
       {"Ligand: 10000 A\n", [](const MethodSections& s) { return !s.ligandNames.empty(); }},
       {"FcColor: x 3\n", [](const MethodSections& s) { return !s.ligandColours.empty(); }},
-      {"Kinetics: 1 4 0 1 2\n", [](const MethodSections& s) { return !s.kinetics.empty(); }},
+      {"Kinetics: 1 8 0 1 2\n", [](const MethodSections& s) { return !s.kinetics.empty(); }},
       {"Kinetics: -1 1 0 1 2\n", [](const MethodSections& s) { return !s.kinetics.empty(); }},
       {"Time zero: 000\t1.5\n", [](const MethodSections& s) { return !s.timeZeros.empty(); }},
       {"Time zero: 001\n", [](const MethodSections& s) { return !s.timeZeros.empty(); }},

@@ -1,6 +1,7 @@
 // The Kinetics page's layout; its handlers are in src/app/main_form_kinetics.cpp.
 #include "qt/pages/pages.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,6 +33,28 @@ QWidget* StatusPanel(TMainForm& form, QWidget* parent) {
   return status;
 }
 
+// The model buttons, and under them the list of every model.
+QWidget* ModelPanel(TMainForm& form, QWidget* parent) {
+  auto* models = new QWidget(parent);
+  models->setObjectName("KinModelPanel");
+  auto* modelRows = new QVBoxLayout(models);
+  modelRows->setContentsMargins(4, 0, 0, 0);
+  modelRows->setSpacing(2);
+  auto* modelRow = new QHBoxLayout;
+  modelRow->addWidget(new QLabel("Model:", models));
+  for (CheckBox* button : {&form.NoKinButton, &form.KinkdButton, &form.KinkakdButton, &form.KinkmkakdButton})
+    modelRow->addWidget(BoundTo<QRadioButton>(*button, models));
+  modelRow->addStretch(1);
+  modelRows->addLayout(modelRow);
+  // Every model, the later ones only here: under the buttons, so that the
+  // page keeps its smallest width.
+  auto* listRow = new QHBoxLayout;
+  listRow->addWidget(BoundTo<QComboBox>(form.KinModelBox, models));
+  listRow->addStretch(1);
+  modelRows->addLayout(listRow);
+  return models;
+}
+
 }  // namespace
 
 void BuildKineticsPage(TMainForm& form, QWidget* page) {
@@ -45,15 +68,7 @@ void BuildKineticsPage(TMainForm& form, QWidget* page) {
   tabs->setExpanding(false);
   Bind(form.KinFcTab, tabs);
   leftColumn->addWidget(tabs);
-  auto* models = new QWidget(left);
-  models->setObjectName("KinModelPanel");
-  auto* modelRow = new QHBoxLayout(models);
-  modelRow->setContentsMargins(4, 0, 0, 0);
-  modelRow->addWidget(new QLabel("Model:", models));
-  for (CheckBox* button : {&form.NoKinButton, &form.KinkdButton, &form.KinkakdButton, &form.KinkmkakdButton})
-    modelRow->addWidget(BoundTo<QRadioButton>(*button, models));
-  modelRow->addStretch(1);
-  leftColumn->addWidget(models);
+  leftColumn->addWidget(ModelPanel(form, left));
   // The residual graph takes its fraction of the graph panel.
   auto* graphs = new QSplitter(Qt::Vertical, left);
   graphs->setObjectName("KinGraphSplitter");
