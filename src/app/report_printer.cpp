@@ -431,9 +431,22 @@ KineticColumns KineticTableColumns(const TExperiment& e, int flowCell, int model
     mass = mass || (e.CurveInfo[raw].FlowCell == flowCell && KineticInMass(e, static_cast<int>(raw)));
   const char* km = mass ? "k^m" : "k^m^ (RU/(M\xC2\xB7s))";
   const char* ka = mass ? "k^a" : "k^a^ (1/(M\xC2\xB7s))";
+  const char* ka1 = mass ? "k^a1" : "k^a1^ (1/(M\xC2\xB7s))";
+  const char* ka2 = mass ? "k^a2" : "k^a2^ (1/(M\xC2\xB7s))";
   switch (model) {
     case 1: return {{"k^d^ (1/s)", ksKd}, {"t^1/2^ (s)", kHalfLife}};
     case 2: return {{ka, ksKa}, {"k^d^ (1/s)", ksKd}, {"R^max^ (RU)", ksRmax}, {"K^D", kKD}};
+    case kmHeterogeneous:
+      return {{ka1, ksKa},           {"k^d1^ (1/s)", ksKd},         {"R^max1^ (RU)", ksRmax}, {ka2, ksKa2},
+              {"k^d2^ (1/s)", ksKd2}, {"R^max2^ (RU)", ksRmax2}, {"K^D1", kKD}};
+    case kmBivalent:
+      return {{ka1, ksKa},          {"k^d1^ (1/s)", ksKd},     {"k^a2^ (1/(RU\xC2\xB7s))", ksKa2},
+              {"k^d2^ (1/s)", ksKd2}, {"R^max^ (RU)", ksRmax}, {"K^D1", kKD}};
+    case kmTwoState:
+      return {{ka1, ksKa},           {"k^d1^ (1/s)", ksKd},      {"k^a2^ (1/s)", ksKa2},
+              {"k^d2^ (1/s)", ksKd2}, {"R^max^ (RU)", ksRmax}, {"K^D", kKD}};
+    case kmDrift:
+      return {{ka, ksKa}, {"k^d^ (1/s)", ksKd}, {"R^max^ (RU)", ksRmax}, {"drift (RU/s)", ksDrift}, {"K^D", kKD}};
     default: return {{km, ksKm}, {ka, ksKa}, {"k^d^ (1/s)", ksKd}, {"R^max^ (RU)", ksRmax}, {"K^D", kKD}};
   }
 }
@@ -444,7 +457,11 @@ bool HasOwnParameters(const TCurveKinetics& r, int model) {
   switch (model) {
     case 1: return !r.slot[ksKd].linked;
     case 2: return !(r.slot[ksKa].linked && r.slot[ksKd].linked && r.slot[ksRmax].linked);
-    default: return !(r.slot[ksKm].linked && r.slot[ksKa].linked && r.slot[ksKd].linked && r.slot[ksRmax].linked);
+    case 3: return !(r.slot[ksKm].linked && r.slot[ksKa].linked && r.slot[ksKd].linked && r.slot[ksRmax].linked);
+    default:
+      for (int slot : {ksKa, ksKd, ksRmax, ksKa2, ksKd2, ksRmax2, ksDrift})
+        if (ModelUsesSlot(model, slot) && !r.slot[slot].linked) return true;
+      return false;
   }
 }
 
@@ -478,8 +495,9 @@ std::string KineticCellText(const TExperiment& e, int raw, int slot, double rate
 
 // The interval of a curve's cell, written as the cell's value is; empty
 // when none is held (and for the half-life, which is not fitted).
-std::string KineticIntervalCell(const std::vector<ParameterInterval>& intervals, int slot, bool mass) {
-  const char* name = slot == kKD ? "KD" : slot == ksKm ? "km" : slot == ksKa ? "ka" : slot == ksKd ? "kd" : slot == ksRmax ? "rmax" : "";
+std::string KineticIntervalCell(const std::vector<ParameterInterval>& intervals, int model, int slot, bool mass) {
+  const std::string name = slot == kKD ? "KD" : slot < 0 ? "" : KineticSlotName(model, slot);
+  if (name.empty()) return std::string();
   for (const ParameterInterval& p : intervals)
     if (p.name == name) return slot == kKD ? WithMicroSign(ConcentrationIntervalText(p, false, mass)) : IntervalText(p);
   return std::string();
@@ -516,7 +534,7 @@ std::vector<KineticTableRow> KineticTableRows(const TMainForm& form, int flowCel
           held ? CurveIntervals(*held, e.Kinetics, raw) : std::vector<ParameterInterval>();
       for (const auto& column : columns) {
         row.cells.push_back(KineticCellText(e, raw, column.second, form.KineticFitControl.rateUpperLimit));
-        row.intervals.push_back(KineticIntervalCell(intervals, column.second, KineticInMass(e, raw)));
+        row.intervals.push_back(KineticIntervalCell(intervals, model, column.second, KineticInMass(e, raw)));
       }
       rows.push_back(std::move(row));
     }
@@ -531,7 +549,7 @@ int TReportPrinter::PrintKineticsTable(Canvas& canvas, int x, int y, int width, 
   const TExperiment& e = form_.Experiment;
   if (flowCell <= 0 || flowCell >= static_cast<int>(e.Ligands.size())) return y;
   const int model = e.Ligands[static_cast<std::size_t>(flowCell)].Model;
-  if (model < 1 || model > 3 || !e.StageExists(stKinetics)) return y;
+  if (model < 1 || model >= kKineticModels || !e.StageExists(stKinetics)) return y;
   UseTableTools(canvas);
   const KineticColumns columns = KineticTableColumns(e, flowCell, model);
 

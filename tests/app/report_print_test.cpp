@@ -355,6 +355,36 @@ TEST_F(ReportRun, AFitWhoseStatusWasNotKeptReadsAsFitted) {
   EXPECT_TRUE(Has(job.pages[0]->Texts(), "Kinetics results: " + form().FlowCellNameOf(3) + " (fitted)"));
 }
 
+// The later models print their own parameters with their units, as the
+// page's table names them.
+TEST_F(ReportRun, TheLaterModelsPrintTheirOwnColumns) {
+  const struct {
+    int model;
+    std::vector<std::string> headers;
+  } cases[] = {
+      {kmHeterogeneous, {"|a1| (1/(M\xC2\xB7s))|", "|d1| (1/s)|", "|max1| (RU)|", "|a2| (1/(M\xC2\xB7s))|", "|max2| (RU)|"}},
+      {kmBivalent, {"|a2| (1/(RU\xC2\xB7s))|", "|d2| (1/s)|", "|max| (RU)|"}},
+      {kmTwoState, {"|a2| (1/s)|", "|d2| (1/s)|"}},
+      {kmDrift, {"drift (RU/s)"}},
+  };
+  ASSERT_TRUE(form().Pages.UserSelect(pgKinetics));
+  ASSERT_TRUE(form().KinFcTab.UserSelect(2));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.model);
+    form().KinModelBox.UserSelect(c.model);
+    form().EstimateButton.Click();
+    ws.FireAllTimers();
+    SmallPageJob job(2480, 3508, 300);
+    TReportPrinter printer(form(), job, dialog().Choices(), "");
+    EXPECT_GT(printer.PrintKineticsTable(*job.pages[0], 150, 150, 2180, 3000, true, 3), 150) << "a table";
+    const std::vector<std::string> texts = job.pages[0]->Texts();
+    std::string text;
+    for (const std::string& t : texts) text += t + "|";
+    for (const std::string& h : c.headers) EXPECT_NE(text.find(h), std::string::npos) << h << " in " << text;
+    EXPECT_TRUE(Has(texts, "Analyte 1"));
+  }
+}
+
 TEST_F(ReportRun, PercentBoundHasAColumnForEachFlowCellThatCalculatesIt) {
   ASSERT_TRUE(form().Pages.UserSelect(pgFit));
   ASSERT_TRUE(form().FitFcTab.UserSelect(2));
