@@ -102,6 +102,7 @@ void TMainForm::TakeRunSettings(const std::string& path, RawRun& run, bool joini
   if (run.instrumentKind) Experiment.InstrumentKind = *run.instrumentKind;
   if (run.temperature) Experiment.Temperature = *run.temperature;
   if (run.flowRate) Experiment.FlowRate = *run.flowRate;
+  if (!run.keepsLoadedCurves) Experiment.TimeCorrections = run.timeCorrections;
   int highest = std::max(run.highestFlowCell, 1);
   if (run.rebuildsLigands) Experiment.Ligands.clear();
   // A file without curves (settings only) leaves the loaded curves as they are.

@@ -306,6 +306,11 @@ void AddRun(const TMainForm& form, const HeadlessWindowSystem& ws, ordered_json&
   j["instrument_kind"] = static_cast<int>(e.InstrumentKind);
   j["temperature"] = e.Temperature;
   j["flow_rate"] = e.FlowRate;
+  if (!e.TimeCorrections.empty()) {
+    ordered_json delays = ordered_json::object();
+    for (const auto& [cell, seconds] : e.TimeCorrections) delays[std::to_string(cell)] = seconds;
+    j["time_correction"] = delays;
+  }
   ordered_json ligands = ordered_json::array();
   for (const auto& l : e.Ligands) ligands.push_back(l.Name);
   j["ligands"] = ligands;

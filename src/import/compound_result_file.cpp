@@ -226,6 +226,9 @@ std::vector<ReadCurve> ReadCycles(const TCompoundFile& file, std::vector<Compoun
       }
       c.injection = ByInjection(kind) ? injection : static_cast<int>(n) + 1;
       c.record.bytes = file.ReadEntryStream(segments[0].index);
+      if (!run.timeCorrections.contains(c.flowCell))
+        if (const auto delay = TimeCorrectionValue(CurveStream(file, curve.index, "TimeCorrection")))
+          run.timeCorrections[c.flowCell] = *delay;
       read.push_back(std::move(c));
     }
     steps.At(static_cast<long long>(n));
@@ -379,6 +382,19 @@ Instrument InstrumentKindOf(std::string_view environment, Instrument current) {
   if (Contains(unit, "T100")) return Instrument::T100;
   if (Contains(unit, "T200")) return Instrument::T200;
   return Instrument::Other;
+}
+
+std::optional<double> TimeCorrectionValue(std::string_view stream) {
+  constexpr std::size_t kHeader = 8, kEntry = 16, kValueAt = kHeader + 8;
+  if (stream.size() < kHeader + kEntry) return std::nullopt;
+  const std::int32_t count = Int32At(stream, 4);
+  // The entries must fill the stream exactly: anything else is another shape.
+  if (count < 1 || static_cast<std::uint64_t>(count) != (stream.size() - kHeader) / kEntry ||
+      (stream.size() - kHeader) % kEntry != 0)
+    return std::nullopt;
+  const double seconds = DoubleAt(stream, kValueAt);
+  if (!std::isfinite(seconds) || std::fabs(seconds) > kMaxTimeCorrection) return std::nullopt;
+  return seconds;
 }
 
 bool ReadCompoundResultFile(std::string_view bytes, const ReaderOptions& options, RawRun& run, ReadMessage& message,

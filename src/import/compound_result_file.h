@@ -3,11 +3,14 @@
 //   _Cycle n / ... / _Curve m / Segment 1   one curve: start, step, responses
 //                             / Keywords    name=value lines (spot, sample)
 //                             / Labels      "... Fc=2 ..." names the flow cell
+//                             / TimeCorrection  the flow cell's delay, s,
+//                                               behind the first flow cell
 //   EventLog, Environment, FileTag           run-wide texts
 // Files without cycles hold loose "_Curve" storages whose curves are
 // "XYData" (times and responses) or "Segment" records.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +45,13 @@ std::string GiveConcentrationUnit(const std::string& text, char unit);
 // The instrument kind the "Environment" text names (1 S51, 2 T100, 4
 // T200, 0 other); an S51 with an IFCType holding "105" keeps `current`.
 Instrument InstrumentKindOf(std::string_view environment, Instrument current);
+
+// The seconds a "TimeCorrection" stream holds: a 32-bit version and a
+// 32-bit count, then per entry 8 bytes and a double, the first entry's
+// double being the delay. None when the bytes are not that shape or the
+// delay is not a number of at most kMaxTimeCorrection seconds either way.
+constexpr double kMaxTimeCorrection = 10;
+std::optional<double> TimeCorrectionValue(std::string_view stream);
 
 bool ReadCompoundResultFile(std::string_view bytes, const ReaderOptions& options, RawRun& run, ReadMessage& message,
                             const ReadProgress& progress);

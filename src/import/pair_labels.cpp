@@ -10,6 +10,7 @@ namespace kelvaris {
 namespace {
 
 constexpr long long kNumberCap = 1000000000000LL;  // digits beyond it change nothing
+constexpr const char* kFirstAnalyteName = "Analyte 1";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -195,6 +196,16 @@ std::string ReadSample(std::string_view s, std::size_t concBegin, std::size_t co
   return {};
 }
 
+// The whole label is one positive decimal number with a decimal point
+// ("1.250000"): digits, one point, digits. A whole number stays out, since
+// the sample table would read it as a dilution step.
+bool IsBareDecimal(std::string_view s) {
+  const std::size_t point = s.find('.');
+  if (point == std::string_view::npos || point == 0 || point + 1 == s.size()) return false;
+  auto digits = [](std::string_view part) { return std::all_of(part.begin(), part.end(), IsDigit); };
+  return digits(s.substr(0, point)) && digits(s.substr(point + 1)) && ParseNumber(s, 0) > 0;
+}
+
 }  // namespace
 
 PairLabel ReadPairLabel(std::string_view text) {
@@ -207,6 +218,10 @@ PairLabel ReadPairLabel(std::string_view text) {
   if (const std::optional<long long> cycle = ReadCycleWord(s)) label.cycle = cycle;
   std::size_t concBegin = s.size(), concEnd = s.size();
   ReadConcentration(s, label, concBegin, concEnd);
+  if (IsBareDecimal(s)) {
+    label.unitlessConcentration = std::string(s);
+    return label;
+  }
   label.sample = ReadSample(s, concBegin, concEnd);
   return label;
 }
@@ -233,7 +248,8 @@ bool ApplyPairLabels(const std::vector<std::string_view>& labels, RawRun& run, U
   for (int c = 0; c < curves; ++c) {
     const std::size_t y = 2 * static_cast<std::size_t>(c) + 1;
     PairLabel label = y < labels.size() ? ReadPairLabel(labels[y]) : PairLabel{};
-    if (!label.flowCell && !label.cycle && y - 1 < labels.size()) label = ReadPairLabel(labels[y - 1]);
+    if (!label.flowCell && !label.cycle && label.unitlessConcentration.empty() && y - 1 < labels.size())
+      label = ReadPairLabel(labels[y - 1]);
     if (label.flowCell && *label.flowCell > maxFlowCell) return false;
     labelled[c] = label.flowCell || label.cycle || label.fitted;
     anyCycle = anyCycle || label.cycle.has_value();
@@ -277,6 +293,11 @@ bool ApplyPairLabels(const std::vector<std::string_view>& labels, RawRun& run, U
     if (!label.sample.empty() && label.concentration && !entered[info.Injection]) {
       entered[info.Injection] = true;
       run.samples.push_back({info.Injection, label.sample, "", label.concentrationText});
+    } else if (!label.unitlessConcentration.empty() && !entered[info.Injection]) {
+      entered[info.Injection] = true;
+      // The label names no sample: the curves stay with the analyte the
+      // tables start with, by its name.
+      run.samples.push_back({info.Injection, kFirstAnalyteName, "", label.unitlessConcentration});
     }
   }
   return true;

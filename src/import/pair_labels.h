@@ -28,6 +28,11 @@ struct PairLabel {
   std::optional<double> concentration;
   // The same as the sample table takes it, in the label's digits: "18uM".
   std::string concentrationText;
+  // A label that is nothing but a decimal number ("9.375000", as curve
+  // sets that name each pair by its concentration alone write it): the
+  // number as written, without a unit. It goes into the sample table as it
+  // is, where the user names its unit once for all the cells (Units...).
+  std::string unitlessConcentration;
   bool fitted = false;  // a model curve, not data
 };
 
@@ -54,7 +59,8 @@ enum class UnlabelledCycles {
 // Injections are the ranks of the data curves' cycles by first appearance;
 // fitted curves become hidden injections numbered after them. A data curve
 // whose label names a sample and a concentration enters both into the
-// sample table (run.samples). False when a flow cell exceeds `maxFlowCell`.
+// sample table (run.samples), and one whose label is a bare number enters
+// that number for the first analyte ("Analyte 1"). False when a flow cell exceeds `maxFlowCell`.
 bool ApplyPairLabels(const std::vector<std::string_view>& labels, RawRun& run, UnlabelledCycles unlabelled,
                      long long maxFlowCell);
 

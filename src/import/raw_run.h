@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,6 +72,10 @@ struct RawRun {
   std::optional<Instrument> instrumentKind;
   std::optional<double> temperature;  // deg C
   std::optional<double> flowRate;     // ul/min
+  // s, by flow-cell number: how much later a flow cell sees the sample than
+  // the first one in the flow path, which the instrument makes up for when
+  // it subtracts a reference. Flow cells the file states none for are 0.
+  std::map<int, double> timeCorrections;
   // Names the file gives flow cells, by flow-cell number (entry 0 is the
   // header entry); they replace the default names once the ligand list
   // covers the data. Empty texts leave a name as it is.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -243,31 +244,91 @@ int ReadXmlResultFile(std::string_view document, int n, double* response, double
   return std::min(WalkDocument(document, n, sink, &samples), sink.capacity);
 }
 
+namespace {
+
+// The number the selected file's name carries where NumberedFileName writes
+// it; 1 for a name without one, so that the run is looked for from its start.
+long long SelectedNumber(const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  const std::size_t underscore = path.rfind('_');
+  if (dot == std::string::npos || underscore == std::string::npos || underscore < FolderOf(path).size() ||
+      dot < underscore + 2)
+    return 1;
+  long long n = 0;
+  const char* first = path.data() + underscore + 1;
+  const char* last = path.data() + dot;
+  const auto [end, error] = std::from_chars(first, last, n);
+  return error == std::errc() && end == last && n >= 1 ? n : 1;
+}
+
+// Documents before the selected one are looked for this far back: a name
+// with a large number must not make the reader ask for millions of files.
+constexpr long long kLookBack = 999;
+
+struct RunDocuments {
+  std::vector<std::string> names;    // the documents found, in number order
+  std::vector<std::string> missing;  // numbers before the selected one without a document
+  int most = 0;
+  long long held = 0;
+};
+
+// The counting pass. Documents are looked for from the first number up to
+// the selected one, whatever is missing there, and after it until one is
+// missing. A name without a number, or numbers past what its width can
+// hold, come back to a name already seen: the run ends there.
+RunDocuments FindRunDocuments(const std::string& path, const FileSource& files, const ReadProgress& progress) {
+  RunDocuments run;
+  const long long selected = SelectedNumber(path);
+  std::set<std::string> seen;
+  const long long first = std::max(1LL, selected - kLookBack);
+  for (long long n = first; n <= INT_MAX; ++n) {
+    const std::string name = NumberedFileName(path, static_cast<int>(n));
+    if (!seen.insert(name).second) break;
+    const SourcedFile file = files(name);
+    if (!file.exists) {
+      if (n >= selected) break;
+      run.missing.push_back(name);
+      continue;
+    }
+    run.names.push_back(name);
+    const int points = CountXmlDataPoints(file.bytes);
+    run.most = std::max(run.most, points);
+    run.held += points;
+    if (n - first == 19 && progress) progress(2);
+  }
+  return run;
+}
+
+// "Run_01.xml, Run_02.xml and 3 more": the file names, without their folder.
+std::string MissingNames(const std::vector<std::string>& missing) {
+  constexpr std::size_t kNamed = 10;
+  std::string text;
+  for (std::size_t k = 0; k < missing.size() && k < kNamed; ++k) {
+    if (k > 0) text += ", ";
+    text += missing[k].substr(FolderOf(missing[k]).size());
+  }
+  if (missing.size() > kNamed) text += " and " + std::to_string(missing.size() - kNamed) + " more";
+  return text;
+}
+
+}  // namespace
+
 bool ReadXmlResultFiles(const std::string& path, const FileSource& files, RawRun& run, ReadMessage& message,
                         const ReadProgress& progress) {
   if (progress) progress(1);
-  // Counting pass. A name without a number, or numbers past what its width
-  // can hold, come back to a name already seen: the run ends there.
-  std::vector<std::string> names;
-  std::set<std::string> seen;
-  int most = 0;
-  long long held = 0;
-  for (int n = 1;; ++n) {
-    const std::string name = NumberedFileName(path, n);
-    if (!seen.insert(name).second) break;
-    const SourcedFile file = files(name);
-    if (!file.exists) break;
-    names.push_back(name);
-    const int points = CountXmlDataPoints(file.bytes);
-    most = std::max(most, points);
-    held += points;
-    if (n == 20 && progress) progress(2);
-  }
+  const RunDocuments found = FindRunDocuments(path, files, progress);
+  const std::vector<std::string>& names = found.names;
   const int documents = static_cast<int>(names.size());
+  const int most = found.most;
+  const long long held = found.held;
   if (documents == 0 || most < 2) {
     message = {"Could not find data", "File Read Error", MessageKind::Plain};
     return false;
   }
+  if (!found.missing.empty())
+    run.notices.push_back({"Documents of this run are missing: " + MissingNames(found.missing) +
+                               ".\nThe documents present were loaded.",
+                           "File Read Warning", MessageKind::Warning});
   if (!AllocateRawRun(run, documents, most, held, message)) return false;
 
   int shown = -1;

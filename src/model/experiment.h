@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -87,6 +88,10 @@ class TExperiment {
   int PendingStage = kNoStage;
   double FlowRate = 0;
   double Temperature = 20;
+  // s, by flow cell, from the run's file: how much later each flow cell
+  // sees the sample. The Reference stage lines the reference curve up by the
+  // difference, as the instrument does. Empty for most files.
+  std::map<int, double> TimeCorrections;
   Instrument InstrumentKind = Instrument::Other;
 
   TCurveSet& Stage(int s) { return Stages.at(s); }

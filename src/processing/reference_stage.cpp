@@ -69,6 +69,31 @@ void MakeMeanReference(TExperiment& e, int stage, int p, int injection, int cell
   for (int i = 0; i < n; ++i) r[i] /= count;
 }
 
+// The seconds by which flow cell `cell` sees the sample later than the
+// reference flow cell `reference`; 0 without corrections from the file.
+double DelayBehind(const TExperiment& e, int cell, int reference) {
+  auto of = [&](int fc) {
+    const auto found = e.TimeCorrections.find(fc);
+    return found == e.TimeCorrections.end() ? 0.0 : found->second;
+  };
+  return of(cell) - of(reference);
+}
+
+// Curve `out` of stage 5 = curve w of `src` minus reference curve p taken
+// `delay` seconds earlier. The file's own subtracted curve is
+// sample(t) - reference(t - delay), a flow cell later in the flow path
+// having a larger delay: with the opposite sign it differs from it by over
+// 1000 RU at the injection edges, with this one by under 0.001 RU.
+void SubtractDelayedReference(TExperiment& e, int src, int p, int w, int out, double delay) {
+  // A zero jump copies the points stage 5 keeps with their responses as
+  // they are; the reference is then taken off at the shifted times.
+  SubtractJump(e, stReference, out, 0.0, 0.0, src, w);
+  TCurveSet& to = e.Stage(stReference);
+  const double* t = to.TimeOf(out);
+  double* r = to.ResponseOf(out);
+  for (int i = 0, n = to.PointCount[out]; i < n; ++i) r[i] -= Interpolate(e, src, p, t[i] - delay);
+}
+
 void RestoreCurve(TExperiment& e, int stage, int p, const double* saved) {
   TCurveSet& set = e.Stage(stage);
   std::copy(saved, saved + set.PointCount[p], set.ResponseOf(p));
@@ -180,7 +205,10 @@ ReferenceResult ReferenceStage(TExperiment& e, const ReferenceSettings& s) {
       }
       MakeMeanReference(e, src, p, injection, f, refs.count, saved.data());
     }
-    if (s.Mode == ReferenceMode::Curve)
+    const double delay = DelayBehind(e, FlowCellOf(e, src, w), f);
+    if (s.Mode == ReferenceMode::Curve && delay != 0)
+      SubtractDelayedReference(e, src, p, w, o, delay);
+    else if (s.Mode == ReferenceMode::Curve)
       SubtractCurve(e, stReference, o, src, p, src, w);
     else
       SubtractJump(e, stReference, o, JumpAt(e, src, p, end), end, src, w);

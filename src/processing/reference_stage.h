@@ -1,7 +1,10 @@
 // The Reference stage (stage 5): the curves of every flow cell but the
 // reference one, each minus the reference flow cell's curve of the same
 // injection, either the whole curve or only its bulk step during the
-// injection. The reference flow cell's curves are not carried on.
+// injection. The reference flow cell's curves are not carried on. When the
+// file states how much later each flow cell sees the sample, the whole
+// reference curve is taken that much earlier or later, as the instrument
+// subtracts it.
 #pragma once
 
 #include <string>

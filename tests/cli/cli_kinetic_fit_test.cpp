@@ -38,7 +38,7 @@ TEST(CliKineticFit, KdHeldAtZeroOnARealRunLeavesKaAtTheOptimumUnderThatLimit) {
   // The compound document's binding run, referenced, 1:1 on flow cell 4:
   // the dissociation does not measurably fall within the window, so kd
   // reaches 0. scipy's least_squares with kd >= 0 on the same stage points
-  // (tolerances 1e-15) ends at ka 1690492.455, Rmax 16.66630017.
+  // (tolerances 1e-15) ends at ka 1689230.101, Rmax 16.66336925.
   const nlohmann::json j = Summary(
       {test::DataFile("t200_b2_binding.blr"), "--page", "Zero", "--set", "StartZeroBox=100", "--set", "StopZeroBox=109",
        "--set", "ZeroCheck=on", "--page", "Crop", "--set", "StartCropBox=50", "--set", "StopCropBox=970", "--set",
@@ -47,8 +47,8 @@ TEST(CliKineticFit, KdHeldAtZeroOnARealRunLeavesKaAtTheOptimumUnderThatLimit) {
        "--click", "FitButton"});
   const nlohmann::json k = Leader(j, 4);
   const double kaError = k["params"]["ka"][1];
-  EXPECT_NEAR(k["params"]["ka"][0].get<double>(), 1690492.455, 0.01 * kaError);
-  EXPECT_NEAR(k["params"]["rmax"][0].get<double>(), 16.66630017, 0.01 * k["params"]["rmax"][1].get<double>());
+  EXPECT_NEAR(k["params"]["ka"][0].get<double>(), 1689230.101, 0.01 * kaError);
+  EXPECT_NEAR(k["params"]["rmax"][0].get<double>(), 16.66336925, 0.01 * k["params"]["rmax"][1].get<double>());
   EXPECT_EQ(k["params"]["kd"][0], 0.0);
   EXPECT_EQ(k["status"], "Fit OK; kd at its limit 0: the dissociation is too slow to measure in this window");
   EXPECT_EQ(k["at_limit"], nlohmann::json::array({"kd"}));
@@ -88,8 +88,8 @@ TEST(CliKineticFit, AKdTheDataCannotPlaceHasAnIntervalOpenBelow) {
     const char* name;
     int side;
     double scipy;
-  } references[] = {{"ka", 0, 1674993.041}, {"ka", 1, 1706041.93},      {"rmax", 0, 16.57140925},
-                    {"rmax", 1, 16.7625769}, {"kd", 1, 7.893969465e-07}};
+  } references[] = {{"ka", 0, 1673979.046}, {"ka", 1, 1704529.629},     {"rmax", 0, 16.56991173},
+                    {"rmax", 1, 16.75817091}, {"kd", 1, 7.219748156e-07}};
   for (const auto& r : references)
     EXPECT_NEAR(k["intervals"][r.name][r.side].get<double>(), r.scipy, 1e-3 * r.scipy) << r.name << " side " << r.side;
   EXPECT_FALSE(k["intervals"].contains("KD")) << "no KD from kd = 0";

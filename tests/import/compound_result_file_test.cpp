@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "import/data_readers.h"
@@ -403,6 +406,70 @@ TEST(CompoundResultFile, AStreamNamedByManyCurvesIsOneCurvesPoints) {
   EXPECT_EQ(r.run.curves.PointCount[0], 2);
   EXPECT_EQ(r.run.info[1].FlowCell, 3);
   EXPECT_EQ(r.run.curves.PointCount[1], 1);
+}
+
+// A "TimeCorrection" stream as the instrument writes it: version and count,
+// then per entry four bytes, four of padding and the seconds.
+std::string TimeCorrectionStream(std::int32_t count, const std::vector<double>& seconds) {
+  std::string bytes;
+  auto put = [&](const void* p, std::size_t n) { bytes.append(static_cast<const char*>(p), n); };
+  const std::int32_t version = 1, zero = 0;
+  put(&version, 4);
+  put(&count, 4);
+  for (const double v : seconds) {
+    put(&zero, 4);
+    put(&zero, 4);
+    put(&v, 8);
+  }
+  return bytes;
+}
+
+TEST(CompoundResultFile, TimeCorrectionStreams) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    std::string bytes;
+    std::optional<double> seconds;
+    const char* why;
+  } cases[] = {
+      {TimeCorrectionStream(1, {0.096}), 0.096, "the instrument's shape"},
+      {TimeCorrectionStream(2, {-0.5, 7}), -0.5, "the first entry"},
+      {TimeCorrectionStream(1, {0.096}).substr(0, 23), std::nullopt, "cut short"},
+      {TimeCorrectionStream(2, {0.096}), std::nullopt, "claims more entries than it holds"},
+      {TimeCorrectionStream(0, {0.096}), std::nullopt, "no entry"},
+      {TimeCorrectionStream(-1, {0.096}), std::nullopt, "a negative count"},
+      {TimeCorrectionStream(1, {0.096}) + "x", std::nullopt, "bytes after the entries"},
+      {TimeCorrectionStream(1, {nan}), std::nullopt, "not a number"},
+      {TimeCorrectionStream(1, {kMaxTimeCorrection + 1}), std::nullopt, "no delay of a flow path"},
+      {"", std::nullopt, "empty"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TimeCorrectionValue(c.bytes), c.seconds) << c.why;
+}
+
+// Each flow cell's delay as its curves state it, in the real runs; the
+// first flow cell of the flow path states none.
+TEST(CompoundResultFile, TimeCorrectionsOfRealRuns) {
+  const std::pair<const char*, std::map<int, double>> runs[] = {
+      {"t200_b2_binding.blr", {{4, 0.096}}},
+      {"t200_her3_immobilization.blr", {{2, 0.96}, {3, 5.5200000000000005}, {4, 6.48}}},
+      {"t200_her2_her3_immobilization.blr", {}},
+  };
+  for (const auto& [name, delays] : runs) {
+    const Read r = ReadBytes(ReadAll(test::DataFile(name)));
+    ASSERT_TRUE(r.ok) << name;
+    EXPECT_EQ(r.run.timeCorrections, delays) << name;
+  }
+  // A curve of a flow cell already seen does not replace its delay.
+  const std::string bytes = RunFile(
+      "ProcessingUnit=T200\n",
+      {Cycle("_Cycle 1", {Storage("_Curve 1", {Stream("\x03Keywords", "A=1\n"), Stream("Labels", "Sensorgram Fc=2\n"),
+                                               Stream("Segment 1", synth::SegmentRecord(0, 1, {1, 2})),
+                                               Stream("TimeCorrection", TimeCorrectionStream(1, {0.5}))})}),
+       Cycle("_Cycle 2", {Storage("_Curve 1", {Stream("\x03Keywords", "A=1\n"), Stream("Labels", "Sensorgram Fc=2\n"),
+                                               Stream("Segment 1", synth::SegmentRecord(0, 1, {1, 2})),
+                                               Stream("TimeCorrection", TimeCorrectionStream(1, {0.7}))})})});
+  const Read r = ReadBytes(bytes);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.run.timeCorrections, (std::map<int, double>{{2, 0.5}}));
 }
 
 TEST(CompoundResultFile, TextsOfTheRun) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <numeric>
 
@@ -212,11 +214,10 @@ TEST(XmlResultFiles, ArraysOfDifferentLengths) {
 TEST(XmlResultFiles, RefusedRuns) {
   test::TempDir dir;
   const std::string twoPoints = Document(Step("X", "", {{0, 1}, {1, 2}}));
-  dir.Write("Run_02.xml", twoPoints);
   dir.Write("Few_01.xml", Document(Step("X", "", {{0, 1}})));
   dir.Write("Bad_01.xml", twoPoints.substr(0, twoPoints.size() - 30));
   dir.Write("Other_01.xml", "\xEF\xBB\xBF<?xml version=\"1.0\"?><Results><KineticsData/></Results>");
-  for (const char* name : {"Run_02.xml", "Few_01.xml", "Bad_01.xml", "Other_01.xml"}) {
+  for (const char* name : {"Few_01.xml", "Bad_01.xml", "Other_01.xml"}) {
     Read r = ReadFrom(dir.Path() + "/" + name);
     EXPECT_FALSE(r.ok) << name;
     EXPECT_EQ(r.message.text, "Could not find data") << name;
@@ -241,6 +242,66 @@ TEST(XmlResultFiles, NamesThatRepeatEndTheRun) {
   ASSERT_TRUE(narrow.ok);
   EXPECT_EQ(narrow.run.curves.CurveCount, 9);
   EXPECT_LT(asked, 40);
+}
+
+// A set missing documents before the selected one loads the documents
+// present, in number order, and names the missing ones; after the selected
+// document the run ends at the first one missing, as it always has.
+TEST(XmlResultFiles, DocumentsMissingBeforeTheSelectedOne) {
+  test::TempDir dir;
+  std::ifstream in(test::DataFile("xml/230309_002.frd"), std::ios::binary);
+  const std::string real{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  dir.Write("230309_002.frd", real);
+  Read r = ReadFrom(dir.Path() + "/230309_002.frd");
+  ASSERT_TRUE(r.ok) << r.message.text;
+  ASSERT_EQ(r.run.curves.CurveCount, 1);
+  ASSERT_EQ(r.run.curves.PointCount[0], 51150);
+  const double* y = r.run.curves.ResponseOf(0);
+  EXPECT_NEAR(std::accumulate(y, y + 51150, 0.0), 87519.30229623226, 1e-6) << "the second document's curve";
+  EXPECT_EQ(r.run.info[0].Injection, 1);
+  EXPECT_EQ(r.notices, std::vector<std::string>{
+                           "File Read Warning: Documents of this run are missing: 230309_001.frd.\n"
+                           "The documents present were loaded."});
+
+  const std::string doc = Document(Step("X", "", {{0, 1}, {1, 2}}));
+  for (const char* name : {"Run_02.xml", "Run_04.xml", "Run_05.xml", "Run_07.xml"}) dir.Write(name, doc);
+  struct Case {
+    const char* selected;
+    int curves;
+    std::vector<std::string> notices;
+  } cases[] = {
+      {"Run_05.xml", 3, {"File Read Warning: Documents of this run are missing: Run_01.xml, Run_03.xml.\n"
+                         "The documents present were loaded."}},
+      {"Run_07.xml", 4, {"File Read Warning: Documents of this run are missing: Run_01.xml, Run_03.xml, Run_06.xml.\n"
+                         "The documents present were loaded."}},
+      {"Run_02.xml", 1, {"File Read Warning: Documents of this run are missing: Run_01.xml.\n"
+                         "The documents present were loaded."}},
+  };
+  for (const Case& c : cases) {
+    Read run = ReadFrom(dir.Path() + "/" + c.selected);
+    ASSERT_TRUE(run.ok) << c.selected;
+    EXPECT_EQ(run.run.curves.CurveCount, c.curves) << c.selected;
+    EXPECT_EQ(run.notices, c.notices) << c.selected;
+  }
+}
+
+// A large number in the selected name looks back a bounded way only.
+TEST(XmlResultFiles, ALargeNumberLooksBackABoundedWay) {
+  const std::string doc = Document(Step("X", "", {{0, 1}, {1, 2}}));
+  int asked = 0;
+  const FileSource onlySelected = [&](const std::string& name) {
+    ++asked;
+    return name == "Run_000900000.xml" ? SourcedFile{true, true, doc} : SourcedFile{};
+  };
+  Read r = ReadFrom("Run_000900000.xml", onlySelected);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.run.curves.CurveCount, 1);
+  // 999 numbers before it, the selected document, the one after it, and
+  // the selected document once more to read it.
+  EXPECT_LE(asked, 1002);
+  ASSERT_EQ(r.notices.size(), 1u);
+  EXPECT_NE(r.notices[0].find("Run_000899001.xml, "), std::string::npos) << r.notices[0];
+  EXPECT_NE(r.notices[0].find(" and 989 more."), std::string::npos) << r.notices[0];
 }
 
 }  // namespace

@@ -170,6 +170,41 @@ TEST_F(ReferenceStageTest, TheInjectionEndFallsBackToTheMiddleOfTheData) {
   EXPECT_NEAR(At(0, 45), 45.0, 1e-9) << "no step at 45 s on the reference";
 }
 
+// Delays the file states per flow cell: the reference is taken at
+// t - (delay of the curve's flow cell - delay of the reference flow cell),
+// earlier for a flow cell further down the flow path, later for one
+// before it; a flow cell without a stated delay counts 0. The Jump mode
+// does not shift.
+TEST_F(ReferenceStageTest, StatedDelaysShiftTheReferenceByTheirDifference) {
+  auto reference = [](double t) { return t * t; };
+  auto flat = [](double) { return 100.0; };
+  Load({{.cell = 1, .n = 21, .response = flat}, {.cell = 2, .n = 21, .response = reference},
+        {.cell = 3, .n = 21, .response = flat}, {.cell = 4, .n = 21, .response = flat}});
+  e.TimeCorrections = {{2, 0.5}, {3, 2.5}, {4, 0.5}};
+  ASSERT_EQ(Run(2, ReferenceMode::Curve).Outcome, ReferenceOutcome::Done);
+  struct Case {
+    int curve;
+    double delay;
+    const char* why;
+  } cases[] = {{0, -0.5, "flow cell 1 states none: the reference is taken later"},
+               {1, 2.0, "further down the flow path: earlier"},
+               {2, 0.0, "the same delay as the reference: no shift"}};
+  for (const Case& c : cases) {
+    for (const double t : {5.0, 10.0, 15.0}) {
+      // Linear interpolation of t^2 between whole seconds, at t - delay.
+      const double s = t - c.delay, lo = std::floor(s), hi = lo + 1;
+      const double expected = 100 - (reference(lo) + (reference(hi) - reference(lo)) * (s - lo));
+      EXPECT_NEAR(At(c.curve, t), expected, 1e-9) << c.why << " at " << t;
+    }
+  }
+  EXPECT_EQ(At(2, 10), 100 - reference(10)) << "unshifted curves subtract exactly as without delays";
+  ASSERT_EQ(Run(2, ReferenceMode::Jump, "10").Outcome, ReferenceOutcome::Done);
+  e.TimeCorrections.clear();
+  std::vector<double> shifted(ref().ResponseOf(1), ref().ResponseOf(1) + ref().PointCount[1]);
+  ASSERT_EQ(Run(2, ReferenceMode::Jump, "10").Outcome, ReferenceOutcome::Done);
+  EXPECT_EQ(std::vector<double>(ref().ResponseOf(1), ref().ResponseOf(1) + ref().PointCount[1]), shifted);
+}
+
 TEST(ReferenceInjectionEnd, FourSignificantDigitsWithTwoDecimals) {
   const std::pair<double, const char*> rows[] = {
       {45, "45.00"},     {123.456, "123.50"}, {1234.5, "1235.00"}, {0.125, "0.13"},

@@ -147,14 +147,14 @@ TEST_F(KineticsWindowTest, TheRealCompoundRunFitsInTheWindow) {
   QTimer::singleShot(20000, &progress, [this] { progress.done(QDialog::Rejected); });
   QTest::mouseClick(fitButton, Qt::LeftButton);
   EXPECT_EQ(form.KineticStatusText(4), "Fit OK");
-  // The command line gives the same fit: ka 1.8076e6, kd 4.5418e-4, Rmax 18.501.
+  // The command line gives the same fit: ka 1.8075e6, kd 4.5030e-4, Rmax 18.471.
   const TCurveKinetics* fitted = nullptr;
   for (const TCurveKinetics& k : form.Experiment.Kinetics)
     if (k.model == 2) fitted = &k;
   ASSERT_NE(fitted, nullptr);
-  EXPECT_NEAR(fitted->slot[ksKa].value / 1.8076e6, 1, 1e-3);
-  EXPECT_NEAR(fitted->slot[ksKd].value / 4.5418e-4, 1, 1e-3);
-  EXPECT_NEAR(fitted->slot[ksRmax].value / 18.501, 1, 1e-3);
+  EXPECT_NEAR(fitted->slot[ksKa].value / 1.8075e6, 1, 1e-3);
+  EXPECT_NEAR(fitted->slot[ksKd].value / 4.5030e-4, 1, 1e-3);
+  EXPECT_NEAR(fitted->slot[ksRmax].value / 18.471, 1, 1e-3);
   QTest::qWait(20);
   if (const char* shot = std::getenv("KELVARIS_SCREENSHOT_KINETICS_REAL")) window.grab().save(shot);
 }
