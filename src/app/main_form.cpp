@@ -164,6 +164,7 @@ void TMainForm::ResetExperiment() {
   Experiment.Busy = true;
   Experiment.Switches = TStageSwitches{};
   Experiment.DataLoaded = false;
+  Experiment.TimeCorrections.clear();
   DataFilePath.clear();
   Experiment.SolventDegree = 0;
   Experiment.PendingStage = kNoStage;

@@ -49,6 +49,7 @@ void LayoutFromForm(TMainForm& f, bool withData, MethodSettings& s) {
   if (f.RowUpDown.Position() != 10) s.rowCount = f.RowUpDown.Position();
   if (e.Temperature != 20) s.temperature = e.Temperature;
   if (e.FlowRate > 0) s.flowRate = e.FlowRate;
+  if (!e.TimeCorrections.empty()) s.flowCellDelays = e.TimeCorrections;
 }
 
 void StagesFromForm(TMainForm& f, MethodSettings& s) {
@@ -135,6 +136,7 @@ bool ApplyLayoutSetting(K key, const MethodSettings& s, TMainForm& f, const std:
       return true;
     case K::Temperature: e.Temperature = *s.temperature; return true;
     case K::FlowRate: e.FlowRate = *s.flowRate; return true;
+    case K::Delays: e.TimeCorrections = *s.flowCellDelays; return true;
     default: return false;
   }
 }

@@ -1,8 +1,11 @@
 #include "methodfile/method_settings.h"
 
+#include <charconv>
 #include <cmath>
+#include <vector>
 #include <limits>
 
+#include "import/pair_labels.h"
 #include "methodfile/method_text.h"
 #include "model/numbers.h"
 
@@ -58,6 +61,7 @@ std::vector<MethodKeyEntry> BuildTable() {
       Int(K::RowCount, "RowCount", 8, "\n\n", &S::rowCount),
       Fixed(K::Temperature, "Temperature", 4, 2, &S::temperature),
       Fixed(K::FlowRate, "FlowRate", 4, 2, &S::flowRate),
+      Own(K::Delays, "Delays", 6),
       Section(K::Rows, "Rows", 4),
       Section(K::Cols, "Cols", 4),
       Section(K::Grid, "Grid", 4),
@@ -125,6 +129,33 @@ Instrument InstrumentNamed(std::string_view value) {
 
 constexpr char kResultGraphLetters[] = "LATCDMR";
 
+// "Delays: 3 0 4 0.096": pairs of a flow cell and its delay in seconds, as
+// a data file may state them (a few seconds at most); a line with anything
+// else is passed over.
+bool ReadDelays(std::string_view value, MethodSettings& s) {
+  std::vector<std::string_view> words;
+  for (std::size_t i = 0; i < value.size();) {
+    while (i < value.size() && (value[i] == ' ' || value[i] == '\t')) ++i;
+    const std::size_t start = i;
+    while (i < value.size() && value[i] != ' ' && value[i] != '\t') ++i;
+    if (i > start) words.push_back(value.substr(start, i - start));
+  }
+  if (words.empty() || words.size() % 2 != 0) return false;
+  std::map<int, double> delays;
+  for (std::size_t k = 0; k < words.size(); k += 2) {
+    int cell = 0;
+    double seconds = 0;
+    const std::string_view c = words[k], d = words[k + 1];
+    if (std::from_chars(c.data(), c.data() + c.size(), cell).ptr != c.data() + c.size() ||
+        std::from_chars(d.data(), d.data() + d.size(), seconds).ptr != d.data() + d.size())
+      return false;
+    if (cell < 1 || cell > kMaxLabelledFlowCell || !std::isfinite(seconds) || std::fabs(seconds) > 10) return false;
+    delays[cell] = seconds;
+  }
+  s.flowCellDelays = std::move(delays);
+  return true;
+}
+
 bool ReadOwn(MethodKey id, std::string_view line, std::string_view value, int version, MethodSettings& s) {
   switch (id) {
     case K::TextEscapes: s.textEscapes = true; return true;
@@ -134,6 +165,7 @@ bool ReadOwn(MethodKey id, std::string_view line, std::string_view value, int ve
       s.dataEmbedded = id == K::Source;
       return true;
     case K::Instrument: s.instrumentKind = InstrumentNamed(value); return true;
+    case K::Delays: return ReadDelays(value, s);
     case K::Solvent: {
       const std::vector<std::string_view> fields = WindowFields(value, version);
       MethodWindow w;
@@ -177,6 +209,13 @@ bool ReadOwn(MethodKey id, std::string_view line, std::string_view value, int ve
 
 void WriteOwn(MethodTextWriter& w, MethodKey id, const MethodSettings& s) {
   switch (id) {
+    case K::Delays:
+      if (!s.flowCellDelays || s.flowCellDelays->empty()) break;
+      w.Line("Delays:");
+      for (const auto& [cell, seconds] : *s.flowCellDelays)
+        w.Line(" " + std::to_string(cell) + " " + ExactNumber(seconds));
+      w.Line("\n\n");
+      break;
     case K::TextEscapes:
       if (s.textEscapes) w.Line(std::string(kTextEscapesKey) + ": 1\n");
       break;

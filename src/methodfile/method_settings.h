@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,9 @@ struct MethodSettings {
   std::optional<int> rowCount;          // of the sample table, written when not 10
   std::optional<double> temperature;    // °C, written when not 20
   std::optional<double> flowRate;       // µl/min, written when above 0
+  // s each flow cell's signal lags the first's, as the data file stated;
+  // written when the file stated any.
+  std::optional<std::map<int, double>> flowCellDelays;
   std::optional<MethodWindow> zero, crop, align, bound;  // s
   std::optional<std::string> cropAverage;  // s, a whole number or "0"
   std::optional<int> referenceFlowCell;
@@ -59,7 +63,7 @@ struct MethodSettings {
 // Every key the reader knows, in the order the writer writes them.
 enum class MethodKey {
   TextEscapes, Source, DataFile, Instrument, NumLigand, InjectionEnd, StockConc, Dilution, RowCount,
-  Temperature, FlowRate, Rows, Cols, Grid, Zero, Crop, Average, Align, TimeZero, Reference, Solvent,
+  Temperature, FlowRate, Delays, Rows, Cols, Grid, Zero, Crop, Average, Align, TimeZero, Reference, Solvent,
   SolventFile, Standards, Rejected, Blank, Exclude, Spike, ShowAll, SelAnalyte, SelFc, Ligand, LigandWeight,
   FcColor, Analytes, Compounds, Scale, Multiply, Divide, ResultGraphs, ResultProps, PointLabels, Bound,
   Affinity, Percent, Kinetics, KineticStatus, FitControl1, FitControl2, FitOptions, KineticParameter,

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "methodfile/method_text.h"
 #include "test_support.h"
@@ -102,6 +103,40 @@ TEST(MethodSettingsTest, InstrumentAndBlankLinesNameTheirKinds) {
     EXPECT_EQ(read.instrumentKind, c.instrument);
     EXPECT_EQ(read.blankMode, c.blank);
     EXPECT_EQ(c.instrument ? static_cast<int>(*c.instrument) : static_cast<int>(*c.blank), c.number);
+    std::string out;
+    MethodTextWriter w(out);
+    WriteMethodSetting(w, *entry, read);
+    EXPECT_EQ(out, c.written);
+  }
+}
+
+// The flow cells' delays a data file stated: read and written again
+// exactly; a line with anything out of place is passed over, so that the
+// reference is then subtracted without delays rather than with wrong ones.
+TEST(MethodSettingsTest, DelaysLinesReadBackExactlyAndRefuseWhatIsOutOfPlace) {
+  struct Case {
+    const char* line;
+    std::map<int, double> delays;  // empty: refused
+    const char* written;
+  } cases[] = {
+      {"Delays: 4 0.096", {{4, 0.096}}, "Delays: 4 0.096\n\n"},
+      {"Delays: 2 0.96 3 5.52\t4 6.48", {{2, 0.96}, {3, 5.52}, {4, 6.48}}, "Delays: 2 0.96 3 5.52 4 6.48\n\n"},
+      {"Delays: 4", {}, ""},
+      {"Delays: 4 0.1 5", {}, ""},
+      {"Delays: 0 0.1", {}, ""},
+      {"Delays: 4 11", {}, ""},
+      {"Delays: 4 nan", {}, ""},
+      {"Delays: 4x 0.1", {}, ""},
+      {"Delays:", {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const MethodKeyEntry* entry = FindMethodKey(c.line);
+    ASSERT_NE(entry, nullptr);
+    MethodSettings read;
+    const bool taken = ReadMethodSetting(*entry, c.line, MethodValue(c.line), 200, read);
+    EXPECT_EQ(taken, !c.delays.empty());
+    EXPECT_EQ(read.flowCellDelays.value_or(std::map<int, double>{}), c.delays);
     std::string out;
     MethodTextWriter w(out);
     WriteMethodSetting(w, *entry, read);
