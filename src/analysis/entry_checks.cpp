@@ -1,9 +1,9 @@
 #include "analysis/entry_checks.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "analysis/affinity_check_inputs.h"
+#include "analysis/interval_texts.h"
 #include "analysis/kinetic_check_inputs.h"
 #include "analysis/kinetic_fit.h"
 #include "model/experiment.h"
@@ -11,19 +11,6 @@
 namespace kelvaris {
 
 namespace {
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
-// The interval of `owner`'s parameter named `name` (either case), or null.
-const ParameterInterval* FindInterval(const FitIntervals* intervals, int owner, const std::string& name) {
-  if (!intervals) return nullptr;
-  for (const ParameterInterval& p : intervals->parameters)
-    if (p.owner == owner && Lower(p.name) == Lower(name)) return &p;
-  return nullptr;
-}
 
 void Append(std::vector<FitFinding>& to, std::vector<FitFinding> more) {
   for (FitFinding& f : more) to.push_back(std::move(f));
@@ -57,11 +44,16 @@ std::vector<FitFinding> KineticCurveChecks(const TExperiment& e, int position, d
   if (raw < 0 || static_cast<std::size_t>(raw) >= e.Kinetics.size()) return {};
   const std::span<const TCurveKinetics> records = e.Kinetics;
   std::vector<CheckedParameter> parameters = KineticCheckedParameters(records, raw, rateUpperLimit);
-  for (CheckedParameter& p : parameters)
-    if (const ParameterInterval* i = FindInterval(intervals, raw, p.name)) {
-      p.lowerOpen = i->lower.open;
-      p.upperOpen = i->upper.open;
-    }
+  // The intervals go by the model's names for the slots ("ka1" under the
+  // two-step models).
+  const int model = records[static_cast<std::size_t>(raw)].model;
+  for (CheckedParameter& p : parameters) {
+    const int slot = KineticCheckedSlot(p.name);
+    const ParameterInterval* i = intervals && slot >= 0 ? FindInterval(*intervals, KineticSlotName(model, slot), raw) : nullptr;
+    if (!i) continue;
+    p.lowerOpen = i->lower.open;
+    p.upperOpen = i->upper.open;
+  }
   std::vector<FitFinding> found = CheckLimits(parameters);
   Append(found, CheckCorrelations(parameters, KineticKnownCovariance(records[static_cast<std::size_t>(raw)], parameters)));
   const std::vector<int> positions = AnalyteSet(e, set, position);
@@ -80,7 +72,7 @@ std::vector<FitFinding> AffinityEntryChecks(const TExperiment& e, int analyte, i
         {"global_rmax", "global Rmax"}, {"kd", "KD1"}, {"rmax1", "Rmax1"}, {"kd2", "KD2"}, {"rmax2", "Rmax2"}};
     std::vector<CheckedParameter> parameters;
     for (const auto& [name, label] : shown)
-      if (const ParameterInterval* i = FindInterval(intervals, name == shown[0].first ? 0 : analyte, name))
+      if (const ParameterInterval* i = FindInterval(*intervals, name, name == shown[0].first ? 0 : analyte))
         parameters.push_back({label, i->value, lsFree, i->lower.open, i->upper.open});
     found = CheckLimits(parameters);
   }

@@ -27,12 +27,6 @@ bool ModelUses(int model, int slot) {
   }
 }
 
-int SlotNamed(std::string_view name) {
-  for (const NamedSlot& s : kCheckedSlots)
-    if (name == s.name) return s.slot;
-  return -1;
-}
-
 const TCurveKinetics* RecordAt(const KineticFitCurves& curves, int position, std::span<const TCurveKinetics> records) {
   if (position < 0 || static_cast<std::size_t>(position) >= std::min(curves.rawCurve.size(), curves.pointCounts.size()))
     return nullptr;
@@ -42,6 +36,12 @@ const TCurveKinetics* RecordAt(const KineticFitCurves& curves, int position, std
 }
 
 }  // namespace
+
+int KineticCheckedSlot(std::string_view name) {
+  for (const NamedSlot& s : kCheckedSlots)
+    if (name == s.name) return s.slot;
+  return -1;
+}
 
 int KineticCurveCheckData(const KineticFitCurves& curves, int position, std::span<const TCurveKinetics> records,
                           CurveCheckData& out) {
@@ -115,12 +115,12 @@ std::vector<double> KineticKnownCovariance(const TCurveKinetics& record, std::sp
   const std::size_t m = parameters.size();
   std::vector<double> covariance(m * m, NAN);
   for (std::size_t i = 0; i < m; ++i) {
-    const int a = SlotNamed(parameters[i].name);
+    const int a = KineticCheckedSlot(parameters[i].name);
     if (a < 0) continue;
     const double error = record.slot[a].error;
     if (error > 0) covariance[i * m + i] = error * error;
     for (std::size_t j = 0; j < m; ++j) {
-      const int b = SlotNamed(parameters[j].name);
+      const int b = KineticCheckedSlot(parameters[j].name);
       const auto pair = [&](int x, int y) { return (a == x && b == y) || (a == y && b == x); };
       if (pair(ksKa, ksKd)) covariance[i * m + j] = record.kaKdCovariance;
       // These two are not kept in method files: 0 there means unknown.

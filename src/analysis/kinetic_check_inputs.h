@@ -4,6 +4,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "analysis/fit_checks.h"
@@ -35,6 +36,10 @@ KineticCheckInput KineticSetCheckInput(const KineticFitCurves& curves, std::span
 // The rates and Rmax of raw curve `curve`'s record that its model uses and
 // its fit floats (not following a link), in the order km, ka, kd, Rmax,
 // with the rates at 0 or at the rate upper limit marked as at their limit.
+// The record slot of a parameter named as KineticCheckedParameters names
+// it, -1 for none.
+int KineticCheckedSlot(std::string_view name);
+
 std::vector<CheckedParameter> KineticCheckedParameters(std::span<const TCurveKinetics> records, int curve,
                                                        double rateUpperLimit);
 

@@ -223,6 +223,29 @@ TEST_F(KineticIntervalsTest, TheChecksBoxListsTheCurvesFindingsOnceEachLedByItsC
   expectCoreFindings("with the intervals");
 }
 
+// An open side is found under each model's own name for the slot: "ka"
+// under the 1:1 model, "ka1" under the heterogeneous one.
+TEST_F(KineticIntervalsTest, AnOpenIntervalIsCheckedUnderTheModelsOwnNames) {
+  TExperiment& e = form().Experiment;
+  for (const int model : {kmOneToOne, kmHeterogeneous}) {
+    SCOPED_TRACE(model);
+    form().KinModelBox.UserSelect(model);
+    ws.FireAllTimers();
+    const TCurveSet& set = e.Stage(stKinetics);
+    const int leader = KineticLeader(e, set.SourceCurve[0]);
+    int position = 0;
+    while (position < set.CurveCount && set.SourceCurve[static_cast<std::size_t>(position)] != leader) ++position;
+    ASSERT_LT(position, set.CurveCount);
+    ASSERT_EQ(e.Kinetics[static_cast<std::size_t>(leader)].model, model);
+    FitIntervals intervals;
+    intervals.parameters = {{KineticSlotName(model, ksKa), leader, 1e4, {9e3, false}, {2e4, true}}};
+    const std::vector<std::string> texts =
+        FindingTexts(KineticCurveChecks(e, position, form().KineticFitControl.rateUpperLimit, &intervals));
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "ka is not determined by the data: its interval is open above"),
+              texts.end());
+  }
+}
+
 // The isotherm run fitted on the Affinity page's second flow cell.
 class AffinityIntervalsTest : public ::testing::Test {
  protected:
