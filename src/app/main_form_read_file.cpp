@@ -39,6 +39,11 @@ TMainForm::FileReadOutcome TMainForm::ReadChosenFile(const std::string& path, bo
     return fail({"Unable to open file", "File Read Error", MessageKind::Warning}, ReasonOfSystemText(file.error, false));
   };
   const ReadMessage badAllocation{"Bad allocation request", "New Sens", MessageKind::Warning};
+  auto showNotices = [&] {
+    for (const ReadMessage& notice : run.notices)
+      if (showMessages || notice.evenWhenQuiet)
+        ws_.MessageBox(notice.text, notice.caption, MsgButtons::Ok, IconOf(notice.kind));
+  };
 
   // A BLI run's folder is opened as the run its files make.
   if (IsBliRunFolder(path)) {
@@ -46,9 +51,7 @@ TMainForm::FileReadOutcome TMainForm::ReadChosenFile(const std::string& path, bo
     format.format = DataFormat::GatorRun;
     ReadMessage message;
     const bool read = ReaderFor(format.format)({}, ReaderOptions{0, path, Experiment.InstrumentKind}, run, message, {});
-    for (const ReadMessage& notice : run.notices)
-      if (showMessages || notice.evenWhenQuiet)
-        ws_.MessageBox(notice.text, notice.caption, MsgButtons::Ok, IconOf(notice.kind));
+    showNotices();
     return read ? FileReadOutcome::Data : fail(message);
   }
 
@@ -84,9 +87,7 @@ TMainForm::FileReadOutcome TMainForm::ReadChosenFile(const std::string& path, bo
       ws_.ProcessMessages();
     };
     const bool read = reader(file.View(), options, run, message, progress);
-    for (const ReadMessage& notice : run.notices)
-      if (showMessages || notice.evenWhenQuiet)
-        ws_.MessageBox(notice.text, notice.caption, MsgButtons::Ok, IconOf(notice.kind));
+    showNotices();
     if (!read) return fail(message);
   } catch (const std::bad_alloc&) {
     return fail(badAllocation);
