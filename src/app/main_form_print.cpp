@@ -1,7 +1,6 @@
 // The "Print results" command: the print dialog, then the report on the
 // printer or in a PDF file.
-#include <ctime>
-
+#include "app/local_time.h"
 #include "app/main_form.h"
 #include "app/print_prop_dialog.h"
 #include "app/report_printer.h"
@@ -11,13 +10,6 @@
 namespace kelvaris {
 
 namespace {
-
-std::string NowText() {
-  const std::time_t now = std::time(nullptr);
-  char text[64] = {};
-  std::strftime(text, sizeof text, "%x  %X", std::localtime(&now));
-  return text;
-}
 
 std::string JobTitle(const std::string& dataFilePath) {
   const std::string title = ReportTitle(dataFilePath);
@@ -96,7 +88,7 @@ bool TMainForm::PrintReport(PrintJob& job) {
   FillResultInsets();
   const ReportChoices choices = printDialog_->Choices();
   ReadNotesValues(choices.notes, Experiment.Temperature, Experiment.FlowRate);
-  TReportPrinter printer(*this, job, choices, ReportDateText ? ReportDateText() : NowText());
+  TReportPrinter printer(*this, job, choices, ReportDateText ? ReportDateText() : LocalTimeText("%x  %X"));
   printer.Print();
   return job.End();
 }

@@ -50,6 +50,8 @@ class PageJob : public PrintJob {
 // Every text the report draws, in order; a line broken at the page's width
 // reads whole again with the pieces joined by blanks.
 std::vector<std::string> ReportTexts(TMainForm& form) {
+  // One time stamp for every print, so that two prints compare.
+  form.ReportDateText = [] { return std::string("14/12/2026  12:00:00"); };
   PageJob job;
   EXPECT_TRUE(form.PrintReport(job));
   std::vector<std::string> texts;
